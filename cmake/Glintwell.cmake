@@ -1,0 +1,33 @@
+# gw_folder_library(<folder> <target> [DEPS ...] [QT])
+# One static library per folder, from every source file in it.  New files are
+# picked up on the next build (CONFIGURE_DEPENDS), so parallel work on one
+# folder does not have to touch this file.
+function(gw_folder_library target)
+  cmake_parse_arguments(ARG "QT" "" "DEPS;EXCLUDE" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.ui
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  foreach(x ${ARG_EXCLUDE})
+    list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${x})
+  endforeach()
+  set(code ${srcs})
+  list(FILTER code INCLUDE REGEX "\\.(cpp|c)$")
+  if(NOT code)
+    # A folder whose first routines have not landed yet still gives a library.
+    set(stub ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp)
+    if(NOT EXISTS ${stub})
+      file(WRITE ${stub} "namespace { int gw_empty_unit; }\n")
+    endif()
+    list(APPEND srcs ${stub})
+  endif()
+  add_library(${target} STATIC ${srcs})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  if(ARG_DEPS)
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  endif()
+  if(ARG_QT)
+    target_link_libraries(${target} PUBLIC Qt5::Core Qt5::Gui Qt5::Widgets Qt5::PrintSupport Qt5::Svg)
+  endif()
+  target_link_libraries(${target} PUBLIC m)
+endfunction()
