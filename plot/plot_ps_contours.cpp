@@ -1,0 +1,22 @@
+#include "plot/plot_writers.h"
+
+// Each segment is stroked on its own and the path restarts at its end, so a
+// contour needs no closepath: its closing point draws the last segment.
+int plot_ps_contours(FILE *stream, const int16_t *types, const float *x, const float *y,
+                     int32_t count)
+{
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t px = plot_coord(x[k]), py = plot_coord(y[k]);
+        if (types[k] == 12) {
+            fprintf(stream, "%d %d M\n", px, py);
+        } else if (types[k] == 14 && k + 2 < count) {
+            const int32_t ex = plot_coord(x[k + 2]), ey = plot_coord(y[k + 2]);
+            fprintf(stream, "%d %d %d %d %d %d C S %d %d M\n", px, py,
+                    plot_coord(x[k + 1]), plot_coord(y[k + 1]), ex, ey, ex, ey);
+            k += 2;
+        } else if (types[k] == 13 || types[k] == 15 || types[k] == 14 || k == count - 1) {
+            fprintf(stream, "%d %d L S %d %d M\n", px, py, px, py);
+        }
+    }
+    return 0;
+}
