@@ -28,6 +28,9 @@ function(gw_folder_library target)
   endif()
   if(ARG_QT)
     target_link_libraries(${target} PUBLIC Qt5::Core Qt5::Gui Qt5::Widgets Qt5::PrintSupport Qt5::Svg)
+    # Classes that derive from their form class include the generated
+    # ui_*.h in their own header, so users of the library need it too.
+    target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/include)
   endif()
   target_link_libraries(${target} PUBLIC m)
 endfunction()

@@ -1,0 +1,47 @@
+#ifndef QZYVTOOLBOX_H
+#define QZYVTOOLBOX_H
+
+#include "ui_qzyvtoolboxwidget.h"
+
+#include <QMap>
+#include <QVariantMap>
+#include <QWidget>
+
+class QAction;
+
+// Dockable panel of tool actions: one tool button per visible action, the
+// selected tool's name and its options panel.
+class QZYVToolBox : public QWidget, public Ui::QZYVToolBoxWidget
+{
+    Q_OBJECT
+
+public:
+    explicit QZYVToolBox(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~QZYVToolBox() override;
+
+    void setActionWidget(QAction *action, QWidget *panel);
+    QWidget *actionWidget(QAction *action) const;
+    QAction *viewAction(QAction *action) const;
+
+    QVariantMap toolVisibility() const;
+    void setToolVisibility(const QVariantMap &visibility);
+    bool isEmpty() const;
+
+protected:
+    void actionEvent(QActionEvent *event) override;
+
+private slots:
+    void updateWidget();
+    void onGuiSettingsChanged();
+    void onActionVisibilityChanged(bool bvisible);
+
+private:
+    void updateViewAction(QAction *action);
+    static int iconSize();
+
+    QMap<QAction *, QWidget *> m_panels;
+    QMap<QAction *, QAction *> m_viewActions; // view actions owned here
+    bool m_busy = false;
+};
+
+#endif // QZYVTOOLBOX_H
