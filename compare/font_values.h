@@ -1,0 +1,21 @@
+// Font-level values and the stem pairs of subroutines, read from a decrypted
+// Type 1 font buffer.
+#ifndef GW_COMPARE_FONT_VALUES_H
+#define GW_COMPARE_FONT_VALUES_H
+
+#include <cstdint>
+
+#include "type1/t1_charstring.h"
+
+// Numbers of a font-level keyword ("/BlueValues", with its slash): 0 when
+// values were read, 1 otherwise.  At most capacity values are stored and
+// *count never exceeds it; more prints "GetVals buffer Overflow !" on stderr.
+int GetVals(const char *data, int32_t length, const char *keyword, int32_t *values,
+            int32_t capacity, int32_t *count);
+
+// Appends the hstem and vstem pairs of one decrypted charstring to entry's
+// two lists (the entry starts zero-filled).  0, or 100 when memory ran out
+// (the entry keeps what it had).
+int decodeGlyphEntry(const uint8_t *bytes, int32_t length, ssi_entry *entry);
+
+#endif
