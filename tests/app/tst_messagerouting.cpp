@@ -5,6 +5,8 @@
 #include "app/qzyvmessenger.h"
 
 #include <QPrinter>
+#include <QScrollBar>
+#include <QLabel>
 #include <QStatusBar>
 #include <QTextEdit>
 
@@ -79,6 +81,7 @@ private slots:
     void utf8FormLineFeeds_data();
     void utf8FormLineFeeds();
     void statusBarShowsLastLine();
+    void messengerScrollsOnlyAtNormalLevel();
     void titleAndNotes();
     void messageLevelAndCount();
     void attachReplacesAndNullDetaches();
@@ -245,6 +248,28 @@ void TestMessageRouting::statusBarShowsLastLine()
     QCOMPARE(bar.currentMessage(), QStringLiteral("bc"));
     QZYVApplication::message(QStringLiteral("e"), false); // pending text starts afresh
     QCOMPARE(bar.currentMessage(), QStringLiteral("e"));
+}
+
+void TestMessageRouting::messengerScrollsOnlyAtNormalLevel()
+{
+    QZYVApplication *app = zapp();
+    QZYVMessenger messenger(nullptr, Qt::Window);
+    messenger.resize(400, 200);
+    messenger.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&messenger));
+    QScrollBar *bar = messenger.m_logview->verticalScrollBar();
+    app->setMessenger(&messenger);
+    app->setMessageLevel(0);
+    for (int i = 0; i < 60; ++i)
+        QZYVApplication::message(QStringLiteral("quiet %1").arg(i), true);
+    QCOMPARE(messenger.m_logview->lineCount(), 62); // every line arrives
+    QCOMPARE(bar->value(), 0);
+    app->setMessageLevel(2);
+    QZYVApplication::message(QStringLiteral("loud"), true);
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->maximum());
+    QCOMPARE(messenger.m_label_status->text(),
+             QStringLiteral("line %1-63 of 63").arg(63 - messenger.m_logview->visibleLineCount() + 1));
 }
 
 void TestMessageRouting::titleAndNotes()
