@@ -49,6 +49,17 @@ protected:
     void stackChanged() override { hooks << QStringLiteral("stack"); }
 };
 
+// Counts the first-activation hook.
+class ProbeApp : public QZYVApplication
+{
+public:
+    using QZYVApplication::QZYVApplication;
+    int processed = 0;
+
+protected:
+    void processArguments() override { ++processed; }
+};
+
 } // namespace
 
 class TestClipRing : public QObject
@@ -209,7 +220,7 @@ void TestClipRing::applicationRing()
     int argc = 1;
     char name[] = "tst_clipring";
     char *argv[] = {name, nullptr};
-    QZYVApplication app(argc, argv);
+    ProbeApp app(argc, argv);
     QZYVClipRing &ring = app.clipRing();
     QCOMPARE(ring.size(), 50);
     QCOMPARE(ring.currentIndex(), 0);
@@ -229,6 +240,22 @@ void TestClipRing::applicationRing()
     QCOMPARE(changed.count(), 1);
     emit ring.clipboardStackChanged();
     QCOMPARE(changed.count(), 1);
+
+    // The first activation runs the argument hook once.
+    app.onApplicationStateChanged(Qt::ApplicationInactive);
+    QCOMPARE(app.processed, 0);
+    app.onApplicationStateChanged(Qt::ApplicationActive);
+    app.onApplicationStateChanged(Qt::ApplicationActive);
+    QCOMPARE(app.processed, 1);
+
+    // A missing compiled-in translation is reported; nothing else breaks.
+    const QByteArray out = captureStdout([&] {
+        app.setLogStream(stdout);
+        app.loadTranslation();
+        app.unsetLogStream(stdout);
+    });
+    QVERIFY(out.contains("[ERROR] Unable to load internal translation file \":/_"));
+    app.closeActiveWindow(); // no active window: nothing
 }
 
 void TestClipRing::actionGroupDefault_data()
