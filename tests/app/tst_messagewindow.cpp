@@ -55,6 +55,8 @@ private slots:
     void clickMapping_data();
     void clickMapping();
     void statusTimerRestarts();
+    void matchIsPaintedRed();
+    void setButtonsReplacesConnections();
     void saveWritesExactBytes();
     void messengerForm();
 };
@@ -239,7 +241,61 @@ void TestMessageWindow::statusTimerRestarts()
     QVERIFY(timer->remainingTime() > 2500); // restarted, a full three seconds again
     QCOMPARE(v.label->text(), QStringLiteral("mouse button pressed at line 3 of 3"));
     QTRY_COMPARE_WITH_TIMEOUT(v.label->text(), QStringLiteral("line 1-3 of 3"), 6000);
-    QVERIFY(sinceClick.elapsed() >= 2900);
+    // Coarse timers may fire up to 5% early; without the restart it would be ~2000.
+    QVERIFY2(sinceClick.elapsed() >= 2700, QByteArray::number(sinceClick.elapsed()).constData());
+}
+
+namespace {
+// Rows (in line numbers) that hold clearly red pixels.
+QSet<int> redLines(QZYVLogView *view)
+{
+    const QImage image = view->viewport()->grab().toImage();
+    QSet<int> lines;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 180 && c.green() < 90 && c.blue() < 90)
+                lines.insert(y / view->lineHeight());
+        }
+    return lines;
+}
+} // namespace
+
+void TestMessageWindow::matchIsPaintedRed()
+{
+    View v;
+    v.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&v.window));
+    v.view->setText(QStringLiteral("abc\nxbx\nbbb"));
+    QVERIFY(redLines(v.view).isEmpty());
+    v.view->findExpression(QStringLiteral("b"));
+    v.view->findExpression(QStringLiteral("b"));
+    QCOMPARE(redLines(v.view), QSet<int>{1});
+    // A click removes the mark.
+    QTest::mouseClick(v.view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 2));
+    QVERIFY(redLines(v.view).isEmpty());
+}
+
+void TestMessageWindow::setButtonsReplacesConnections()
+{
+    QWidget window;
+    QPushButton *oldClear = new QPushButton(&window);
+    QPushButton *newClear = new QPushButton(&window);
+    QPushButton *find = new QPushButton(&window);
+    QLineEdit *edit = new QLineEdit(&window);
+    QZYVLogView *view = new QZYVLogView(&window);
+    view->setButtons(oldClear, nullptr, find, edit, nullptr, QString());
+    view->setButtons(newClear, nullptr, nullptr, nullptr, nullptr, QString());
+    view->setText(QStringLiteral("keep"));
+    oldClear->click();
+    edit->setText(QStringLiteral("x"));
+    edit->clear();
+    QVERIFY(find->isEnabled()); // no longer driven by the old field
+    QCOMPARE(view->lineCount(), 1);
+    newClear->click();
+    QCOMPARE(view->lineCount(), 0);
+    delete newClear; // a deleted button leaves nothing behind
+    view->setButtons(nullptr, nullptr, nullptr, nullptr, nullptr, QString());
 }
 
 void TestMessageWindow::saveWritesExactBytes()
