@@ -74,6 +74,8 @@ rws_char *rws_char_new()
 
 int32_t rws_char_init(rws_char *obj)
 {
+    if (!obj)
+        return RWS_NO_OBJECT;
     *obj = rws_char{};
     obj->code = -1;
     return 0;

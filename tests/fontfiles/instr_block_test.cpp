@@ -119,6 +119,20 @@ TEST(InstrBlock, CopyReplacesFreesAndClears)
     InstrBlockFree(&src); // a second free does nothing
 }
 
+TEST(InstrBlock, CopyThatCannotBeHadKeepsTheOldBlock)
+{
+    // A length word beyond what the allocator can serve.
+    uint32_t huge = 0x80000000u;
+    void *dst = block_of({1, 4});
+    void *old = dst;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(InstrBlockCopy(&dst, &huge), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "<zyvmalloc> malloc failed for 2147483648 bytes\n");
+    EXPECT_EQ(dst, old);
+    InstrBlockFree(&dst);
+}
+
 TEST(InstrBlock, CompareByLengthThenBytes)
 {
     struct Case {

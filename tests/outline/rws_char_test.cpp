@@ -88,6 +88,7 @@ TEST(RwsCharLifecycle, OperationsWithoutObjectAnswerNoObject)
 {
     const int16_t t[1] = {12};
     const float v[1] = {0};
+    EXPECT_EQ(rws_char_init(nullptr), 103);
     EXPECT_EQ(rws_char_alloc(nullptr), 103);
     EXPECT_EQ(rws_char_resize(nullptr, 1, 10), 103);
     EXPECT_EQ(rws_char_resize_directory(nullptr, 1, 10), 103);
@@ -351,6 +352,16 @@ TEST(RwsCharPoints, InstructionsAreCopiedAndDropped)
     ASSERT_EQ(rws_char_set_instructions(c.get(), block), 0);
     EXPECT_EQ(rws_char_set_instructions(c.get(), nullptr), 0);
     EXPECT_EQ(c->instructions, nullptr);
+
+    // A copy that cannot be had: 100, and the block the character held stays.
+    ASSERT_EQ(rws_char_set_instructions(c.get(), block), 0);
+    void *held = c->instructions;
+    uint32_t huge = 0x80000000u;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(rws_char_set_instructions(c.get(), &huge), 100);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(rws_char_status(c.get()), 100);
+    EXPECT_EQ(c->instructions, held);
 }
 
 TEST(RwsCharPoints, MemorySizeCountsBuffersAndBlock)
