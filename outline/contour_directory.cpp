@@ -93,7 +93,9 @@ int32_t build_contour_directory(const int16_t *types, const float *xs, const flo
         while (e < count && types[e] != 12)
             ++e;
         ++c;
-        if (c > max_contours) {
+        // A point count must fit its 16-bit word, or readers would walk off
+        // the arrays; such a contour fills the directory like one too many.
+        if (c > max_contours || e - s > INT16_MAX) {
             *status = 17;
             return 0;
         }

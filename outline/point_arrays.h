@@ -14,10 +14,17 @@
 // without LF and its rest comes with the next call.  Null at end of file with
 // nothing read, or when a character cannot be pushed back.
 char *read_text_line(char *buffer, int32_t size, std::FILE *stream);
+// The file layers know the line reader under this name.
+inline char *read_line(char *buffer, int32_t size, std::FILE *stream)
+{
+    return read_text_line(buffer, size, stream);
+}
 
 // Opens (delta > 0) or closes (delta < 0) a gap of |delta| bytes at position
 // in a heap buffer of size bytes; returns the reallocated buffer or null
-// (the old block then stays the caller's).
+// (the old block then stays the caller's).  Mind the order: the buffer's
+// current size comes before the position.  An opened gap is zero-filled; a
+// position beyond the end opens the gap at the end.
 void *buffer_splice(void *buffer, std::size_t size, std::size_t position, std::ptrdiff_t delta);
 
 // Copies count bytes into a width-byte field padded with blanks, or width

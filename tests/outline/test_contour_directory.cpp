@@ -249,6 +249,20 @@ TEST(ContourDirectory, FullDirectoryReportsStatus17)
         build(pl, tc.capacity, &status);
         EXPECT_EQ(status, tc.status) << "capacity " << tc.capacity;
     }
+    // A contour whose point count does not fit its 16-bit word.
+    PointList huge;
+    for (int i = 0; i < 32768; ++i)
+        huge.add(i == 0 ? 12 : 13, static_cast<float>(i % 100), static_cast<float>(i / 100));
+    int32_t huge_status = -1;
+    build(huge, 6002, &huge_status);
+    EXPECT_EQ(huge_status, 17);
+    huge.types.pop_back();
+    huge.xs.pop_back();
+    huge.ys.pop_back();
+    auto fits = build(huge, 6002, &huge_status);
+    EXPECT_EQ(huge_status, 0);
+    EXPECT_EQ(fits[7], 32767);
+
     // Too small for the fixed forms as well.
     PointList one;
     one.add(12, 1, 1);
