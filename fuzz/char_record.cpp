@@ -2,6 +2,7 @@
 // A refused record must leave the character as it was; an accepted outline
 // record must pack back to the very bytes it came from.
 #include "outline/char_record.h"
+#include "fontfiles/jj_char.h"
 #include "outline/rws_char.h"
 
 #include <cstdlib>
@@ -48,6 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (again.size() != n || std::memcmp(again.data(), rec.data(), n) != 0)
             std::abort();
     }
+    JJWordArrays *table = nullptr;
+    JJChar *jj = nullptr;
+    if (rws_char_make_records(c, &table, &jj) == 0)
+        rws_char_free_records(&table, &jj);
     // Keep the character small between runs.
     if (rws_char_get_point_capacity(c) > 100000) {
         rws_char_delete(&c);

@@ -377,6 +377,19 @@ int32_t rws_char_from_record(rws_char *obj, const void *record, rws_record_size_
 
 // ---- Legacy records ----
 
+namespace {
+
+// Points the arrays really hold: a scan character's point count is
+// whatever its writer stored and may exceed them.
+int32_t listed_points(const rws_char *obj)
+{
+    if (!obj || obj->point_count < 0)
+        return 0;
+    return obj->point_count < obj->point_capacity ? obj->point_count : obj->point_capacity;
+}
+
+}  // namespace
+
 int32_t rws_char_to_legacy_record(rws_char *obj, JJChar *jjchar)
 {
     if (!obj || !jjchar || rws_char_alloc(obj))
@@ -393,7 +406,7 @@ int32_t rws_char_to_legacy_record(rws_char *obj, JJChar *jjchar)
     jjchar->xmax = (float)xmax;
     jjchar->ymin = (float)ymin;
     jjchar->ymax = (float)ymax;
-    copy_pointlist(obj->point_count, obj->types, obj->xs, obj->ys, &jjchar->points);
+    copy_pointlist(listed_points(obj), obj->types, obj->xs, obj->ys, &jjchar->points);
     fill_contour_table(obj->directory, &jjchar->contours);
     return 0;
 }
@@ -429,13 +442,16 @@ int32_t rws_char_make_records(rws_char *obj, JJWordArrays **table, JJChar **jjch
     if (jjchar) {
         // The contour table is filled from the directory: room for its
         // contours as well as for the contour starts among the points.
-        int32_t contours = rws_char_count_contours(obj), in_directory = 0;
+        // A scan character's point count does not describe its arrays, so
+        // its contour starts are not counted.
+        int32_t contours = 0, in_directory = 0;
+        if (obj && (obj->flags & RWS_KIND_MASK) != RWS_KIND_SCAN)
+            contours = rws_char_count_contours(obj);
         if (obj && obj->directory)
             in_directory = ((int32_t)obj->directory[0] * 2048 + obj->directory[1] - 2) / 6;
         if (in_directory > contours)
             contours = in_directory;
-        int32_t points = obj ? obj->point_count : 0;
-        *jjchar = NewJJChar(contours, points > 0 ? points : 0);
+        *jjchar = NewJJChar(contours, listed_points(obj));
         if (!*jjchar) {
             rws_char_free_records(table, jjchar);
             return RWS_NO_MEMORY;

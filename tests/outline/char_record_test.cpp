@@ -368,4 +368,18 @@ TEST(CharRecordLegacy, JJRecordsFromAGlyph)
         rws_char_free_records(nullptr, &jj);
         rws_char_delete(&c);
     }
+
+    // A scan character's point count is only a stored number: the legacy
+    // point list never reads past the arrays.
+    std::vector<uint8_t> rec = fixture_bytes("char_scan12_64.hex");
+    int32_t huge = 1000000;
+    std::memcpy(rec.data(), &huge, 4);
+    rws_char *c = rws_char_new();
+    uint64_t size = rec.size();
+    ASSERT_EQ(rws_char_from_record_l(c, rec.data(), &size, RWS_LAYOUT64), 0);
+    JJChar *jj = nullptr;
+    ASSERT_EQ(rws_char_make_records(c, nullptr, &jj), 0);
+    EXPECT_LE(jj->points.count, rws_char_get_point_capacity(c));
+    rws_char_free_records(nullptr, &jj);
+    rws_char_delete(&c);
 }
