@@ -1,0 +1,616 @@
+#include "compare/compare_fonts.h"
+
+#include "compare/compare_rules.h"
+#include "compare/font_values.h"
+#include "outline/point_arrays.h"
+#include "outline/zyvmalloc.h"
+#include "plot/plot_writers.h"
+#include "type1/t1_charstring.h"
+#include "type1/t1_font.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+const int32_t kGlyphPoints = 90000;  // interpreter's point buffer per font
+const int32_t kListPoints = 30000;   // point list of one character
+const int32_t kHints = 10000;        // entries of each hint array
+const int32_t kContourEntries = T1_MAX_CONTOURS;
+const int32_t kHeaderWords = T1_HEADER_SIZE;
+const int32_t kValues = 100;
+// One directory entry per possible contour, so mode 2 never meets a full
+// directory (six words per contour plus the two length words).
+const int32_t kDirectoryWords = 6 * kListPoints + 2;
+
+const char *const kKeywords[] = {"FontBBox", "BlueValues", "StdHW", "StdVW", "StemSnapH",
+                                 "StemSnapV"};
+
+// Everything one font needs during a comparison.
+struct font_side {
+    const char *path = nullptr;
+    char *buffer = nullptr;
+    int32_t length = 0;
+    t1_font font{};
+    ssi subr_hints{};
+    t1_work work{};
+    int32_t *hint[9] = {};  // type, group, abs, rel, istart, iend, os13, os12, spare
+    int32_t hint_count = 0, group_count = 0, os13_count = 0, os12_count = 0;
+    int16_t *types = nullptr;
+    float *x = nullptr, *y = nullptr;
+    int32_t n = 0;
+    int16_t *ignore = nullptr;
+    uint8_t *found = nullptr;
+    int16_t *directory = nullptr;
+    uint8_t *hint_found = nullptr;
+    double matrix[6] = {};
+    int32_t values[kValues] = {};
+    int32_t value_count = 0;
+    float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+};
+
+void release_side(font_side &s)
+{
+    if (s.subr_hints.entries != nullptr) {
+        for (int32_t k = 0; k < s.subr_hints.num_of_subroutines; ++k) {
+            free_and_null(&s.subr_hints.entries[k].hstems);
+            free_and_null(&s.subr_hints.entries[k].vstems);
+        }
+        free_and_null(&s.subr_hints.entries);
+    }
+    free_and_null(&s.font.subrs);
+    free_and_null(&s.font.glyphs);
+    free_and_null(&s.font.extra_names);
+    free_and_null(&s.font.points);
+    free_and_null(&s.buffer);
+    free_and_null(&s.work.header);
+    free_and_null(&s.work.contours);
+    for (auto &h : s.hint)
+        free_and_null(&h);
+    free_and_null(&s.types);
+    free_and_null(&s.x);
+    free_and_null(&s.y);
+    free_and_null(&s.ignore);
+    free_and_null(&s.found);
+    free_and_null(&s.directory);
+    free_and_null(&s.hint_found);
+}
+
+template <typename T>
+bool grab(T *&p, int32_t count)
+{
+    p = static_cast<T *>(zyvmalloc(static_cast<int32_t>(sizeof(T)) * count));
+    return p != nullptr;
+}
+
+const char *point_name(int16_t t)
+{
+    switch (t) {
+    case 12: return "<Start >";
+    case 13: return "<Anchor>";
+    case 14: return "<Cntrol>";
+    case 15: return "<Anchor>";
+    default: return "";
+    }
+}
+
+const char *hint_name(int32_t t)
+{
+    return t == 1 ? "HorizontalStem" : t == 2 ? "VerticalStem" : "";
+}
+
+inline const unsigned char *ua(const char *p)
+{
+    return reinterpret_cast<const unsigned char *>(p);
+}
+
+inline int as_int(float v) { return static_cast<int>(plot_coord(v)); }
+
+class comparison {
+public:
+    comparison(const char *first, const char *second, const char *report, int mode, int plot,
+               int plot_format, int marks, int listing, const char *const *names,
+               int name_count, const char *plot_directory, compare_message_fn callback)
+        : m_report_path(report), m_mode(mode >= 1 && mode <= 3 ? mode : 0), m_plot(plot),
+          m_svg(plot_format == 1), m_marks(marks), m_listing(listing == 1), m_names(names),
+          m_name_count(name_count > 0 && names != nullptr ? name_count : 0),
+          m_plot_dir(plot_directory != nullptr ? plot_directory : ""), m_callback(callback)
+    {
+        m_a.path = first;
+        m_b.path = second;
+    }
+    ~comparison()
+    {
+        release_side(m_a);
+        release_side(m_b);
+        free_and_null(&m_found_in_second);
+        point_match_index_free(&m_index);
+    }
+
+    int run();
+
+private:
+    void say(const char *text)
+    {
+        if (m_callback != nullptr)
+            m_callback(nullptr, text);
+    }
+    void header();
+    bool load(font_side &s);
+    void font_values();
+    bool allocate_work(font_side &s);
+    void compare_character(int32_t c);
+    bool decode(font_side &s, int32_t glyph, const char *who);
+    bool take_points(font_side &s);
+    void metrics();
+    void listing_points();
+    void digitizations(const char *name);
+    bool plot_character(const char *name);
+    void hints(const char *name);
+    void second_only();
+
+    FILE *m_out = nullptr;
+    const char *m_report_path;
+    int m_mode, m_plot;
+    bool m_svg;
+    int m_marks;
+    bool m_listing;
+    const char *const *m_names;
+    int m_name_count;
+    const char *m_plot_dir;
+    compare_message_fn m_callback;
+    font_side m_a, m_b;
+    uint8_t *m_found_in_second = nullptr;
+    std::unordered_map<std::string_view, int32_t> m_partner;
+    std::unordered_set<std::string_view> m_wanted;
+    point_match_index m_index{};
+    bool m_ended = false;  // a failure that ends the whole comparison
+    std::string m_text;
+};
+
+void comparison::header()
+{
+    fputs("Orvane_Glintwell 2.0 Vesk - List differences in PostScript-T1 fonts\n", m_out);
+    fprintf(m_out, "%s\n", std::string(69, '-').c_str());
+    fputs("Compares font values, metrics, outline points and hints\n", m_out);
+    fputs("of two PostScript Type 1 fonts, character by character\n", m_out);
+    fprintf(m_out, "%s\n", std::string(54, '-').c_str());
+    fputs("Comparing:\n", m_out);
+    fprintf(m_out, "%s (\"first\" font) \n", m_a.path);
+    fprintf(m_out, "%s (\"second\" font) \n\n", m_b.path);
+    time_t now = time(nullptr);
+    const char *date = ctime(&now);
+    fprintf(m_out, "Date %s\n", date != nullptr ? date : "\n");
+    fprintf(m_out, "This logfile's name is %s\n", m_report_path);
+    if (m_plot)
+        fprintf(m_out, "Plot files are stored in %s\n", m_plot_dir);
+    else
+        fputs("No plots files were created\n", m_out);
+    fprintf(m_out, "\n%s\n\n", std::string(54, '-').c_str());
+}
+
+bool comparison::load(font_side &s)
+{
+    t1_source src{};
+    src.path = s.path;
+    src.length = 0;
+    src.data = nullptr;
+    unsigned char *buffer = nullptr;
+    int32_t length = 0;
+    int status = t1_load_file(&src, &buffer, &length);
+    s.buffer = reinterpret_cast<char *>(buffer);
+    s.length = length;
+    if (status != 0 || s.buffer == nullptr || s.length < 1) {
+        m_text = std::string("+++ error reading type1-font ") + s.path;
+        fprintf(m_out, "%s\n", m_text.c_str());
+        say(m_text.c_str());
+        return false;
+    }
+    s.buffer[s.length - 1] = '\0';
+    s.font = t1_font{};
+    int16_t extra = 0;
+    status = t1_parse_private(buffer, s.length, &s.font, &extra);
+    if (status != 0) {
+        m_text = std::string("+++ error decrypting type1-font ") + s.path;
+        fprintf(m_out, "%s\n", m_text.c_str());
+        say(m_text.c_str());
+        return false;
+    }
+    // Stem pairs of every subroutine, for the hint groups of callothersubr.
+    const int32_t count = s.font.subr_count > 0 ? s.font.subr_count : 0;
+    s.subr_hints.entries = static_cast<ssi_entry *>(
+        zyvmalloc(static_cast<int32_t>(sizeof(ssi_entry)) * (count > 0 ? count : 1)));
+    if (s.subr_hints.entries == nullptr) {
+        fputs("+++ allocation error\n", m_out);
+        return false;
+    }
+    s.subr_hints.num_of_subroutines = count;
+    for (int32_t k = 0; k < count; ++k) {
+        const t1_subr &sub = s.font.subrs[k];
+        if (decodeGlyphEntry(sub.data, sub.length, &s.subr_hints.entries[k]) != 0) {
+            fputs("+++ allocation error\n", m_out);
+            return false;
+        }
+        s.subr_hints.entries[k].subroutine_number = sub.number;
+    }
+    return true;
+}
+
+void comparison::font_values()
+{
+    for (const char *k : kKeywords) {
+        fprintf(m_out, "Comparing %s ......", k);
+        const std::string key = std::string("/") + k;
+        if (GetVals(m_a.buffer, m_a.length, key.c_str(), m_a.values, kValues, &m_a.value_count) !=
+            0) {
+            fprintf(m_out, "Cannot find correct values for %s in first font.\n", k);
+            continue;
+        }
+        if (GetVals(m_b.buffer, m_b.length, key.c_str(), m_b.values, kValues, &m_b.value_count) !=
+            0) {
+            fprintf(m_out, "Cannot find correct values for %s in second font.\n", k);
+            continue;
+        }
+        bool same = m_a.value_count == m_b.value_count;
+        for (int32_t i = 0; same && i < m_a.value_count; ++i)
+            same = m_a.values[i] == m_b.values[i];
+        if (same) {
+            fputs(" identical.\n", m_out);
+        } else if (m_mode == 3) {
+            fputs(" different. \n", m_out);
+        } else {
+            fputs(" different: \n", m_out);
+            for (int32_t i = 0; i < m_a.value_count; ++i)
+                fprintf(m_out, "%s first font %d\n", k, m_a.values[i]);
+            for (int32_t i = 0; i < m_b.value_count; ++i)
+                fprintf(m_out, "%s second font %d\n", k, m_b.values[i]);
+        }
+    }
+}
+
+bool comparison::allocate_work(font_side &s)
+{
+    if (!grab(s.work.header, kHeaderWords) || !grab(s.work.contours, kContourEntries * 6) ||
+        !grab(s.font.points, kGlyphPoints) || !grab(s.types, kListPoints) ||
+        !grab(s.x, kListPoints) || !grab(s.y, kListPoints) || !grab(s.ignore, kListPoints) ||
+        !grab(s.found, kListPoints) || !grab(s.directory, kDirectoryWords) ||
+        !grab(s.hint_found, kHints + 1))
+        return false;
+    s.font.point_capacity = kGlyphPoints;
+    for (auto &h : s.hint)
+        if (!grab(h, kHints))
+            return false;
+    return true;
+}
+
+bool comparison::decode(font_side &s, int32_t glyph, const char *who)
+{
+    t1_init_state(&s.work);
+    int status = t1_decode_charstring(glyph, &s.work, &s.font, 0, 1, &s.subr_hints, &s.group_count,
+                                      &s.hint_count, s.hint[0], s.hint[1], s.hint[2], s.hint[3],
+                                      s.hint[4], s.hint[5], s.hint[6], s.hint[7], s.hint[8],
+                                      kHints, &s.os13_count, &s.os12_count);
+    if (status != 0) {
+        fputs("+++ error in character-decoding\n", m_out);
+        m_text = "Error during decode T1, status: " + std::to_string(status);
+        say(m_text.c_str());
+        return false;
+    }
+    if (s.hint_count < 0 || s.hint_count > kHints)
+        s.hint_count = 0;
+    sortUniqueHints(&s.hint_count, s.hint[0], s.hint[2], s.hint[3]);
+    if (m_listing) {
+        for (int32_t j = 0; j < s.hint_count; ++j)
+            fprintf(m_out, " t1 %s: hinttype %d hintabs %d hintrel %d istart %d iend %d\n", who,
+                    s.hint[0][j], s.hint[2][j], s.hint[3][j], s.hint[4][j], s.hint[5][j]);
+    }
+    return true;
+}
+
+bool comparison::take_points(font_side &s)
+{
+    const double *m = s.matrix;
+    t1_apply_matrix(s.font.points, m[0] * 1000, m[1] * 1000, m[2] * 1000, m[3] * 1000,
+                    m[4] * 1000, m[5] * 1000, s.font.point_count);
+    int32_t count = 0;
+    int32_t overflow = 0;
+    float width = 0;
+    t1_copy_points(s.font.points, &s.font, &s.work, kListPoints, &count, s.types, s.x, s.y,
+                   &width, &overflow);
+    if (overflow != 0 || count < 0 || count > kListPoints) {
+        fputs("+++ data overflow\n", m_out);
+        return false;
+    }
+    s.n = count;
+    return true;
+}
+
+void comparison::metrics()
+{
+    for (font_side *s : {&m_a, &m_b}) {
+        memset(s->ignore, 0, sizeof(int16_t) * static_cast<size_t>(s->n));
+        minmax_points(s->types, s->x, &s->n, &s->xmin, &s->xmax);
+        minmax_points(s->types, s->y, &s->n, &s->ymin, &s->ymax);
+    }
+    fputs("    Comparing Metrics ......", m_out);
+    const int32_t wa = m_a.work.header[8], wb = m_b.work.header[8];
+    const float ea = m_a.xmax - m_a.xmin, eb = m_b.xmax - m_b.xmin;
+    const bool extents = m_a.xmin == m_b.xmin && m_a.xmax == m_b.xmax &&
+                         m_a.ymin == m_b.ymin && m_a.ymax == m_b.ymax;
+    if (wa == wb && ea == eb && extents) {
+        fputs(" identical.\n", m_out);
+    } else if (m_mode == 3) {
+        fputs("different.\n", m_out);
+    } else {
+        fputs("\n", m_out);
+        if (wa != wb)
+            fprintf(m_out, "        TotalWidth %d / %d\n", wa, wb);
+        if (ea != eb)
+            fprintf(m_out, "        Width %d / %d\n", as_int(ea), as_int(eb));
+        if (!extents)
+            fprintf(m_out, "        Xmin: %d %d Xmax %d %d Ymin %d %d Ymax %d %d\n",
+                    as_int(m_a.xmin), as_int(m_b.xmin), as_int(m_a.xmax), as_int(m_b.xmax),
+                    as_int(m_a.ymin), as_int(m_b.ymin), as_int(m_a.ymax), as_int(m_b.ymax));
+    }
+}
+
+void comparison::listing_points()
+{
+    fputs("    Listing Digitizations first char...... \n", m_out);
+    for (int32_t j = 0; j < m_a.n; ++j)
+        fprintf(m_out, "        %5d type %s x %5d y %5d \n", j, point_name(m_a.types[j]),
+                as_int(m_a.x[j]), as_int(m_a.y[j]));
+    fputs("    Listing Digitizations second char...... \n", m_out);
+    for (int32_t j = 0; j < m_b.n; ++j)
+        fprintf(m_out, "        %5d type %s x %5d y %5d \n", j, point_name(m_b.types[j]),
+                as_int(m_b.x[j]), as_int(m_b.y[j]));
+    fputs("    End of Listing Digitizations\n", m_out);
+}
+
+void comparison::digitizations(const char *name)
+{
+    fputs("    Comparing Digitizations...... ", m_out);
+    for (font_side *s : {&m_a, &m_b})
+        setIgnoreFlags(m_mode, s->n, s->types, s->x, s->y, s->ignore, s->directory,
+                       kDirectoryWords);
+    if (m_listing) {
+        const char *titles[2] = {"\nListing of Digitizations first char...... \n",
+                                 "\nListing of Digitizations second char...... \n"};
+        int i = 0;
+        for (font_side *s : {&m_a, &m_b}) {
+            fputs(titles[i++], m_out);
+            for (int32_t j = 0; j < s->n; ++j)
+                fprintf(m_out, "        %5d type %s x %5d y %5d ignore %d\n", j,
+                        point_name(s->types[j]), as_int(s->x[j]), as_int(s->y[j]),
+                        s->ignore[j]);
+        }
+        fputs("    End of Listing remaining Digitizations\n", m_out);
+    }
+    int32_t digs1 = 0, digs2 = 0;
+    for (int32_t j = 0; j < m_a.n; ++j)
+        digs1 += m_a.ignore[j] == 0;
+    for (int32_t j = 0; j < m_b.n; ++j)
+        digs2 += m_b.ignore[j] == 0;
+    const int32_t found1 =
+        matchPointsIndexed(&m_index, m_a.n, m_a.types, m_a.x, m_a.y, m_a.ignore, m_a.found,
+                           m_b.n, m_b.types, m_b.x, m_b.y, m_b.ignore);
+    const int32_t found2 =
+        matchPointsIndexed(&m_index, m_b.n, m_b.types, m_b.x, m_b.y, m_b.ignore, m_b.found,
+                           m_a.n, m_a.types, m_a.x, m_a.y, m_a.ignore);
+    if (found1 == digs1 && digs1 == digs2) {
+        fputs(" identical.\n", m_out);
+        return;
+    }
+    fputs("\n", m_out);
+    struct {
+        font_side *s;
+        int32_t found, digs;
+        const char *from, *in;
+    } side[2] = {{&m_a, found1, digs1, m_a.path, m_b.path},
+                 {&m_b, found2, digs2, m_b.path, m_a.path}};
+    for (auto &d : side) {
+        fprintf(m_out, "        found %d of %d digs to be checked (total: %d) of char %s from %s in %s\n",
+                d.found, d.digs, d.s->n, name, d.from, d.in);
+        if (d.found != d.digs && m_mode != 3) {
+            fprintf(m_out, "        Digs unique in %s from %s\n", name, d.from);
+            for (int32_t j = 0; j < d.s->n; ++j)
+                if (d.s->found[j] == 0 && d.s->ignore[j] == 0)
+                    fprintf(m_out, "        DigNum %5d type %s x %5d y %5d \n", j,
+                            point_name(d.s->types[j]), as_int(d.s->x[j]), as_int(d.s->y[j]));
+        }
+    }
+}
+
+bool comparison::plot_character(const char *name)
+{
+    std::string path = m_plot_dir;
+    if (name[0] >= 'A' && name[0] <= 'Z')
+        path += "uc_";
+    path += name;
+    path += m_svg ? ".svg" : ".ps";
+    FILE *f = fopen(path.c_str(), "w");
+    if (f == nullptr) {
+        m_text = "plot file " + path + " could not be opened.";
+        fprintf(stderr, "%s\n", m_text.c_str());
+        fprintf(m_out, "%s\n", m_text.c_str());
+        say(m_text.c_str());
+        return false;
+    }
+    static thread_local char buf[1 << 16];
+    setvbuf(f, buf, _IOFBF, sizeof buf);
+    if (m_svg) {
+        plot_svg_header(f);
+        plot_svg_contours(f, m_b.types, m_b.x, m_b.y, m_b.n, "red");
+        if (m_marks)
+            plot_svg_marks(f, m_b.types, m_b.x, m_b.y, m_b.n, m_b.ignore, "red");
+        plot_svg_contours(f, m_a.types, m_a.x, m_a.y, m_a.n, "black");
+        if (m_marks)
+            plot_svg_marks(f, m_a.types, m_a.x, m_a.y, m_a.n, m_a.ignore, "black");
+        plot_svg_trailer(&f);
+    } else {
+        plot_ps_header(f);
+        fputs("1 0 0 setrgbcolor\n", f);
+        plot_ps_contours(f, m_b.types, m_b.x, m_b.y, m_b.n);
+        if (m_marks)
+            plot_ps_marks(f, m_b.types, m_b.x, m_b.y, m_b.n, m_b.ignore);
+        fputs("0 0 0 setrgbcolor\n", f);
+        plot_ps_contours(f, m_a.types, m_a.x, m_a.y, m_a.n);
+        if (m_marks)
+            plot_ps_marks(f, m_a.types, m_a.x, m_a.y, m_a.n, m_a.ignore);
+        plot_ps_trailer(&f, 1);
+    }
+    return true;
+}
+
+void comparison::hints(const char *name)
+{
+    fputs("    Comparing Hints ......", m_out);
+    const int32_t hf1 = matchHints(m_a.hint_count, m_a.hint[0], m_a.hint[2], m_a.hint[3],
+                                   m_a.hint_found, m_b.hint_count, m_b.hint[0], m_b.hint[2],
+                                   m_b.hint[3]);
+    const int32_t hf2 = matchHints(m_b.hint_count, m_b.hint[0], m_b.hint[2], m_b.hint[3],
+                                   m_b.hint_found, m_a.hint_count, m_a.hint[0], m_a.hint[2],
+                                   m_a.hint[3]);
+    if (hf1 == m_a.hint_count && hf1 == m_b.hint_count) {
+        fputs(" identical.\n", m_out);
+        return;
+    }
+    fputs("\n        Differences in hints:\n", m_out);
+    fprintf(m_out, "        found %d of %d hints of char %s from %s in %s\n", hf1,
+            m_a.hint_count, name, m_a.path, m_b.path);
+    if (m_mode != 3 && hf1 != m_a.hint_count) {
+        fprintf(m_out, "        Hints unique in %s from %s\n", name, m_a.path);
+        for (int32_t l = 0; l < m_a.hint_count; ++l)
+            if (m_a.hint_found[l] == 0)
+                fprintf(m_out, "        %d type %s AbsVal %d thickness %d \n", l,
+                        hint_name(m_a.hint[0][l]), m_a.hint[2][l], m_a.hint[3][l]);
+    }
+    fprintf(m_out, "        found %d of %d hints of char %s from %s in %s\n", hf2,
+            m_b.hint_count, name, m_b.path, m_a.path);
+    if (m_mode != 3 && hf2 != m_b.hint_count) {
+        fprintf(m_out, "        Hints unique in %s from %s\n", name, m_b.path);
+        for (int32_t l = 0; l < m_b.hint_count; ++l)
+            if (m_b.hint_found[l] == 0)
+                fprintf(m_out, "        %d type %s AbsVal %d Thickness %d \n", l,
+                        hint_name(m_b.hint[0][l]), m_b.hint[2][l], m_b.hint[3][l]);
+    }
+}
+
+void comparison::compare_character(int32_t c)
+{
+    const char *name = m_a.font.glyphs[c].name;
+    if (m_name_count > 0 && m_wanted.find(std::string_view(name)) == m_wanted.end())
+        return;
+    m_text = "Processing character " + std::to_string(c) + ",  CharacterName \"" + name + "\"";
+    fprintf(m_out, "\n\n%s\n", m_text.c_str());
+    say(m_text.c_str());
+
+    const auto partner = m_partner.find(std::string_view(name));
+    if (partner == m_partner.end()) {
+        fprintf(m_out, "Could not find char \"%s\" in second font.\n", name);
+        return;
+    }
+    const int32_t i = partner->second;
+    m_found_in_second[i] = 1;
+
+    if (!decode(m_a, c, "first") || !decode(m_b, i, "second"))
+        return;
+    if (!take_points(m_a) || !take_points(m_b))
+        return;
+    metrics();
+    if (m_listing)
+        listing_points();
+    digitizations(name);
+    if (m_plot && !plot_character(name)) {
+        m_ended = true;
+        return;
+    }
+    hints(name);
+}
+
+void comparison::second_only()
+{
+    for (int32_t k = 0; k < m_b.font.stored_glyph_count; ++k)
+        if (m_found_in_second[k] == 0)
+            fprintf(m_out, "Character only in second font, not compared : %s\n",
+                    m_b.font.glyphs[k].name);
+}
+
+int comparison::run()
+{
+    m_out = fopen(m_report_path, "w");
+    if (m_out == nullptr) {
+        m_text = std::string("logfile ") + m_report_path + " could not be opened.";
+        fprintf(stderr, "%s\n", m_text.c_str());
+        say(m_text.c_str());
+        return 1;
+    }
+    static thread_local char report_buffer[1 << 18];
+    setvbuf(m_out, report_buffer, _IOFBF, sizeof report_buffer);
+    header();
+
+    [&] {
+        if (!load(m_a) || !load(m_b))
+            return;
+        font_values();
+        if (!allocate_work(m_a) || !allocate_work(m_b)) {
+            fputs("+++ allocation error\n", m_out);
+            return;
+        }
+        double *ma = m_a.matrix, *mb = m_b.matrix;
+        if (t1_read_fontmatrix(ua(m_a.buffer), &ma[0], &ma[1], &ma[2], &ma[3], &ma[4], &ma[5]) != 0 ||
+            t1_read_fontmatrix(ua(m_b.buffer), &mb[0], &mb[1], &mb[2], &mb[3], &mb[4], &mb[5]) != 0) {
+            fputs("+++ error finding FontMatrix\n", m_out);
+            return;
+        }
+        const int32_t count_a = m_a.font.stored_glyph_count > 0 ? m_a.font.stored_glyph_count : 0;
+        const int32_t count_b = m_b.font.stored_glyph_count > 0 ? m_b.font.stored_glyph_count : 0;
+        m_found_in_second = static_cast<uint8_t *>(zyvmalloc(count_b));
+        if (m_found_in_second == nullptr) {
+            fputs("+++ allocation error\n", m_out);
+            return;
+        }
+        fprintf(m_out,
+                "\nNumber of characters: \n%d chars in first font \n%d chars in second font\n",
+                m_a.font.stored_glyph_count, m_b.font.stored_glyph_count);
+        fputs("\nChecking characters ......\n", m_out);
+
+        // The lowest index wins for a name stored twice, as a front-to-back
+        // search would find it.
+        m_partner.reserve(static_cast<size_t>(count_b) * 2);
+        for (int32_t k = 0; k < count_b; ++k)
+            m_partner.emplace(std::string_view(m_b.font.glyphs[k].name), k);
+        for (int i = 0; i < m_name_count; ++i)
+            if (m_names[i] != nullptr)
+                m_wanted.emplace(m_names[i]);
+
+        for (int32_t c = 0; c < count_a && !m_ended; ++c)
+            compare_character(c);
+        if (!m_ended && m_name_count == 0)
+            second_only();
+    }();
+
+    fputs("\nEnd of report. \n", m_out);
+    fclose(m_out);
+    m_out = nullptr;
+    return 0;
+}
+
+}  // namespace
+
+int compareFonts(const char *first, const char *second, const char *report, int mode, int plot,
+                 int plot_format, int marks, int listing, const char *const *names,
+                 int name_count, const char *plot_directory, compare_message_fn callback)
+{
+    if (first == nullptr || second == nullptr || report == nullptr)
+        return 1;
+    comparison run(first, second, report, mode, plot, plot_format, marks, listing, names,
+                   name_count, plot_directory, callback);
+    return run.run();
+}

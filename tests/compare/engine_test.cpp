@@ -1,0 +1,455 @@
+// The comparison engine on real fonts (Latin Modern) and on broken input.
+//
+// What is checked independently of the engine: glyph names and their order
+// against t1disasm; a font against itself and against its own PFA (made by
+// t1ascii) must give all-identical reports; changes between reports are found
+// with diff; plots must render with Ghostscript and rsvg-convert.  The golden
+// reports themselves were written by the engine and checked line by line
+// against the report format before they were stored.
+#include "engine_support.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+
+using namespace gwtest;
+
+namespace {
+
+#define REQUIRE_LM()                                               \
+    do {                                                           \
+        if (!have_file(lm("lmr10.pfb")))                           \
+            GTEST_SKIP() << "Latin Modern fonts are not installed"; \
+    } while (0)
+
+const std::string kRule54 = std::string(54, '-');
+
+// The report after its header block.
+std::string body(const std::string &report)
+{
+    const std::string mark = "\n" + kRule54 + "\n\n";
+    const size_t p = report.find(mark, report.find("Comparing:"));
+    return p == std::string::npos ? report : report.substr(p + mark.size());
+}
+
+std::string portable(std::string s)
+{
+    replace_all(s, kLmDir + "/", "@LM@/");
+    replace_all(s, ::testing::TempDir(), "@TMP@/");
+    return s;
+}
+
+uint64_t fnv1a(const std::string &s)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : s) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+std::string hex64(uint64_t v)
+{
+    char b[17];
+    snprintf(b, sizeof b, "%016llx", static_cast<unsigned long long>(v));
+    return b;
+}
+
+const std::string kGoldenDir = std::string(GW_TEST_DATA) + "/compare/golden/";
+
+bool updating() { return getenv("GW_UPDATE_GOLDENS") != nullptr; }
+
+std::map<std::string, std::string> read_digests()
+{
+    std::map<std::string, std::string> m;
+    std::istringstream in(read_all(kGoldenDir + "digests.txt"));
+    std::string name, digest;
+    while (in >> name >> digest)
+        m[name] = digest;
+    return m;
+}
+
+// ---------------------------------------------------------------------------
+// The header and the font-level part, byte for byte.
+
+TEST(ReportFormat, HeaderLines)
+{
+    REQUIRE_LM();
+    const std::string rep = tmp("header.txt");
+    Options o;
+    o.names = {"A"};
+    Result r = run_compare(lm("lmr10.pfb"), lm("lmr10.pfb"), rep, o);
+    ASSERT_EQ(r.rc, 0);
+    const std::string head = r.report.substr(0, r.report.find("Comparing FontBBox"));
+    EXPECT_EQ(head,
+              "Orvane_Glintwell 2.0 Vesk - List differences in PostScript-T1 fonts\n" +
+                  std::string(69, '-') +
+                  "\n"
+                  "Compares font values, metrics, outline points and hints\n"
+                  "of two PostScript Type 1 fonts, character by character\n" +
+                  kRule54 + "\nComparing:\n" + lm("lmr10.pfb") + " (\"first\" font) \n" +
+                  lm("lmr10.pfb") + " (\"second\" font) \n\nDate <masked>\n\n" +
+                  "This logfile's name is " + rep + "\nNo plots files were created\n\n" +
+                  kRule54 + "\n\n");
+    // The date line is ctime's text, which brings its own line feed.
+    std::string text = read_all(rep);
+    const size_t d = text.find("\nDate ");
+    ASSERT_NE(d, std::string::npos);
+    EXPECT_EQ(text.find("\n\nThis logfile's name"), d + 6 + 24);
+    remove(rep.c_str());
+}
+
+// ---------------------------------------------------------------------------
+// Every way out of a failed comparison: its lines, then the end line.
+
+struct FailureCase {
+    const char *name;
+    std::function<bool(std::string &first, std::string &second, std::string &report,
+                       Options &o)>
+        setup;
+    int rc;
+    std::string body_tail;  // the report must end with this (after its header)
+    std::string err;        // exactly this on the error stream
+    bool no_report;
+};
+
+void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
+
+std::string edited(const char *name, const std::vector<std::pair<std::string, std::string>> &e)
+{
+    const std::string out = tmp(name);
+    return edited_font(lm("lmr10.pfb"), out, e) ? out : std::string();
+}
+
+const std::string kIdenticalValues = "Comparing FontBBox ...... identical.\n"
+                                     "Comparing BlueValues ...... identical.\n"
+                                     "Comparing StdHW ...... identical.\n"
+                                     "Comparing StdVW ...... identical.\n"
+                                     "Comparing StemSnapH ...... identical.\n"
+                                     "Comparing StemSnapV ...... identical.\n";
+
+const std::string kEnd = "\nEnd of report. \n";
+
+const FailureCase kFailureTable[] = {
+    {"report_directory_missing",
+     [](std::string &, std::string &, std::string &report, Options &) {
+         report = "/nonexistent_gw_dir/report.txt";
+         return true;
+     },
+     1, "", "logfile /nonexistent_gw_dir/report.txt could not be opened.\n", true},
+    {"first_font_missing",
+     [](std::string &first, std::string &, std::string &, Options &) {
+         first = "/nonexistent_gw_dir/a.pfb";
+         return true;
+     },
+     0, "+++ error reading type1-font /nonexistent_gw_dir/a.pfb\n" + kEnd, "", false},
+    {"second_font_missing",
+     [](std::string &, std::string &second, std::string &, Options &) {
+         second = "/nonexistent_gw_dir/b.pfb";
+         return true;
+     },
+     0, "+++ error reading type1-font /nonexistent_gw_dir/b.pfb\n" + kEnd, "", false},
+    {"empty_font_file",
+     [](std::string &first, std::string &, std::string &, Options &) {
+         first = tmp("empty.pfb");
+         write_all(first, "");
+         return true;
+     },
+     0, "+++ error reading type1-font @FIRST@\n" + kEnd, "", false},
+    {"broken_eexec",
+     [](std::string &first, std::string &, std::string &, Options &) {
+         first = std::string(GW_TEST_DATA) + "/compare/broken_eexec.pfa";
+         return true;
+     },
+     0, "+++ error decrypting type1-font @FIRST@\n" + kEnd, "", false},
+    {"fontmatrix_missing",
+     [](std::string &, std::string &second, std::string &, Options &) {
+         second = edited("nomatrix.pfb", {{"/FontMatrix", "/FontMatrXx"}});
+         return !second.empty();
+     },
+     0, kIdenticalValues + "+++ error finding FontMatrix\n" + kEnd, "", false},
+    {"plot_directory_missing",
+     [](std::string &, std::string &, std::string &, Options &o) {
+         o.plot = 1;
+         o.plot_dir = "/nonexistent_gw_dir/plots/";
+         return true;
+     },
+     0,
+     "    Comparing Digitizations......  identical.\n"
+     "plot file /nonexistent_gw_dir/plots/uc_A.ps could not be opened.\n" +
+         kEnd,
+     "plot file /nonexistent_gw_dir/plots/uc_A.ps could not be opened.\n", false},
+    {"glyph_does_not_decode",
+     [](std::string &first, std::string &, std::string &, Options &o) {
+         // A seac whose accent code names no glyph.
+         first = edited("nodecode.pfb", {{"/Acute {\n\t181 500 hsbw\n",
+                                          "/Acute {\n\t181 500 hsbw\n\t0 0 0 65 1 seac\n"}});
+         o.names = {"A", "Acute", "acute"};
+         return !first.empty();
+     },
+     0,
+     "Processing character 2,  CharacterName \"Acute\"\n"
+     "+++ error in character-decoding\n"
+     "\n\nProcessing character 3,  CharacterName \"acute\"\n",
+     "", false},
+};
+
+class FailureTable : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(FailureTable, LinesThenEndLine)
+{
+    REQUIRE_LM();
+    if (!have_tool("t1disasm") || !have_tool("t1asm"))
+        GTEST_SKIP() << "t1utils missing";
+    const FailureCase &c = GetParam();
+    std::string first = lm("lmr10.pfb"), second = lm("lmr10.pfb");
+    std::string report = tmp(std::string(c.name) + ".txt");
+    Options o;
+    o.names = {"A"};
+    ASSERT_TRUE(c.setup(first, second, report, o));
+    Result r = run_compare(first, second, report, o);
+    EXPECT_EQ(r.rc, c.rc);
+    EXPECT_EQ(r.err, c.err);
+    if (c.no_report) {
+        EXPECT_FALSE(have_file(report));
+        return;
+    }
+    std::string tail = c.body_tail;
+    replace_all(tail, "@FIRST@", first);
+    const std::string b = body(r.report);
+    if (std::string(c.name) == "glyph_does_not_decode") {
+        // The comparison goes on after the failed glyph.
+        EXPECT_NE(b.find(tail), std::string::npos) << b;
+        EXPECT_EQ(b.substr(b.size() - kEnd.size()), kEnd);
+    } else {
+        ASSERT_GE(b.size(), tail.size()) << b;
+        EXPECT_EQ(b.substr(b.size() - tail.size()), tail) << b;
+    }
+    remove(report.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Compare, FailureTable, ::testing::ValuesIn(kFailureTable),
+                         [](const auto &i) { return std::string(i.param.name); });
+
+// ---------------------------------------------------------------------------
+// A font against itself, and against its own PFA.
+
+std::vector<std::string> disasm_glyph_names(const std::string &font)
+{
+    std::vector<std::string> names;
+    const std::string dis = tmp("names.dis");
+    if (system(("t1disasm " + font + " " + dis).c_str()) != 0)
+        return names;
+    std::istringstream in(read_all(dis));
+    std::string line;
+    bool in_charstrings = false;
+    while (std::getline(in, line)) {
+        if (line.find("/CharStrings ") != std::string::npos)
+            in_charstrings = true;
+        else if (in_charstrings && line.size() > 3 && line[0] == '/' &&
+                 line.compare(line.size() - 2, 2, " {") == 0 && line[1] != '.')
+            names.push_back(line.substr(1, line.size() - 3));
+    }
+    remove(dis.c_str());
+    return names;
+}
+
+TEST(SelfComparison, AllIdenticalAndEveryGlyphInFontOrder)
+{
+    REQUIRE_LM();
+    if (!have_tool("t1disasm") || !have_tool("t1ascii"))
+        GTEST_SKIP() << "t1utils missing";
+    const std::string rep = tmp("self.txt");
+    Result r = run_compare(lm("lmr10.pfb"), lm("lmr10.pfb"), rep);
+    ASSERT_EQ(r.rc, 0);
+    const std::string b = body(r.report);
+
+    // Every result is " identical." and nothing is left over.
+    EXPECT_EQ(b.find("different"), std::string::npos);
+    EXPECT_EQ(b.find("Character only in second font"), std::string::npos);
+    EXPECT_EQ(b.find("+++"), std::string::npos);
+    std::vector<std::string> names;
+    std::istringstream in(b);
+    std::string line;
+    size_t identical = 0;
+    while (std::getline(in, line)) {
+        const std::string tag = "CharacterName \"";
+        const size_t p = line.find(tag);
+        if (p != std::string::npos)
+            names.push_back(line.substr(p + tag.size(), line.size() - p - tag.size() - 1));
+        if (line.size() > 11 && line.compare(line.size() - 11, 11, " identical.") == 0)
+            ++identical;
+    }
+    EXPECT_EQ(identical, 6 + 3 * names.size());
+    // Names and order as t1disasm lists them (the dotted .notdef not stored).
+    EXPECT_EQ(names, disasm_glyph_names(lm("lmr10.pfb")));
+    EXPECT_NE(b.find("821 chars in first font \n821 chars in second font\n"), std::string::npos);
+
+    // Its own PFA (t1ascii) gives the same report but for the path.
+    const std::string pfa = tmp("lmr10.pfa");
+    ASSERT_EQ(system(("t1ascii " + lm("lmr10.pfb") + " " + pfa).c_str()), 0);
+    Result a = run_compare(lm("lmr10.pfb"), pfa, rep);
+    std::string expect = r.report;
+    const std::string tag = " (\"second\" font) \n";
+    replace_all(expect, lm("lmr10.pfb") + tag, pfa + tag);
+    EXPECT_EQ(a.report, expect);
+    remove(pfa.c_str());
+    remove(rep.c_str());
+}
+
+// ---------------------------------------------------------------------------
+// Golden reports: full text where small, digests for whole fonts.
+
+struct GoldenCase {
+    const char *name;
+    const char *first, *second;
+    int mode;
+    bool with_names;
+};
+
+void PrintTo(const GoldenCase &c, std::ostream *os) { *os << c.name; }
+
+std::vector<GoldenCase> golden_cases()
+{
+    std::vector<GoldenCase> v{{"self_lmr10", "lmr10.pfb", "lmr10.pfb", 0, false}};
+    static const char *modes[] = {"mode0", "mode1", "mode2", "mode3"};
+    static std::vector<std::string> keep;
+    for (const char *second : {"lmr12", "lmb10"}) {
+        for (int m = 0; m < 4; ++m) {
+            for (bool names : {false, true}) {
+                keep.push_back(std::string("lmr10_") + second + "_" + modes[m] +
+                               (names ? "_names" : ""));
+                v.push_back({keep.back().c_str(), "lmr10.pfb",
+                             std::string(second) == "lmr12" ? "lmr12.pfb" : "lmb10.pfb", m, names});
+            }
+        }
+    }
+    return v;
+}
+
+class ReportGoldens : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(ReportGoldens, MatchStoredReport)
+{
+    REQUIRE_LM();
+    const GoldenCase &c = GetParam();
+    Options o;
+    o.mode = c.mode;
+    if (c.with_names)
+        o.names = {"A", "a", "Aring", "ff", "Acute", "no_such_glyph", "zero"};
+    const std::string rep = tmp(std::string(c.name) + ".txt");
+    Result r = run_compare(lm(c.first), lm(c.second), rep, o);
+    ASSERT_EQ(r.rc, 0);
+    ASSERT_EQ(r.report.substr(r.report.size() - kEnd.size()), kEnd);
+    const std::string text = portable(r.report);
+    // Small reports are stored whole; whole-font reports as a digest.
+    const bool whole = c.with_names || std::string(c.name) == "self_lmr10";
+    const std::string golden = kGoldenDir + c.name + ".txt";
+    if (updating()) {
+        if (whole) {
+            write_all(golden, text);
+        } else {
+            auto d = read_digests();
+            d[c.name] = hex64(fnv1a(text)) + ":" + std::to_string(text.size());
+            std::string out;
+            for (auto &kv : d)
+                out += kv.first + " " + kv.second + "\n";
+            write_all(kGoldenDir + "digests.txt", out);
+        }
+    } else if (whole) {
+        EXPECT_EQ(text, read_all(golden)) << "golden " << golden;
+    } else {
+        const std::string got = hex64(fnv1a(text)) + ":" + std::to_string(text.size());
+        EXPECT_EQ(got, read_digests()[c.name])
+            << "report kept at " << rep << " for inspection";
+        if (got == read_digests()[c.name])
+            remove(rep.c_str());
+        return;
+    }
+    remove(rep.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Compare, ReportGoldens, ::testing::ValuesIn(golden_cases()),
+                         [](const auto &i) { return std::string(i.param.name); });
+
+// ---------------------------------------------------------------------------
+// Plots of a whole font render with independent renderers.
+
+std::vector<std::string> files_in(const std::string &dir, const std::string &ext)
+{
+    std::vector<std::string> v;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (dirent *e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n.size() > ext.size() && n.compare(n.size() - ext.size(), ext.size(), ext) == 0)
+                v.push_back(n);
+        }
+        closedir(d);
+    }
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+TEST(WholeFontPlots, RenderWithGhostscriptAndRsvg)
+{
+    REQUIRE_LM();
+    if (!have_tool("gs") || !have_tool("rsvg-convert"))
+        GTEST_SKIP() << "gs or rsvg-convert missing";
+    const std::string dir = tmp("plots/");
+    (void)system(("rm -rf " + dir + " && mkdir -p " + dir + "ps " + dir + "svg").c_str());
+    const std::string rep = tmp("plots.txt");
+    for (int format : {0, 1}) {
+        Options o;
+        o.plot = 1;
+        o.format = format;
+        o.marks = 1;
+        o.mode = 2;
+        o.plot_dir = dir + (format == 1 ? "svg/" : "ps/");
+        Result r = run_compare(lm("lmr10.pfb"), lm("lmb10.pfb"), rep, o);
+        ASSERT_EQ(r.rc, 0);
+        EXPECT_NE(r.report.find("Plot files are stored in " + o.plot_dir + "\n"),
+                  std::string::npos);
+    }
+    const auto ps = files_in(dir + "ps", ".ps");
+    const auto svg = files_in(dir + "svg", ".svg");
+    EXPECT_EQ(ps.size(), 821u);
+    EXPECT_EQ(svg.size(), 821u);
+    EXPECT_TRUE(std::binary_search(ps.begin(), ps.end(), "uc_A.ps"));
+    EXPECT_TRUE(std::binary_search(ps.begin(), ps.end(), "a.ps"));
+    EXPECT_TRUE(std::binary_search(svg.begin(), svg.end(), "uc_A.svg"));
+
+    // Ghostscript: all files in one run, one page each.
+    std::string cmd = "cd " + dir + "ps && gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r10 "
+                      "-sOutputFile=" + dir + "page%04d.png";
+    for (const auto &f : ps)
+        cmd += " " + f;
+    cmd += " > " + dir + "gs.log 2>&1";
+    EXPECT_EQ(system(cmd.c_str()), 0) << read_all(dir + "gs.log");
+    EXPECT_EQ(files_in(dir, ".png").size(), ps.size());
+
+    // rsvg-convert: every file on its own.
+    cmd = "cd " + dir + "svg && fail=0; for f in *.svg; do rsvg-convert -w 60 \"$f\" > /dev/null "
+          "2>>" + dir + "rsvg.log || { echo \"$f\" >> " + dir + "rsvg.log; fail=1; }; done; "
+          "exit $fail";
+    EXPECT_EQ(system(cmd.c_str()), 0) << read_all(dir + "rsvg.log");
+
+    // One glyph against stored plots.
+    for (const char *f : {"ps/a.ps", "svg/a.svg"}) {
+        const std::string golden = kGoldenDir + "plot_lmr10_lmb10_mode2_" +
+                                   std::string(f).substr(std::string(f).find('/') + 1);
+        if (updating())
+            write_all(golden, read_all(dir + f));
+        else
+            EXPECT_EQ(read_all(dir + f), read_all(golden)) << f;
+    }
+    (void)system(("rm -rf " + dir).c_str());
+    remove(rep.c_str());
+}
+
+}  // namespace
