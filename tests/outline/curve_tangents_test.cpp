@@ -52,7 +52,7 @@ TEST(CurveTangents, ClosedEllipsesFollowTheTrueTangent)
 {
     struct Case { int n; double a, b, max_deg; };
     const Case cases[] = {
-        {8, 1000, 1000, 0.01}, {12, 700, 700, 0.01}, {16, 1000, 500, 3.0}, {32, 1200, 300, 3.0}, {24, 300, 900, 3.0},
+        {4, 1000, 1000, 0.01}, {8, 1000, 1000, 0.01}, {12, 700, 700, 0.01}, {16, 1000, 500, 3.0}, {32, 1200, 300, 3.0}, {24, 300, 900, 3.0},
     };
     for (const Case &c : cases) {
         std::vector<double> tx, ty;

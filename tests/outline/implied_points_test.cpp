@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis_fixtures.h"
+#include "lm_outline_fixture.h"
 #include "outline/contour_directory.h"
 #include "outline/quad_to_cubic.h"
 
@@ -308,4 +309,34 @@ TEST(ImpliedPoints, StemPointListOfACircle)
                               out.xs.data(), out.ys.data(), &cap, &count), 1);
     EXPECT_EQ(count, 3);
     EXPECT_TRUE(std::all_of(out.types.begin(), out.types.end(), [](int16_t t) { return t == -1; }));
+}
+
+// Latin Modern joints: a corner next to a curve handle becomes a tangent
+// point exactly when fontTools' segment tangents meet within 5 degrees.
+TEST(ImpliedPoints, TangentMarkingOnLatinModern)
+{
+    const auto glyphs = load_lm_outlines();
+    ASSERT_GE(glyphs.size(), 8u);
+    int smooth = 0;
+    for (const LmGlyph &g : glyphs) {
+        PointList pl;
+        for (size_t i = 0; i < g.types.size(); ++i)
+            pl.add(g.types[i], g.xs[i], g.ys[i]);
+        auto dir = directory_of(pl);
+        mark_tangent_points(pl.types.data(), pl.xs.data(), pl.ys.data(), dir.data());
+        for (const LmJoint &j : g.joints) {
+            const double deg = j.angle * 180 / kPi;
+            if (deg > 4.9 && deg < 5.1)
+                continue;  // too close to the threshold to judge from another computation
+            const int32_t p = j.a;  // 1-based: the inner point, or the closing point at a start
+            const int32_t b = j.b;
+            const bool next_to_curve = pl.types[b] == 14 || (p >= 2 && pl.types[p - 2] == 14);
+            const int16_t want = (next_to_curve && deg < 5) ? 15 : 13;
+            EXPECT_EQ(pl.types[p - 1], want) << g.label() << " joint " << j.a << "/" << j.b << " " << deg;
+            smooth += want == 15;
+            if (j.a != j.b)
+                EXPECT_EQ(pl.types[j.b - 1], 12) << g.label();
+        }
+    }
+    EXPECT_GT(smooth, 20);
 }
