@@ -2,6 +2,7 @@
 
 #include "fontfiles/instr_block.h"
 #include "fontfiles/jj_char.h"
+#include "outline/char_contours.h"
 #include "outline/rws_char.h"
 
 #include "hex_fixture.h"
@@ -130,6 +131,7 @@ TEST(CharRecordGlyphs, BothLayoutsMatchIndependentBytesAndRoundTrip)
             EXPECT_EQ(std::memcmp(d0, d1, 2 * words), 0) << fx;
             EXPECT_EQ(InstrBlockCompare(rws_char_get_instructions(back), rws_char_get_instructions(c)),
                       0);
+            EXPECT_EQ(rws_char_compare(back, c, 1), 0) << fx;
             EXPECT_EQ(pack(back, layout), want) << fx;
             rws_char_delete(&back);
         }
