@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>Browse ...</source>
-        <translation>Durchsuchen ...</translation>
+        <translation>Suchen ...</translation>
     </message>
     <message>
         <source>Input second PS Type1 font</source>
@@ -25,11 +25,11 @@
     </message>
     <message>
         <source>Generate plot file(s) in</source>
-        <translation>Plotdateien erzeugen in</translation>
+        <translation>Plots erzeugen in</translation>
     </message>
     <message>
         <source>marks</source>
-        <translation>Marken</translation>
+        <translation>Marke</translation>
     </message>
     <message>
         <source>Character selection</source>
@@ -49,19 +49,19 @@
     </message>
     <message>
         <source>Summary only</source>
-        <translation>Nur Zusammenfassung</translation>
+        <translation>Nur Übersicht</translation>
     </message>
     <message>
         <source>Ignore curves</source>
-        <translation>Kurven ignorieren</translation>
+        <translation>Ohne Kurven</translation>
     </message>
     <message>
         <source>Ignore control points</source>
-        <translation>Kontrollpunkte ignorieren</translation>
+        <translation>Ohne Kontrollpunkte</translation>
     </message>
     <message>
         <source>Compare all digs</source>
-        <translation>Alle Punkte vergleichen</translation>
+        <translation>Alle Punkte</translation>
     </message>
     <message>
         <source>Compare</source>
