@@ -320,3 +320,49 @@ TEST(CharContours, RangeComparisonUpToTranslation)
     b->ys[4] += 1;
     EXPECT_EQ(rws_char_compare_range(a, b, 0, 0, -1, &dx, &dy), 1);
 }
+
+// Scan characters compare by their heads, rows and words; heads that claim
+// more than the storage holds never compare equal, and a directory that
+// claims more contours than it can hold is read only as far as it goes.
+TEST(CharContours, ScanComparisonAndOversizedHeads)
+{
+    CharPtr a, b;
+    for (rws_char *c : {a.c, b.c}) {
+        rws_char_set_kind(c, RWS_KIND_SCAN);
+        ASSERT_EQ(rws_char_alloc(c), 0);
+        int32_t *longs = rws_char_get_scan_area(c);
+        int16_t *words = rws_char_get_scan_words(c);
+        longs[0] = 4;  // words in use
+        longs[1] = 2;  // rows
+        longs[2] = 1;
+        longs[3] = 3;
+        words[0] = 5;
+        words[1] = 32000;
+        words[2] = 7;
+        words[3] = 32000;
+    }
+    EXPECT_EQ(rws_char_compare(a, b, 0), 0);
+    EXPECT_EQ(rws_char_contour_count(a), 0);  // a scan character has no contours
+    rws_char_get_scan_words(b)[2] = 8;
+    EXPECT_EQ(rws_char_compare(a, b, 0), 1);
+    rws_char_get_scan_words(b)[2] = 7;
+    rws_char_get_scan_area(b)[3] = 4;
+    EXPECT_EQ(rws_char_compare(a, b, 0), 1);
+    rws_char_get_scan_area(b)[3] = 3;
+    rws_char_get_scan_words(b)[9] = 99;  // beyond the words in use
+    EXPECT_EQ(rws_char_compare(a, b, 0), 0);
+    for (rws_char *c : {a.c, b.c})
+        rws_char_get_scan_area(c)[1] = 1 << 30;
+    EXPECT_EQ(rws_char_compare(a, b, 0), 1);
+
+    CharPtr d;
+    small_char(d);
+    d->directory[0] = 5;  // claims 1706 contours in a directory of 1000
+    d->directory[1] = 2;
+    EXPECT_EQ(rws_char_contour_count(d), 1000);
+    EXPECT_NE(rws_char_contour_entry(d, 999, nullptr, nullptr), nullptr);
+    EXPECT_EQ(rws_char_contour_entry(d, 1000, nullptr, nullptr), nullptr);
+    CharPtr e;
+    EXPECT_EQ(rws_char_copy(e, d), 0);  // copies no more words than the directory holds
+    EXPECT_EQ(e->directory_capacity, d->directory_capacity);
+}
