@@ -121,20 +121,27 @@ inline std::string diff_lines(const std::string &a, const std::string &b)
     return kept;
 }
 
+// One textual edit of a disassembled font: replace the first `from` that
+// follows `anchor` (the start of the text when anchor is empty).
+struct FontEdit {
+    std::string anchor, from, to;
+};
+
 // A Latin Modern font taken apart with t1disasm, edited as text, and put
 // together again with t1asm.
 inline bool edited_font(const std::string &source, const std::string &target,
-                        const std::vector<std::pair<std::string, std::string>> &edits)
+                        const std::vector<FontEdit> &edits)
 {
     const std::string dis = target + ".dis";
     if (system(("t1disasm " + source + " " + dis).c_str()) != 0)
         return false;
     std::string text = read_all(dis);
     for (const auto &e : edits) {
-        const size_t p = text.find(e.first);
+        const size_t a = e.anchor.empty() ? 0 : text.find(e.anchor);
+        const size_t p = a == std::string::npos ? a : text.find(e.from, a);
         if (p == std::string::npos)
             return false;
-        text.replace(p, e.first.size(), e.second);
+        text.replace(p, e.from.size(), e.to);
     }
     write_all(dis, text);
     const bool ok = system(("t1asm -b " + dis + " " + target).c_str()) == 0;

@@ -121,7 +121,7 @@ struct FailureCase {
 
 void PrintTo(const FailureCase &c, std::ostream *os) { *os << c.name; }
 
-std::string edited(const char *name, const std::vector<std::pair<std::string, std::string>> &e)
+std::string edited(const char *name, const std::vector<FontEdit> &e)
 {
     const std::string out = tmp(name);
     return edited_font(lm("lmr10.pfb"), out, e) ? out : std::string();
@@ -170,7 +170,7 @@ const FailureCase kFailureTable[] = {
      0, "+++ error decrypting type1-font @FIRST@\n" + kEnd, "", false},
     {"fontmatrix_missing",
      [](std::string &, std::string &second, std::string &, Options &) {
-         second = edited("nomatrix.pfb", {{"/FontMatrix", "/FontMatrXx"}});
+         second = edited("nomatrix.pfb", {{"", "/FontMatrix", "/FontMatrXx"}});
          return !second.empty();
      },
      0, kIdenticalValues + "+++ error finding FontMatrix\n" + kEnd, "", false},
@@ -188,7 +188,7 @@ const FailureCase kFailureTable[] = {
     {"glyph_does_not_decode",
      [](std::string &first, std::string &, std::string &, Options &o) {
          // A seac whose accent code names no glyph.
-         first = edited("nodecode.pfb", {{"/Acute {\n\t181 500 hsbw\n",
+         first = edited("nodecode.pfb", {{"", "/Acute {\n\t181 500 hsbw\n",
                                           "/Acute {\n\t181 500 hsbw\n\t0 0 0 65 1 seac\n"}});
          o.names = {"A", "Acute", "acute"};
          return !first.empty();

@@ -1,0 +1,119 @@
+// One known edit made to lmr10 with t1disasm / t1asm: in every mode the
+// report must name exactly that change and nothing else.  The reference is
+// the report of lmr10 against itself; diff finds what the edit changed.
+#include "engine_support.h"
+
+using namespace gwtest;
+
+namespace {
+
+struct EditCase {
+    const char *name;
+    std::vector<FontEdit> edits;
+    // Expected diff lines (< self report, > edited report), per mode 0..3.
+    std::string expected[4];
+};
+
+void PrintTo(const EditCase &c, std::ostream *os) { *os << c.name; }
+
+const std::string kAcute = "/Acute {\n\t181 500 hsbw\n\t514 -21 hstem\n\t656 -20 hstem\n"
+                           "\t206 614 rmoveto\n\t785 callsubr\n\tendchar\n\t} ND\n";
+
+const std::string kFirst = "@LM@/lmr10.pfb", kEdited = "@EDITED@";
+
+std::string point_moved(int found, int digs, bool listed)
+{
+    std::string s = "<     Comparing Digitizations......  identical.\n"
+                    ">     Comparing Digitizations...... \n";
+    for (int side = 0; side < 2; ++side) {
+        const std::string &from = side == 0 ? kFirst : kEdited, &in = side == 0 ? kEdited : kFirst;
+        s += ">         found " + std::to_string(found) + " of " + std::to_string(digs) +
+             " digs to be checked (total: 42) of char T from " + from + " in " + in + "\n";
+        if (listed)
+            s += ">         Digs unique in T from " + from + "\n>         DigNum    26 type <Anchor> x   " +
+                 (side == 0 ? "550" : "551") + " y    31 \n";
+    }
+    return s;
+}
+
+std::string hint_changed(bool listed)
+{
+    std::string s = "<     Comparing Hints ...... identical.\n>     Comparing Hints ......\n"
+                    ">         Differences in hints:\n"
+                    ">         found 2 of 3 hints of char T from " + kFirst + " in " + kEdited + "\n";
+    if (listed)
+        s += ">         Hints unique in T from " + kFirst +
+             "\n>         0 type HorizontalStem AbsVal 0 thickness 31 \n";
+    s += ">         found 2 of 3 hints of char T from " + kEdited + " in " + kFirst + "\n";
+    if (listed)
+        s += ">         Hints unique in T from " + kEdited +
+             "\n>         0 type HorizontalStem AbsVal 0 Thickness 32 \n";
+    return s;
+}
+
+const std::string kStdHW = "< Comparing StdHW ...... identical.\n"
+                           "> Comparing StdHW ...... different: \n"
+                           "> StdHW first font 31\n> StdHW second font 32\n";
+const std::string kStdHWSummary = "< Comparing StdHW ...... identical.\n"
+                                  "> Comparing StdHW ...... different. \n";
+const std::string kAcuteCompared = "<     Comparing Metrics ...... identical.\n"
+                                   "<     Comparing Digitizations......  identical.\n"
+                                   "<     Comparing Hints ...... identical.\n"
+                                   "> Could not find char \"Acute\" in second font.\n";
+const std::string kDeleted =
+    "< 821 chars in second font\n> 820 chars in second font\n" + kAcuteCompared;
+const std::string kRenamed =
+    kAcuteCompared + "> Character only in second font, not compared : Acutx\n";
+
+// The T's corner at (550, 31) moves to (551, 31): kept in every mode, listed
+// except in the summary.  Its first hstem grows from 31 to 32.
+const EditCase kOneEdit[] = {
+    {"point_moved",
+     {{"/T {", "\t31 vlineto\n\t-40 hlineto\n", "\t1 31 rlineto\n\t-41 hlineto\n"}},
+     {point_moved(41, 42, true), point_moved(21, 22, true), point_moved(19, 20, true),
+      point_moved(41, 42, false)}},
+    {"hstem_changed",
+     {{"/T {", "\t0 31 hstem\n", "\t0 32 hstem\n"}},
+     {hint_changed(true), hint_changed(true), hint_changed(true), hint_changed(false)}},
+    {"stdhw_changed",
+     {{"", "/StdHW[31]def", "/StdHW[32]def"}},
+     {kStdHW, kStdHW, kStdHW, kStdHWSummary}},
+    {"glyph_deleted",
+     {{"", kAcute, ""}, {"", "/CharStrings 822 dict", "/CharStrings 821 dict"}},
+     {kDeleted, kDeleted, kDeleted, kDeleted}},
+    {"glyph_renamed", {{"", "/Acute {", "/Acutx {"}}, {kRenamed, kRenamed, kRenamed, kRenamed}},
+};
+
+class OneEdit : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(OneEdit, ReportNamesExactlyThatChange)
+{
+    if (!have_file(lm("lmr10.pfb")))
+        GTEST_SKIP() << "Latin Modern fonts are not installed";
+    if (!have_tool("t1disasm") || !have_tool("t1asm") || !have_tool("diff"))
+        GTEST_SKIP() << "t1utils or diff missing";
+    const EditCase &c = GetParam();
+    const std::string font = tmp(std::string(c.name) + ".pfb");
+    ASSERT_TRUE(edited_font(lm("lmr10.pfb"), font, c.edits));
+    const std::string rep = tmp(std::string(c.name) + ".txt");
+    for (int mode = 0; mode < 4; ++mode) {
+        Options o;
+        o.mode = mode;
+        Result self = run_compare(lm("lmr10.pfb"), lm("lmr10.pfb"), rep, o);
+        Result edit = run_compare(lm("lmr10.pfb"), font, rep, o);
+        ASSERT_EQ(edit.rc, 0);
+        std::string a = self.report, b = edit.report;
+        replace_all(a, kLmDir + "/", "@LM@/");
+        replace_all(b, kLmDir + "/", "@LM@/");
+        replace_all(b, font, "@EDITED@");
+        replace_all(a, "@LM@/lmr10.pfb (\"second\"", "@EDITED@ (\"second\"");
+        EXPECT_EQ(diff_lines(a, b), c.expected[mode]) << "mode " << mode;
+    }
+    remove(font.c_str());
+    remove(rep.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Compare, OneEdit, ::testing::ValuesIn(kOneEdit),
+                         [](const auto &i) { return std::string(i.param.name); });
+
+}  // namespace
