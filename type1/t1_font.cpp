@@ -93,7 +93,7 @@ struct Scanner {
     {
         unsigned char c = b[i];
         unsigned char p = static_cast<unsigned char>(c ^ (r >> 8));
-        r = static_cast<uint16_t>((c + r) * kC1 + kC2);
+        r = static_cast<uint16_t>((uint32_t(c) + r) * kC1 + kC2);
         if (store)
             b[i] = p;
         return p;
@@ -107,7 +107,7 @@ struct Scanner {
             if (!encrypted)
                 continue;
             b[i] = static_cast<unsigned char>(p ^ (r2 >> 8));
-            r2 = static_cast<uint16_t>((p + r2) * kC1 + kC2);
+            r2 = static_cast<uint16_t>((uint32_t(p) + r2) * kC1 + kC2);
         }
     }
 };
@@ -226,7 +226,8 @@ int t1_pfa_to_binary(unsigned char *s, int32_t len, int32_t *new_length)
         table['a' + i] = static_cast<unsigned char>(10 + i);
         table['A' + i] = static_cast<unsigned char>(10 + i);
     }
-    table[' '] = table['\t'] = table['\n'] = table['\f'] = table['\r'] = kSkip;
+    for (const char *w = " \t\n\f\r"; *w; ++w)
+        table[static_cast<unsigned char>(*w)] = kSkip;
 
     *new_length = len;
     int32_t i = 0;
@@ -269,12 +270,16 @@ int t1_pfa_to_binary(unsigned char *s, int32_t len, int32_t *new_length)
     return T1_HEX_INVALID;
 }
 
-int t1_parse_private(unsigned char *b, int32_t L, t1_font *font, int16_t *count)
+int t1_parse_private(unsigned char *b, int32_t length, t1_font *font, int16_t *count)
 {
     if (count)
         *count = 0;
-    if (!b || L <= 0 || !font)
+    if (!b || length <= 1 || !font)
         return 0;
+    // The last byte is the text terminator that find_token and the matrix
+    // reader stop at: no eexec part may reach it, so decryption never turns
+    // it into a character.
+    const int32_t L = length - 1;
 
     Block sub, gly;
     bool hires = false;
@@ -292,7 +297,7 @@ int t1_parse_private(unsigned char *b, int32_t L, t1_font *font, int16_t *count)
             } else {
                 k = 0;
                 ++pos;
-                if (pos < L - 1 && b[pos] == 0)
+                if (pos < L && b[pos] == 0)
                     b[pos] = ' ';
             }
         }

@@ -95,8 +95,9 @@ int t1_load_file(const t1_source *source, unsigned char **buffer, int32_t *lengt
 int t1_check_format(unsigned char *buffer, int32_t length);
 
 // Finds each eexec part, decrypts it and fills the tables and counts of font.
-// length is the buffer length as loaded.  *count receives 0.  On failure the
-// tables allocated so far stay in font and belong to the caller.
+// length is the buffer length as loaded; the last byte is the terminating
+// NUL and is never changed.  *count receives 0.  On failure the tables
+// allocated so far stay in font and belong to the caller.
 int t1_parse_private(unsigned char *buffer, int32_t length, t1_font *font, int16_t *count);
 
 // Converts a hexadecimal eexec part of length bytes to binary in place;

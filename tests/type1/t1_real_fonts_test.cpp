@@ -140,6 +140,12 @@ std::vector<std::string> cm_super_sample()
 INSTANTIATE_TEST_SUITE_P(CmSuper, OutlinesMatchFontTools, testing::ValuesIn(cm_super_sample()),
                          base_name);
 
+// The hand-made fixture (hint replacement, seac, flex, a div width) and a
+// renamed ten-glyph subset of lmr10 made with t1asm from subset.txt.
+INSTANTIATE_TEST_SUITE_P(Fixture, OutlinesMatchFontTools,
+                         testing::Values(data_dir() + "/tiny.pfb", data_dir() + "/subset.pfb"),
+                         base_name);
+
 // ---- t1disasm: names, order, counts, subroutine numbers, matrix -----------
 
 struct Disasm {
