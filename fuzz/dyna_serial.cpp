@@ -46,6 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::vector<uint8_t> out(need);
         if (dyna_serialize_w(out.data(), &need, &r, width))
             std::abort();
+        // A deep copy writes the same number of bytes.
+        dyna copy;
+        dyna_clear_record(&copy);
+        if (dyna_assign(&copy, &r, 2) == 0) {
+            dyna_size_t again = 0;
+            if (dyna_serialize_w(nullptr, &again, &copy, width) || again != need)
+                std::abort();
+            dyna_free(&copy, 2);
+        }
         dyna_sort_unique(&r, nullptr);
     }
     dyna_free(&r, 2);
