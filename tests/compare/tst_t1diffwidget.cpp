@@ -202,6 +202,7 @@ private slots:
     void plotDirectorySeparator_data();
     void plotDirectorySeparator();
     void reportThatCannotBeCreated();
+    void fontThatCannotBeRead();
     void pathsOutsideLatin1AndLong();
     void quitClosesWindow();
 };
@@ -731,6 +732,27 @@ void TestT1diffWidget::reportThatCannotBeCreated()
                QByteArray());
     QCOMPARE(sinks.viewLines().first(), QString("logfile %1 could not be opened.").arg(reportPath));
     QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+}
+
+// The engine tells of the font in the report; the window still announces it.
+void TestT1diffWidget::fontThatCannotBeRead()
+{
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const QString reportPath = tmp.filePath(QStringLiteral("report.txt"));
+    const QString missing = tmp.filePath(QStringLiteral("missing.pfb"));
+
+    T1diffWidget window;
+    Sinks sinks(window);
+    window.m_lineEdit_first->setText(missing);
+    window.m_lineEdit_second->setText(lmFont("lmr12.pfb"));
+    window.m_lineEdit_outputfile->setText(reportPath);
+    window.OnCompare();
+
+    const QByteArray text = readAll(reportPath);
+    checkLines(sinks, {"[NOTE] Comparison is done: ", "Created logfile: " + reportPath}, text);
+    QVERIFY(text.contains("+++ error reading type1-font " + QFile::encodeName(missing) + "\n"));
+    QVERIFY(text.endsWith("\nEnd of report. \n"));
 }
 
 // Names outside Latin-1 and paths far beyond 255 bytes reach the files they
