@@ -302,7 +302,7 @@ TEST(DynaAssign, RefusedStoreBackNeverFreesTheSource)
     EXPECT_EQ(dst.data, nullptr);
     EXPECT_EQ(values_pair16(src[2]), (std::vector<int16_t>{4, 5, 6}));
 
-    dyna into = make_i32({});
+    dyna into;
     dyna_init_empty(sizeof(dyna_pair), refusing_i16_access, nullptr, nullptr, nullptr, &into);
     g_refuse_store = true;
     EXPECT_EQ(dyna_insert_copy(&into, 0, &s, 1, 2), DYNA_STORE_BACK);
@@ -318,7 +318,6 @@ TEST(DynaAssign, RefusedStoreBackNeverFreesTheSource)
 
 TEST(DynaAssign, AppendToItselfCopiesTheOldElements)
 {
-    dyna_pair arr = make_pair16({});
     dyna_pair src[2] = {make_pair16({1}), make_pair16({2, 3})};
     dyna s;
     dyna_init_empty(sizeof(dyna_pair), dyna_i16_access, nullptr, nullptr, nullptr, &s);
@@ -329,7 +328,6 @@ TEST(DynaAssign, AppendToItselfCopiesTheOldElements)
     EXPECT_EQ(values_pair16(static_cast<dyna_pair *>(s.data)[3]), (std::vector<int16_t>{2, 3}));
     dyna_free(&s, 2);
     dyna_free(&two, 0);
-    free_pair(&arr, dyna_i16_access);
 }
 
 // ---- Flat form ----
