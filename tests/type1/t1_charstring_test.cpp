@@ -119,6 +119,7 @@ TEST(OutlineFromCharstring, PointsContoursAndWidth)
          {0, 100, HSBW, 5, 5, 5, DOTSECTION, 3, RMOVETO, ENDCHAR}, 0, "12:3,0 ", 0, 100},
         {"escape 12 18 is rejected", {0, 0, HSBW, -(32 + 18), ENDCHAR}, T1_DEC_BAD_OPERATOR, "",
          0, 0},
+        {"closepath before any point adds none", {0, 0, HSBW, CLOSEPATH, ENDCHAR}, 0, "", 1, 0},
         {"setcurrentpoint and unassigned codes do nothing",
          {0, 0, HSBW, 1, 2, SETCURRENTPOINT, 1, -2, 0, 0, RMOVETO, ENDCHAR}, 0, "12:0,0 ", 0, 0},
     };
@@ -282,6 +283,17 @@ TEST(Subroutines, CallReturnAndLimits)
             EXPECT_EQ(points_text(g.points), c.points) << c.what;
         }
     }
+    // Slots that no subroutine filled are not called, even for number 0.
+    {
+        MiniFont m;
+        m.subr(1, program({RETURN}));
+        m.subrs.push_back(t1_subr{nullptr, 0, 0});
+        m.glyph("g", program({0, 0, HSBW, 0, 0, RMOVETO, 0, CALLSUBR, 1, 0, RLINETO, ENDCHAR}));
+        t1_font &f = m.ready();
+        Glyph g = m.dec.glyph(f, 0);
+        EXPECT_EQ(g.status, 0);
+        EXPECT_EQ(points_text(g.points), "12:0,0 13:1,0 ");
+    }
     // Twenty nested calls are fine, the twenty-first is not.
     for (int depth : {20, 21}) {
         MiniFont m;
@@ -326,6 +338,21 @@ TEST(Seac, BaseThenAccentAtItsOrigin)
     // A failed seac leaves nothing behind for the next glyph.
     Glyph again = m.dec.glyph(f, 2);
     EXPECT_TRUE(again == g);
+}
+
+TEST(Seac, EmptyGlyphSlotsAreNoComponents)
+{
+    // Slots past the stored glyphs are zero (code 0): a seac naming code 0
+    // finds no glyph there.
+    MiniFont m;
+    m.glyph("A", program({0, 100, HSBW, ENDCHAR}), 65);
+    m.glyph("comp", program({0, 100, HSBW, 0, 0, 0, 65, 0, SEAC}));
+    t1_font &f = m.ready();
+    std::vector<t1_glyph> slots(m.glyphs);
+    slots.resize(4);
+    f.glyphs = slots.data();
+    f.glyph_count = 4;
+    EXPECT_EQ(m.dec.decode(f, 1), T1_DEC_SEAC_MISSING);
 }
 
 // ---- flex ----------------------------------------------------------------------
@@ -403,6 +430,21 @@ TEST(DecoderLimits, EachLimitHasItsStatus)
         t1_font &f = m.ready(c.capacity);
         EXPECT_EQ(m.dec.decode(f, 0), c.status) << c.what;
         EXPECT_LE(f.point_count, c.capacity);
+    }
+    // Calls nest only 20 deep but may fan out: 16 calls per level over 8
+    // levels would run for hours, so a decoding reads at most 2^24 bytes.
+    {
+        MiniFont m;
+        for (int level = 0; level < 8; ++level) {
+            std::vector<int32_t> body;
+            for (int i = 0; i < 16; ++i)
+                body.insert(body.end(), {level + 1, CALLSUBR});
+            body.push_back(RETURN);
+            m.subr(level, program(body));
+        }
+        m.subr(8, program({RETURN}));
+        m.glyph("g", program({0, 0, HSBW, 0, CALLSUBR, ENDCHAR}));
+        EXPECT_EQ(m.dec.decode(m.ready(), 0), T1_DEC_TOO_LONG);
     }
     // 256 operands still fit.
     MiniFont m;
