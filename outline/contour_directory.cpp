@@ -32,6 +32,14 @@ bool class_word_closed(int16_t w)
     return w == -1 || w <= -3;
 }
 
+// Scaled box coordinate for its temporary 16-bit word.  Skipped points do not
+// enter the scale but do enter the box, so they may lie outside the range.
+int16_t box_word(float v, float scale)
+{
+    const int32_t r = round_half_away(v / scale);
+    return static_cast<int16_t>(r < INT16_MIN ? INT16_MIN : (r > INT16_MAX ? INT16_MAX : r));
+}
+
 } // namespace
 
 int32_t build_contour_directory(const int16_t *types, const float *xs, const float *ys,
@@ -108,11 +116,11 @@ int32_t build_contour_directory(const int16_t *types, const float *xs, const flo
         }
         int16_t *w = d + 6 * c - 4;
         w[0] = static_cast<int16_t>(e - s);
-        w[1] = static_cast<int16_t>(round_half_away(bx0 / scale));
-        w[2] = static_cast<int16_t>(round_half_away(bx1 / scale));
+        w[1] = box_word(bx0, scale);
+        w[2] = box_word(bx1, scale);
         w[3] = (xs[e - 1] == xs[s] && ys[e - 1] == ys[s]) ? -1 : -2;
-        w[4] = static_cast<int16_t>(round_half_away(by0 / scale));
-        w[5] = static_cast<int16_t>(round_half_away(by1 / scale));
+        w[4] = box_word(by0, scale);
+        w[5] = box_word(by1, scale);
         s = e;
     }
     write_split(d, 6 * c + 2);

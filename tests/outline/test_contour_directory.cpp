@@ -192,6 +192,12 @@ TEST(ContourDirectory, OrientationAndNesting)
     nested_inner_first.polygon({{100, 100}, {200, 100}, {200, 200}, {100, 200}});
     nested_inner_first.polygon({{50, 50}, {50, 250}, {250, 250}, {250, 50}});
     nested_inner_first.polygon({{0, 0}, {300, 0}, {300, 300}, {0, 300}});
+    // Coordinates beyond the 16-bit box words: the boxes are scaled down.
+    PointList big = nested;
+    for (auto &x : big.xs)
+        x = x * 1000 - 150000;
+    for (auto &y : big.ys)
+        y *= 1000;
     side_by_side.polygon({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
     side_by_side.polygon({{100, 0}, {200, 0}, {200, 100}, {100, 100}});
     const Case table[] = {
@@ -200,6 +206,7 @@ TEST(ContourDirectory, OrientationAndNesting)
         {"missing the start by 0.02", open, {0}, {0}},
         {"three nested squares", nested, {1, -1, 1}, {0, 1, 2}},
         {"innermost listed first", nested_inner_first, {1, -1, 1}, {2, 1, 0}},
+        {"nested squares 300000 units wide", big, {1, -1, 1}, {0, 1, 2}},
         {"touching neighbours", side_by_side, {1, 1}, {0, 0}},
     };
     for (const auto &tc : table) {
