@@ -89,6 +89,25 @@ QString squeezed(const QString &s)
     return out;
 }
 
+// Text read from a part of the screen, squeezed.
+QString ocr(const QImage &part, const QString &file)
+{
+    if (!part.scaled(part.size() * 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+             .convertToFormat(QImage::Format_Grayscale8)
+             .save(file))
+        return QString();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1")); // far faster on a busy machine
+    p.setProcessEnvironment(env);
+    // Sparse text: the labels stand apart from each other.
+    p.start(QStringLiteral("tesseract"), {file, QStringLiteral("stdout"), QStringLiteral("--psm"),
+                                          QStringLiteral("11")});
+    if (!p.waitForFinished(120000))
+        return QString();
+    return squeezed(QString::fromUtf8(p.readAllStandardOutput()));
+}
+
 } // namespace
 
 class TestWindowScreenshot : public QObject
@@ -186,21 +205,14 @@ void TestWindowScreenshot::startedProgram()
     const QPoint at((1280 - 382) / 2, (1024 - 320) / 2);
     QCOMPARE(screen.copy(QRect(at, splash.size())), splash);
 
-    // The main texts, read back from the window's pixels.
-    const QString crop = tmp.filePath(QStringLiteral("window.png"));
-    QVERIFY(screen.copy(wx, wy, 860, 551).scaled(2580, 1653, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                .convertToFormat(QImage::Format_Grayscale8).save(crop));
-    QProcess ocr;
-    QProcessEnvironment ocrEnv = QProcessEnvironment::systemEnvironment();
-    ocrEnv.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1")); // far faster on a busy machine
-    ocr.setProcessEnvironment(ocrEnv);
-    // Sparse text: the labels stand apart from each other.
-    ocr.start(QStringLiteral("tesseract"), {crop, QStringLiteral("stdout"), QStringLiteral("--psm"),
-                                            QStringLiteral("11")});
-    QVERIFY(ocr.waitForFinished(120000));
-    const QString read = squeezed(QString::fromUtf8(ocr.readAllStandardOutput()));
+    // The main texts, read back from the window's pixels, and the program's
+    // name from the splash.
+    const QString windowText = ocr(screen.copy(wx, wy, 860, 551), tmp.filePath(QStringLiteral("window.png")));
     for (const QString &t : texts)
-        QVERIFY2(read.contains(squeezed(t)), qPrintable(t + " not in: " + read));
+        QVERIFY2(windowText.contains(squeezed(t)), qPrintable(t + " not in: " + windowText));
+    const QString splashText = ocr(screen.copy(QRect(at, splash.size())), tmp.filePath(QStringLiteral("splash.png")));
+    QVERIFY2(splashText.contains(QLatin1String("glintwell")), qPrintable(splashText));
+    QVERIFY2(splashText.contains(QLatin1String("vesk")), qPrintable(splashText));
 
     // Standard output got the open note and, once the window was closed,
     // the close note; the program ended normally.
