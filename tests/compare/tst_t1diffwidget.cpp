@@ -572,6 +572,7 @@ void TestT1diffWidget::inputChecksAndNameList()
     const QStringList plots = QDir(plotPath).entryList(QDir::Files);
     if (plot) {
         QCOMPARE(plots, QStringList{"uc_B.ps"});
+        QVERIFY(!readAll(plotPath + QStringLiteral("/uc_B.ps")).contains("closepath stroke"));
     } else {
         QCOMPARE(plots, QStringList());
         QVERIFY(text.contains("No plots files were created\n"));
@@ -675,9 +676,10 @@ void TestT1diffWidget::compareFromWindow()
         QVERIFY(compared.size() > 800);
         QCOMPARE(plots.size(), compared.size());
     }
-    // Marks were asked for: the plot carries more than the outline.
+    // Marks were asked for: each checked point gets its square.
     const QByteArray ps = readAll(plotPath + QStringLiteral("/uc_A.ps"));
     QVERIFY(ps.startsWith("%!"));
+    QVERIFY(ps.count("closepath stroke") > 10);
 }
 
 void TestT1diffWidget::plotDirectorySeparator_data()
