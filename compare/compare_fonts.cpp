@@ -8,6 +8,7 @@
 #include "type1/t1_charstring.h"
 #include "type1/t1_font.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@ namespace {
 const int32_t kGlyphPoints = 90000;  // interpreter's point buffer per font
 const int32_t kListPoints = 30000;   // point list of one character
 const int32_t kHints = 10000;        // entries of each hint array
+const int32_t kHintsFirstTry = 512;  // see comparison::decode
 const int32_t kContourEntries = T1_MAX_CONTOURS;
 const int32_t kHeaderWords = T1_HEADER_SIZE;
 const int32_t kValues = 100;
@@ -112,6 +114,86 @@ inline const unsigned char *ua(const char *p)
 
 inline int as_int(float v) { return static_cast<int>(plot_coord(v)); }
 
+// Buffered report text.  The hot lines are formatted by hand; the output is
+// byte for byte what the printf formats give.
+class report_out {
+public:
+    ~report_out() { close(); }
+    bool open(const char *path)
+    {
+        m_file = fopen(path, "w");
+        return m_file != nullptr;
+    }
+    void close()
+    {
+        if (m_file == nullptr)
+            return;
+        flush();
+        fclose(m_file);
+        m_file = nullptr;
+    }
+    report_out &s(const char *t) { return put(t, strlen(t)); }
+    report_out &put(const char *t, size_t n)
+    {
+        if (m_len + n > sizeof m_buf) {
+            flush();
+            if (n > sizeof m_buf) {
+                fwrite(t, 1, n, m_file);
+                return *this;
+            }
+        }
+        memcpy(m_buf + m_len, t, n);
+        m_len += n;
+        return *this;
+    }
+    // "%d", and "%5d" with width 5.
+    report_out &d(int v, int width = 0)
+    {
+        char tmp[16];
+        char *e = tmp + sizeof tmp, *p = e;
+        unsigned u = v < 0 ? 0u - unsigned(v) : unsigned(v);
+        do {
+            *--p = char('0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        if (v < 0)
+            *--p = '-';
+        while (e - p < width)
+            *--p = ' ';
+        return put(p, size_t(e - p));
+    }
+    report_out &d5(int v) { return d(v, 5); }
+    void f(const char *format, ...) __attribute__((format(printf, 2, 3)))
+    {
+        va_list ap;
+        va_start(ap, format);
+        char line[512];
+        va_list again;
+        va_copy(again, ap);
+        const int n = vsnprintf(line, sizeof line, format, ap);
+        if (n >= 0 && size_t(n) < sizeof line) {
+            put(line, size_t(n));
+        } else if (n >= 0) {
+            std::string big(size_t(n) + 1, '\0');
+            vsnprintf(&big[0], big.size(), format, again);
+            put(big.data(), size_t(n));
+        }
+        va_end(again);
+        va_end(ap);
+    }
+
+private:
+    void flush()
+    {
+        if (m_len > 0)
+            fwrite(m_buf, 1, m_len, m_file);
+        m_len = 0;
+    }
+    FILE *m_file = nullptr;
+    size_t m_len = 0;
+    char m_buf[1 << 16];
+};
+
 class comparison {
 public:
     comparison(const char *first, const char *second, const char *report, int mode, int plot,
@@ -150,12 +232,16 @@ private:
     bool take_points(font_side &s);
     void metrics();
     void listing_points();
+    report_out &point_line(const font_side &s, int32_t j, const char *lead = "        ");
     void digitizations(const char *name);
     bool plot_character(const char *name);
     void hints(const char *name);
+    void hint_found_line(int32_t found, int32_t count, const char *name, const char *from,
+                         const char *in);
+    void hint_line(const font_side &s, int32_t l, const char *thickness);
     void second_only();
 
-    FILE *m_out = nullptr;
+    report_out m_out;
     const char *m_report_path;
     int m_mode, m_plot;
     bool m_svg;
@@ -176,23 +262,23 @@ private:
 
 void comparison::header()
 {
-    fputs("Orvane_Glintwell 2.0 Vesk - List differences in PostScript-T1 fonts\n", m_out);
-    fprintf(m_out, "%s\n", std::string(69, '-').c_str());
-    fputs("Compares font values, metrics, outline points and hints\n", m_out);
-    fputs("of two PostScript Type 1 fonts, character by character\n", m_out);
-    fprintf(m_out, "%s\n", std::string(54, '-').c_str());
-    fputs("Comparing:\n", m_out);
-    fprintf(m_out, "%s (\"first\" font) \n", m_a.path);
-    fprintf(m_out, "%s (\"second\" font) \n\n", m_b.path);
+    m_out.s("Orvane_Glintwell 2.0 Vesk - List differences in PostScript-T1 fonts\n");
+    m_out.f("%s\n", std::string(69, '-').c_str());
+    m_out.s("Compares font values, metrics, outline points and hints\n");
+    m_out.s("of two PostScript Type 1 fonts, character by character\n");
+    m_out.f("%s\n", std::string(54, '-').c_str());
+    m_out.s("Comparing:\n");
+    m_out.f("%s (\"first\" font) \n", m_a.path);
+    m_out.f("%s (\"second\" font) \n\n", m_b.path);
     time_t now = time(nullptr);
     const char *date = ctime(&now);
-    fprintf(m_out, "Date %s\n", date != nullptr ? date : "\n");
-    fprintf(m_out, "This logfile's name is %s\n", m_report_path);
+    m_out.f("Date %s\n", date != nullptr ? date : "\n");
+    m_out.f("This logfile's name is %s\n", m_report_path);
     if (m_plot)
-        fprintf(m_out, "Plot files are stored in %s\n", m_plot_dir);
+        m_out.f("Plot files are stored in %s\n", m_plot_dir);
     else
-        fputs("No plots files were created\n", m_out);
-    fprintf(m_out, "\n%s\n\n", std::string(54, '-').c_str());
+        m_out.s("No plots files were created\n");
+    m_out.f("\n%s\n\n", std::string(54, '-').c_str());
 }
 
 bool comparison::load(font_side &s)
@@ -208,7 +294,7 @@ bool comparison::load(font_side &s)
     s.length = length;
     if (status != 0 || s.buffer == nullptr || s.length < 1) {
         m_text = std::string("+++ error reading type1-font ") + s.path;
-        fprintf(m_out, "%s\n", m_text.c_str());
+        m_out.f("%s\n", m_text.c_str());
         say(m_text.c_str());
         return false;
     }
@@ -218,7 +304,7 @@ bool comparison::load(font_side &s)
     status = t1_parse_private(buffer, s.length, &s.font, &extra);
     if (status != 0) {
         m_text = std::string("+++ error decrypting type1-font ") + s.path;
-        fprintf(m_out, "%s\n", m_text.c_str());
+        m_out.f("%s\n", m_text.c_str());
         say(m_text.c_str());
         return false;
     }
@@ -227,14 +313,14 @@ bool comparison::load(font_side &s)
     s.subr_hints.entries = static_cast<ssi_entry *>(
         zyvmalloc(static_cast<int32_t>(sizeof(ssi_entry)) * (count > 0 ? count : 1)));
     if (s.subr_hints.entries == nullptr) {
-        fputs("+++ allocation error\n", m_out);
+        m_out.s("+++ allocation error\n");
         return false;
     }
     s.subr_hints.num_of_subroutines = count;
     for (int32_t k = 0; k < count; ++k) {
         const t1_subr &sub = s.font.subrs[k];
         if (decodeGlyphEntry(sub.data, sub.length, &s.subr_hints.entries[k]) != 0) {
-            fputs("+++ allocation error\n", m_out);
+            m_out.s("+++ allocation error\n");
             return false;
         }
         s.subr_hints.entries[k].subroutine_number = sub.number;
@@ -245,31 +331,31 @@ bool comparison::load(font_side &s)
 void comparison::font_values()
 {
     for (const char *k : kKeywords) {
-        fprintf(m_out, "Comparing %s ......", k);
+        m_out.s("Comparing ").s(k).s(" ......");
         const std::string key = std::string("/") + k;
         if (GetVals(m_a.buffer, m_a.length, key.c_str(), m_a.values, kValues, &m_a.value_count) !=
             0) {
-            fprintf(m_out, "Cannot find correct values for %s in first font.\n", k);
+            m_out.f("Cannot find correct values for %s in first font.\n", k);
             continue;
         }
         if (GetVals(m_b.buffer, m_b.length, key.c_str(), m_b.values, kValues, &m_b.value_count) !=
             0) {
-            fprintf(m_out, "Cannot find correct values for %s in second font.\n", k);
+            m_out.f("Cannot find correct values for %s in second font.\n", k);
             continue;
         }
         bool same = m_a.value_count == m_b.value_count;
         for (int32_t i = 0; same && i < m_a.value_count; ++i)
             same = m_a.values[i] == m_b.values[i];
         if (same) {
-            fputs(" identical.\n", m_out);
+            m_out.s(" identical.\n");
         } else if (m_mode == 3) {
-            fputs(" different. \n", m_out);
+            m_out.s(" different. \n");
         } else {
-            fputs(" different: \n", m_out);
+            m_out.s(" different: \n");
             for (int32_t i = 0; i < m_a.value_count; ++i)
-                fprintf(m_out, "%s first font %d\n", k, m_a.values[i]);
+                m_out.f("%s first font %d\n", k, m_a.values[i]);
             for (int32_t i = 0; i < m_b.value_count; ++i)
-                fprintf(m_out, "%s second font %d\n", k, m_b.values[i]);
+                m_out.f("%s second font %d\n", k, m_b.values[i]);
         }
     }
 }
@@ -291,13 +377,24 @@ bool comparison::allocate_work(font_side &s)
 
 bool comparison::decode(font_side &s, int32_t glyph, const char *who)
 {
-    t1_init_state(&s.work);
-    int status = t1_decode_charstring(glyph, &s.work, &s.font, 0, 1, &s.subr_hints, &s.group_count,
-                                      &s.hint_count, s.hint[0], s.hint[1], s.hint[2], s.hint[3],
-                                      s.hint[4], s.hint[5], s.hint[6], s.hint[7], s.hint[8],
-                                      kHints, &s.os13_count, &s.os12_count);
+    // The decoder clears `capacity` entries of all nine hint arrays on every
+    // call.  A first try with a small capacity clears only a few; a glyph
+    // that fills it is decoded again with the full capacity.  Entries the
+    // report reads (below the hint count) come out the same either way.
+    int status = 0;
+    for (const int32_t capacity : {kHintsFirstTry, kHints}) {
+        t1_init_state(&s.work);
+        status = t1_decode_charstring(glyph, &s.work, &s.font, 0, 1, &s.subr_hints,
+                                      &s.group_count, &s.hint_count, s.hint[0], s.hint[1],
+                                      s.hint[2], s.hint[3], s.hint[4], s.hint[5], s.hint[6],
+                                      s.hint[7], s.hint[8], capacity, &s.os13_count,
+                                      &s.os12_count);
+        if (status != T1_DEC_HINTS_FULL && status != T1_DEC_GROUPS_FULL &&
+            status != T1_DEC_COUNTER_FULL)
+            break;
+    }
     if (status != 0) {
-        fputs("+++ error in character-decoding\n", m_out);
+        m_out.s("+++ error in character-decoding\n");
         m_text = "Error during decode T1, status: " + std::to_string(status);
         say(m_text.c_str());
         return false;
@@ -307,7 +404,7 @@ bool comparison::decode(font_side &s, int32_t glyph, const char *who)
     sortUniqueHints(&s.hint_count, s.hint[0], s.hint[2], s.hint[3]);
     if (m_listing) {
         for (int32_t j = 0; j < s.hint_count; ++j)
-            fprintf(m_out, " t1 %s: hinttype %d hintabs %d hintrel %d istart %d iend %d\n", who,
+            m_out.f(" t1 %s: hinttype %d hintabs %d hintrel %d istart %d iend %d\n", who,
                     s.hint[0][j], s.hint[2][j], s.hint[3][j], s.hint[4][j], s.hint[5][j]);
     }
     return true;
@@ -324,7 +421,7 @@ bool comparison::take_points(font_side &s)
     t1_copy_points(s.font.points, &s.font, &s.work, kListPoints, &count, s.types, s.x, s.y,
                    &width, &overflow);
     if (overflow != 0 || count < 0 || count > kListPoints) {
-        fputs("+++ data overflow\n", m_out);
+        m_out.s("+++ data overflow\n");
         return false;
     }
     s.n = count;
@@ -338,44 +435,49 @@ void comparison::metrics()
         minmax_points(s->types, s->x, &s->n, &s->xmin, &s->xmax);
         minmax_points(s->types, s->y, &s->n, &s->ymin, &s->ymax);
     }
-    fputs("    Comparing Metrics ......", m_out);
+    m_out.s("    Comparing Metrics ......");
     const int32_t wa = m_a.work.header[8], wb = m_b.work.header[8];
     const float ea = m_a.xmax - m_a.xmin, eb = m_b.xmax - m_b.xmin;
     const bool extents = m_a.xmin == m_b.xmin && m_a.xmax == m_b.xmax &&
                          m_a.ymin == m_b.ymin && m_a.ymax == m_b.ymax;
     if (wa == wb && ea == eb && extents) {
-        fputs(" identical.\n", m_out);
+        m_out.s(" identical.\n");
     } else if (m_mode == 3) {
-        fputs("different.\n", m_out);
+        m_out.s("different.\n");
     } else {
-        fputs("\n", m_out);
+        m_out.s("\n");
         if (wa != wb)
-            fprintf(m_out, "        TotalWidth %d / %d\n", wa, wb);
+            m_out.f("        TotalWidth %d / %d\n", wa, wb);
         if (ea != eb)
-            fprintf(m_out, "        Width %d / %d\n", as_int(ea), as_int(eb));
+            m_out.f("        Width %d / %d\n", as_int(ea), as_int(eb));
         if (!extents)
-            fprintf(m_out, "        Xmin: %d %d Xmax %d %d Ymin %d %d Ymax %d %d\n",
+            m_out.f("        Xmin: %d %d Xmax %d %d Ymin %d %d Ymax %d %d\n",
                     as_int(m_a.xmin), as_int(m_b.xmin), as_int(m_a.xmax), as_int(m_b.xmax),
                     as_int(m_a.ymin), as_int(m_b.ymin), as_int(m_a.ymax), as_int(m_b.ymax));
     }
 }
 
+// lead, then "%5d type %s x %5d y %5d" of point j.
+report_out &comparison::point_line(const font_side &s, int32_t j, const char *lead)
+{
+    return m_out.s(lead).d5(j).s(" type ").s(point_name(s.types[j])).s(" x ").d5(as_int(s.x[j]))
+        .s(" y ").d5(as_int(s.y[j]));
+}
+
 void comparison::listing_points()
 {
-    fputs("    Listing Digitizations first char...... \n", m_out);
+    m_out.s("    Listing Digitizations first char...... \n");
     for (int32_t j = 0; j < m_a.n; ++j)
-        fprintf(m_out, "        %5d type %s x %5d y %5d \n", j, point_name(m_a.types[j]),
-                as_int(m_a.x[j]), as_int(m_a.y[j]));
-    fputs("    Listing Digitizations second char...... \n", m_out);
+        point_line(m_a, j).s(" \n");
+    m_out.s("    Listing Digitizations second char...... \n");
     for (int32_t j = 0; j < m_b.n; ++j)
-        fprintf(m_out, "        %5d type %s x %5d y %5d \n", j, point_name(m_b.types[j]),
-                as_int(m_b.x[j]), as_int(m_b.y[j]));
-    fputs("    End of Listing Digitizations\n", m_out);
+        point_line(m_b, j).s(" \n");
+    m_out.s("    End of Listing Digitizations\n");
 }
 
 void comparison::digitizations(const char *name)
 {
-    fputs("    Comparing Digitizations...... ", m_out);
+    m_out.s("    Comparing Digitizations...... ");
     for (font_side *s : {&m_a, &m_b})
         setIgnoreFlags(m_mode, s->n, s->types, s->x, s->y, s->ignore, s->directory,
                        kDirectoryWords);
@@ -384,13 +486,11 @@ void comparison::digitizations(const char *name)
                                  "\nListing of Digitizations second char...... \n"};
         int i = 0;
         for (font_side *s : {&m_a, &m_b}) {
-            fputs(titles[i++], m_out);
+            m_out.s(titles[i++]);
             for (int32_t j = 0; j < s->n; ++j)
-                fprintf(m_out, "        %5d type %s x %5d y %5d ignore %d\n", j,
-                        point_name(s->types[j]), as_int(s->x[j]), as_int(s->y[j]),
-                        s->ignore[j]);
+                point_line(*s, j).s(" ignore ").d(s->ignore[j]).s("\n");
         }
-        fputs("    End of Listing remaining Digitizations\n", m_out);
+        m_out.s("    End of Listing remaining Digitizations\n");
     }
     int32_t digs1 = 0, digs2 = 0;
     for (int32_t j = 0; j < m_a.n; ++j)
@@ -404,10 +504,10 @@ void comparison::digitizations(const char *name)
         matchPointsIndexed(&m_index, m_b.n, m_b.types, m_b.x, m_b.y, m_b.ignore, m_b.found,
                            m_a.n, m_a.types, m_a.x, m_a.y, m_a.ignore);
     if (found1 == digs1 && digs1 == digs2) {
-        fputs(" identical.\n", m_out);
+        m_out.s(" identical.\n");
         return;
     }
-    fputs("\n", m_out);
+    m_out.s("\n");
     struct {
         font_side *s;
         int32_t found, digs;
@@ -415,14 +515,14 @@ void comparison::digitizations(const char *name)
     } side[2] = {{&m_a, found1, digs1, m_a.path, m_b.path},
                  {&m_b, found2, digs2, m_b.path, m_a.path}};
     for (auto &d : side) {
-        fprintf(m_out, "        found %d of %d digs to be checked (total: %d) of char %s from %s in %s\n",
-                d.found, d.digs, d.s->n, name, d.from, d.in);
+        m_out.s("        found ").d(d.found).s(" of ").d(d.digs);
+        m_out.s(" digs to be checked (total: ").d(d.s->n).s(") of char ").s(name);
+        m_out.s(" from ").s(d.from).s(" in ").s(d.in).s("\n");
         if (d.found != d.digs && m_mode != 3) {
-            fprintf(m_out, "        Digs unique in %s from %s\n", name, d.from);
+            m_out.f("        Digs unique in %s from %s\n", name, d.from);
             for (int32_t j = 0; j < d.s->n; ++j)
                 if (d.s->found[j] == 0 && d.s->ignore[j] == 0)
-                    fprintf(m_out, "        DigNum %5d type %s x %5d y %5d \n", j,
-                            point_name(d.s->types[j]), as_int(d.s->x[j]), as_int(d.s->y[j]));
+                    point_line(*d.s, j, "        DigNum ").s(" \n");
         }
     }
 }
@@ -438,7 +538,7 @@ bool comparison::plot_character(const char *name)
     if (f == nullptr) {
         m_text = "plot file " + path + " could not be opened.";
         fprintf(stderr, "%s\n", m_text.c_str());
-        fprintf(m_out, "%s\n", m_text.c_str());
+        m_out.f("%s\n", m_text.c_str());
         say(m_text.c_str());
         return false;
     }
@@ -468,9 +568,24 @@ bool comparison::plot_character(const char *name)
     return true;
 }
 
+void comparison::hint_found_line(int32_t found, int32_t count, const char *name,
+                                 const char *from, const char *in)
+{
+    m_out.s("        found ").d(found).s(" of ").d(count).s(" hints of char ").s(name);
+    m_out.s(" from ").s(from).s(" in ").s(in).s("\n");
+}
+
+// "        %d type %s AbsVal %d thickness %d \n" (the second font's lines
+// spell it "Thickness").
+void comparison::hint_line(const font_side &s, int32_t l, const char *thickness)
+{
+    m_out.s("        ").d(l).s(" type ").s(hint_name(s.hint[0][l])).s(" AbsVal ").d(s.hint[2][l]);
+    m_out.s(thickness).d(s.hint[3][l]).s(" \n");
+}
+
 void comparison::hints(const char *name)
 {
-    fputs("    Comparing Hints ......", m_out);
+    m_out.s("    Comparing Hints ......");
     const int32_t hf1 = matchHints(m_a.hint_count, m_a.hint[0], m_a.hint[2], m_a.hint[3],
                                    m_a.hint_found, m_b.hint_count, m_b.hint[0], m_b.hint[2],
                                    m_b.hint[3]);
@@ -478,27 +593,23 @@ void comparison::hints(const char *name)
                                    m_b.hint_found, m_a.hint_count, m_a.hint[0], m_a.hint[2],
                                    m_a.hint[3]);
     if (hf1 == m_a.hint_count && hf1 == m_b.hint_count) {
-        fputs(" identical.\n", m_out);
+        m_out.s(" identical.\n");
         return;
     }
-    fputs("\n        Differences in hints:\n", m_out);
-    fprintf(m_out, "        found %d of %d hints of char %s from %s in %s\n", hf1,
-            m_a.hint_count, name, m_a.path, m_b.path);
+    m_out.s("\n        Differences in hints:\n");
+    hint_found_line(hf1, m_a.hint_count, name, m_a.path, m_b.path);
     if (m_mode != 3 && hf1 != m_a.hint_count) {
-        fprintf(m_out, "        Hints unique in %s from %s\n", name, m_a.path);
+        m_out.f("        Hints unique in %s from %s\n", name, m_a.path);
         for (int32_t l = 0; l < m_a.hint_count; ++l)
             if (m_a.hint_found[l] == 0)
-                fprintf(m_out, "        %d type %s AbsVal %d thickness %d \n", l,
-                        hint_name(m_a.hint[0][l]), m_a.hint[2][l], m_a.hint[3][l]);
+                hint_line(m_a, l, " thickness ");
     }
-    fprintf(m_out, "        found %d of %d hints of char %s from %s in %s\n", hf2,
-            m_b.hint_count, name, m_b.path, m_a.path);
+    hint_found_line(hf2, m_b.hint_count, name, m_b.path, m_a.path);
     if (m_mode != 3 && hf2 != m_b.hint_count) {
-        fprintf(m_out, "        Hints unique in %s from %s\n", name, m_b.path);
+        m_out.f("        Hints unique in %s from %s\n", name, m_b.path);
         for (int32_t l = 0; l < m_b.hint_count; ++l)
             if (m_b.hint_found[l] == 0)
-                fprintf(m_out, "        %d type %s AbsVal %d Thickness %d \n", l,
-                        hint_name(m_b.hint[0][l]), m_b.hint[2][l], m_b.hint[3][l]);
+                hint_line(m_b, l, " Thickness ");
     }
 }
 
@@ -507,13 +618,15 @@ void comparison::compare_character(int32_t c)
     const char *name = m_a.font.glyphs[c].name;
     if (m_name_count > 0 && m_wanted.find(std::string_view(name)) == m_wanted.end())
         return;
-    m_text = "Processing character " + std::to_string(c) + ",  CharacterName \"" + name + "\"";
-    fprintf(m_out, "\n\n%s\n", m_text.c_str());
-    say(m_text.c_str());
+    m_out.s("\n\nProcessing character ").d(c).s(",  CharacterName \"").s(name).s("\"\n");
+    if (m_callback != nullptr) {
+        m_text = "Processing character " + std::to_string(c) + ",  CharacterName \"" + name + "\"";
+        say(m_text.c_str());
+    }
 
     const auto partner = m_partner.find(std::string_view(name));
     if (partner == m_partner.end()) {
-        fprintf(m_out, "Could not find char \"%s\" in second font.\n", name);
+        m_out.s("Could not find char \"").s(name).s("\" in second font.\n");
         return;
     }
     const int32_t i = partner->second;
@@ -538,21 +651,18 @@ void comparison::second_only()
 {
     for (int32_t k = 0; k < m_b.font.stored_glyph_count; ++k)
         if (m_found_in_second[k] == 0)
-            fprintf(m_out, "Character only in second font, not compared : %s\n",
+            m_out.f("Character only in second font, not compared : %s\n",
                     m_b.font.glyphs[k].name);
 }
 
 int comparison::run()
 {
-    m_out = fopen(m_report_path, "w");
-    if (m_out == nullptr) {
+    if (!m_out.open(m_report_path)) {
         m_text = std::string("logfile ") + m_report_path + " could not be opened.";
         fprintf(stderr, "%s\n", m_text.c_str());
         say(m_text.c_str());
         return 1;
     }
-    static thread_local char report_buffer[1 << 18];
-    setvbuf(m_out, report_buffer, _IOFBF, sizeof report_buffer);
     header();
 
     [&] {
@@ -560,26 +670,25 @@ int comparison::run()
             return;
         font_values();
         if (!allocate_work(m_a) || !allocate_work(m_b)) {
-            fputs("+++ allocation error\n", m_out);
+            m_out.s("+++ allocation error\n");
             return;
         }
         double *ma = m_a.matrix, *mb = m_b.matrix;
         if (t1_read_fontmatrix(ua(m_a.buffer), &ma[0], &ma[1], &ma[2], &ma[3], &ma[4], &ma[5]) != 0 ||
             t1_read_fontmatrix(ua(m_b.buffer), &mb[0], &mb[1], &mb[2], &mb[3], &mb[4], &mb[5]) != 0) {
-            fputs("+++ error finding FontMatrix\n", m_out);
+            m_out.s("+++ error finding FontMatrix\n");
             return;
         }
         const int32_t count_a = m_a.font.stored_glyph_count > 0 ? m_a.font.stored_glyph_count : 0;
         const int32_t count_b = m_b.font.stored_glyph_count > 0 ? m_b.font.stored_glyph_count : 0;
         m_found_in_second = static_cast<uint8_t *>(zyvmalloc(count_b));
         if (m_found_in_second == nullptr) {
-            fputs("+++ allocation error\n", m_out);
+            m_out.s("+++ allocation error\n");
             return;
         }
-        fprintf(m_out,
-                "\nNumber of characters: \n%d chars in first font \n%d chars in second font\n",
+        m_out.f("\nNumber of characters: \n%d chars in first font \n%d chars in second font\n",
                 m_a.font.stored_glyph_count, m_b.font.stored_glyph_count);
-        fputs("\nChecking characters ......\n", m_out);
+        m_out.s("\nChecking characters ......\n");
 
         // The lowest index wins for a name stored twice, as a front-to-back
         // search would find it.
@@ -596,9 +705,8 @@ int comparison::run()
             second_only();
     }();
 
-    fputs("\nEnd of report. \n", m_out);
-    fclose(m_out);
-    m_out = nullptr;
+    m_out.s("\nEnd of report. \n");
+    m_out.close();
     return 0;
 }
 

@@ -1,0 +1,51 @@
+// Time of one whole comparison of lmr10 against lmb10 (all points), with and
+// without PostScript plots, per comparison and per compared glyph.
+#include "compare/compare_fonts.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+const std::string kLmDir = "/usr/share/texmf/fonts/type1/public/lm/";
+const double kGlyphs = 821;  // glyphs of lmr10 that are compared
+
+std::string scratch()
+{
+    const char *t = getenv("TMPDIR");
+    std::string dir = std::string(t != nullptr ? t : "/tmp") + "/gw_compare_bench/";
+    mkdir(dir.c_str(), 0755);
+    return dir;
+}
+
+void BM_CompareFonts(benchmark::State &state)
+{
+    const int plot = static_cast<int>(state.range(0));
+    const std::string first = kLmDir + "lmr10.pfb", second = kLmDir + "lmb10.pfb";
+    struct stat st;
+    if (stat(first.c_str(), &st) != 0 || stat(second.c_str(), &st) != 0) {
+        state.SkipWithError("Latin Modern fonts are not installed");
+        return;
+    }
+    const std::string dir = scratch();
+    const std::string report = dir + "report.txt";
+    for (auto _ : state) {
+        const int rc = compareFonts(first.c_str(), second.c_str(), report.c_str(), 0, plot, 0, 0,
+                                    0, nullptr, 0, dir.c_str(), nullptr);
+        if (rc != 0)
+            state.SkipWithError("report could not be created");
+    }
+    state.counters["glyphs"] = kGlyphs;
+    state.counters["per_glyph"] = benchmark::Counter(
+        kGlyphs, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_CompareFonts)->ArgName("plots")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
