@@ -25,7 +25,7 @@ enum {
     T1_PARSE_SUBRS_RANGE = 2005,     // /Subrs count 0 or above 20000
     T1_PARSE_GLYPHS_UNREADABLE = 2006,
     T1_PARSE_GLYPHS_RANGE = 2007,    // /CharStrings count 0 or above 20000
-    T1_PARSE_BAD_LENGTH = 2008,      // byte count below 4 or past the end of the eexec part
+    T1_PARSE_BAD_LENGTH = 2008,      // byte count below lenIV or past the end of the eexec part
     T1_PARSE_BAD_SUBR_NUMBER = 2009, // "dup" number unreadable, negative or not below the count
     T1_MATRIX_NO_TOKEN = 2015,
     T1_MATRIX_NO_BRACKET = 2016,
@@ -46,13 +46,13 @@ struct t1_source {
 };
 
 struct t1_subr {
-    unsigned char *data; // decrypted bytes after the 4 lead bytes
+    unsigned char *data; // decrypted bytes after the lead bytes (/lenIV, 4 by default)
     int32_t number;      // the index written after "dup"
     int32_t length;      // bytes at data
 };
 
 struct t1_glyph {
-    unsigned char *data; // decrypted charstring after the 4 lead bytes
+    unsigned char *data; // decrypted charstring after the lead bytes
     char name[T1_NAME_SIZE]; // without the slash; longer names are cut to 79
     int32_t length;
     int16_t flag;     // 1 for a stored entry
