@@ -51,6 +51,7 @@ struct RefGlyph {
     std::string name, cls;
     int32_t width = 0;
     std::vector<t1_point> points;
+    std::vector<int32_t> hints; // type, abs, rel per hint
 };
 
 std::vector<RefGlyph> fonttools_reference(const std::string &path)
@@ -74,6 +75,13 @@ std::vector<RefGlyph> fonttools_reference(const std::string &path)
             ls >> p.type >> p.x >> p.y;
             g.points.push_back(p);
         }
+        int m = 0;
+        ls >> m;
+        for (int i = 0; i < 3 * m; ++i) {
+            int32_t h = 0;
+            ls >> h;
+            g.hints.push_back(h);
+        }
         v.push_back(g);
     }
     return v;
@@ -87,11 +95,11 @@ std::string describe(const std::vector<t1_point> &pts)
     return s.str();
 }
 
-// ---- fontTools: point lists and widths of every comparable glyph ----------
+// ---- fontTools: point lists, widths and stems of every comparable glyph ---
 
 class OutlinesMatchFontTools : public testing::TestWithParam<std::string> {};
 
-TEST_P(OutlinesMatchFontTools, PointsAndWidths)
+TEST_P(OutlinesMatchFontTools, PointsWidthsAndStems)
 {
     Font f;
     ASSERT_TRUE(f.open(GetParam())) << f.load_status << " " << f.parse_status;
@@ -119,6 +127,11 @@ TEST_P(OutlinesMatchFontTools, PointsAndWidths)
         EXPECT_EQ(g.status, 0) << r.name;
         EXPECT_EQ(g.width, r.width) << r.name;
         EXPECT_EQ(describe(g.points), describe(r.points)) << r.name;
+        // Without the hint table every stem is recorded where it runs.
+        std::vector<int32_t> hints;
+        for (size_t h = 0; h < g.hints.size(); h += 4)
+            hints.insert(hints.end(), {g.hints[h], g.hints[h + 2], g.hints[h + 3]});
+        EXPECT_EQ(hints, r.hints) << r.name;
     }
     EXPECT_GT(compared, f.font.stored_glyph_count / 2);
     for (auto &s : skipped)

@@ -4,12 +4,14 @@
 For every font given on the command line, prints
 
     font <path>
-    glyph <name> <class> <width> <n> <type x y> * n
+    glyph <name> <class> <width> <n> <type x y> * n <m> <hinttype abs rel> * m
 
 one glyph per line in CharStrings order.  Points follow the point-list
 convention: moveTo 12, lineTo 13, curveTo 14 14 15, and closePath adds a
 corner (13) at the contour start when the last point lies elsewhere.
 Coordinates and widths are rounded to the nearest integer, halves upward.
+Hints are the hstem (1) and vstem (2) operand pairs in the order they run,
+subroutines included; hstem3 and vstem3 are not listed.
 
 <class> is "ok" for glyphs the decoder must reproduce exactly, otherwise the
 reason why fontTools' reading is not comparable: "flex" (flex hints),
@@ -70,6 +72,18 @@ class Extractor(T1OutlineExtractor):
     def reset(self):
         super().reset()
         self.reasons = set()
+        self.hints = []
+
+    def _stem(self, kind):
+        args = self.popall()
+        for i in range(0, len(args) - 1, 2):
+            self.hints.append((kind, rnd(args[i]), rnd(args[i + 1])))
+
+    def op_hstem(self, index):
+        self._stem(1)
+
+    def op_vstem(self, index):
+        self._stem(2)
 
     def rLineTo(self, point):
         if not self.sawMoveTo:
@@ -111,7 +125,9 @@ def dump(path):
             reasons.add("open")
         cls = sorted(reasons)[0] if reasons else "ok"
         pts = " ".join("%d %d %d" % p for p in pen.points)
-        out.append("glyph %s %s %d %d %s" % (name, cls, rnd(ext.width), len(pen.points), pts))
+        hints = " ".join("%d %d %d" % h for h in ext.hints)
+        out.append("glyph %s %s %d %d %s %d %s" % (name, cls, rnd(ext.width), len(pen.points),
+                                                   pts, len(ext.hints), hints))
     return out
 
 
