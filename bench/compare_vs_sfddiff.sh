@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Runs the comparison benchmark and FontForge's sfddiff on the same pair of
 # fonts (lmr10 against lmb10) and prints the times and their ratio.
+# Both sides are medians of several runs.  The plots and the report go to
+# $TMPDIR (default /tmp); on a disk mounted with "discard", rewriting existing
+# files costs far more than the comparison, so TMPDIR=/dev/shm measures the
+# program rather than the disk.
 # Usage: bench/compare_vs_sfddiff.sh [path/to/compare_bench] [sfddiff runs]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,16 +24,19 @@ trap 'rm -f "$json"' EXIT
          --benchmark_out_format=json >/dev/null
 
 # sfddiff is a FontForge script: one process per comparison, as users run it.
-start=$(date +%s.%N)
+sfd_times=()
 for _ in $(seq "$runs"); do
+    start=$(date +%s.%N)
     sfddiff "$first" "$second" >/dev/null 2>&1
+    end=$(date +%s.%N)
+    sfd_times+=("$start:$end")
 done
-end=$(date +%s.%N)
 
-/usr/bin/python3 - "$json" "$start" "$end" "$runs" <<'PY'
-import json, sys
+/usr/bin/python3 - "$json" "${sfd_times[@]}" <<'PY'
+import json, statistics, sys
 data = json.load(open(sys.argv[1]))
-start, end, runs = float(sys.argv[2]), float(sys.argv[3]), int(sys.argv[4])
+spans = [tuple(map(float, a.split(":"))) for a in sys.argv[2:]]
+runs = len(spans)
 scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 times = {}
 for b in data["benchmarks"]:
@@ -38,12 +45,12 @@ for b in data["benchmarks"]:
     plots = "plots:1" in b["name"]
     t = b["real_time"] * scale[b["time_unit"]]
     times[plots] = (t, b.get("per_glyph", 0.0))
-sfd = (end - start) / runs
+sfd = statistics.median(e - s for s, e in spans)
 plain, plain_glyph = times[False]
 plotted, plotted_glyph = times[True]
 print(f"compareFonts, no plots : {plain * 1e3:9.2f} ms per comparison, {plain_glyph * 1e6:7.2f} us per glyph")
 print(f"compareFonts, PS plots : {plotted * 1e3:9.2f} ms per comparison, {plotted_glyph * 1e6:7.2f} us per glyph")
-print(f"sfddiff                : {sfd * 1e3:9.2f} ms per comparison ({runs} runs)")
+print(f"sfddiff                : {sfd * 1e3:9.2f} ms per comparison (median of {runs} runs)")
 print(f"sfddiff / compareFonts without plots: {sfd / plain:7.1f}x faster (target at least 20x)")
 print(f"with plots / without plots          : {plotted / plain:7.2f}x (target at most 3x)")
 PY

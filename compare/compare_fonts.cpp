@@ -23,7 +23,7 @@ namespace {
 const int32_t kGlyphPoints = 90000;  // interpreter's point buffer per font
 const int32_t kListPoints = 30000;   // point list of one character
 const int32_t kHints = 10000;        // entries of each hint array
-const int32_t kHintsFirstTry = 512;  // see comparison::decode
+const int32_t kHintsFirstTry = 128;  // see comparison::decode
 const int32_t kContourEntries = T1_MAX_CONTOURS;
 const int32_t kHeaderWords = T1_HEADER_SIZE;
 const int32_t kValues = 100;
@@ -135,7 +135,7 @@ public:
     report_out &s(const char *t) { return put(t, strlen(t)); }
     report_out &put(const char *t, size_t n)
     {
-        if (m_len + n > sizeof m_buf) {
+        if (n > sizeof m_buf - m_len) {
             flush();
             if (n > sizeof m_buf) {
                 fwrite(t, 1, n, m_file);
@@ -149,6 +149,8 @@ public:
     // "%d", and "%5d" with width 5.
     report_out &d(int v, int width = 0)
     {
+        if (sizeof m_buf - m_len < 16)
+            flush();
         char tmp[16];
         char *e = tmp + sizeof tmp, *p = e;
         unsigned u = v < 0 ? 0u - unsigned(v) : unsigned(v);
@@ -160,7 +162,10 @@ public:
             *--p = '-';
         while (e - p < width)
             *--p = ' ';
-        return put(p, size_t(e - p));
+        const size_t n = size_t(e - p);
+        memcpy(m_buf + m_len, p, n);
+        m_len += n;
+        return *this;
     }
     report_out &d5(int v) { return d(v, 5); }
     void f(const char *format, ...) __attribute__((format(printf, 2, 3)))
@@ -460,8 +465,36 @@ void comparison::metrics()
 // lead, then "%5d type %s x %5d y %5d" of point j.
 report_out &comparison::point_line(const font_side &s, int32_t j, const char *lead)
 {
-    return m_out.s(lead).d5(j).s(" type ").s(point_name(s.types[j])).s(" x ").d5(as_int(s.x[j]))
-        .s(" y ").d5(as_int(s.y[j]));
+    char line[128];
+    char *p = line;
+    auto text = [&p](const char *t) {
+        while (*t != '\0')
+            *p++ = *t++;
+    };
+    auto num5 = [&p](int v) {
+        char tmp[12];
+        char *e = tmp + sizeof tmp, *q = e;
+        unsigned u = v < 0 ? 0u - unsigned(v) : unsigned(v);
+        do {
+            *--q = char('0' + u % 10);
+            u /= 10;
+        } while (u != 0);
+        if (v < 0)
+            *--q = '-';
+        for (long pad = 5 - (e - q); pad > 0; --pad)
+            *p++ = ' ';
+        while (q < e)
+            *p++ = *q++;
+    };
+    text(lead);  // the callers' leads are short literals
+    num5(j);
+    text(" type ");
+    text(point_name(s.types[j]));
+    text(" x ");
+    num5(as_int(s.x[j]));
+    text(" y ");
+    num5(as_int(s.y[j]));
+    return m_out.put(line, size_t(p - line));
 }
 
 void comparison::listing_points()
