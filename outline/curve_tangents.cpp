@@ -305,7 +305,9 @@ int32_t fit_segment(int32_t first, int32_t last, int32_t contour_first, int32_t 
 
         // Start condition.
         int32_t first_unknown = F;
-        if (T[F] == kTangent) {
+        // A tangent point that opens its contour has no arriving chord in it
+        // (only a malformed list starts a contour there): natural start.
+        if (T[F] == kTangent && F > contour_first) {
             TX[F] = UX[F - 1];
             TY[F] = UY[F - 1];
             C[F] = 0;

@@ -211,7 +211,9 @@ void ContourPass::run()
         r.infl = (s1 != s2 && s1 * s2 != 0) ? 1 : 0;
 
         // Resemblance: does the curve point behave like a corner or a tangent point?
-        const int32_t q = i - 1;
+        // The array predecessor, or the cyclic one where that would lie
+        // before the contour (a list whose contour opens on a curve point).
+        const int32_t q = (i == f) ? prev : i - 1;
         const int32_t A = between(q, tan(q), tan(i));
         const int32_t B = between(i, tan(i), nt == kCorner ? arrival(next) : tan(next));
         struct Row { int16_t pt, nt; int32_t prev, self, next; };

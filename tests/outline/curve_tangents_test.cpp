@@ -130,6 +130,26 @@ TEST(CurveTangents, RunEndingAtTangentPoint)
     EXPECT_NEAR(col.g[2], 0.0f, 1e-6);
 }
 
+// A tangent point that opens the fitted range has no arriving chord: the
+// run starts with the natural end condition and nothing before the arrays is
+// read (sanitizers).
+TEST(CurveTangents, TangentPointOpeningTheRange)
+{
+    PointList pl;
+    pl.add(15, 0, 0);
+    pl.add(14, 300, 200);
+    pl.add(14, 700, 300);
+    pl.add(13, 1000, 300);
+    Columns col(pl.size());
+    int32_t first = 1, last = pl.size();
+    fit_curve_runs(&first, &last, pl.types.data(), pl.xs.data(), pl.ys.data(), col.c.data(), col.s.data(),
+                   col.g.data(), col.ux.data(), col.uy.data(), col.len.data());
+    for (int i = 0; i < pl.size(); ++i)
+        EXPECT_NEAR(std::hypot(col.c[i], col.s[i]), 1.0, 1e-5) << i;
+    // Leaves the start rising towards the bulge, like an arc's tangent.
+    EXPECT_GT(col.s[0], 0.0f);
+}
+
 // One chord from corner to corner: both ends take the chord's direction and
 // nothing outside the run is written.
 TEST(CurveTangents, SingleChordRunTouchesOnlyItsPoints)

@@ -166,6 +166,30 @@ TEST(PointDetail, CornerAfterCurvedStart)
     EXPECT_NEAR(a.rec[1].saus, 1.0f, 1e-6);
 }
 
+// Points ahead of the first contour start shift the directory's first
+// contour onto them, so it opens on a curve or tangent point: the analysis
+// must still read nothing before the arrays (sanitizers) and give finite
+// directions.
+TEST(PointDetail, ContoursOpeningOffAStartPoint)
+{
+    struct Case { const char *what; std::vector<int> types; };
+    const Case cases[] = {
+        {"curve point first", {14, 12, 13, 14, 13}},
+        {"tangent point first", {15, 14, 14, 13, 12, 13, 13}},
+    };
+    for (const Case &c : cases) {
+        PointList pl;
+        for (size_t k = 0; k < c.types.size(); ++k)
+            pl.add(c.types[k], 100.0f * k, k % 2 ? 80.0f : 0.0f);
+        Analysed a(pl);
+        ASSERT_NE(a.rec, nullptr) << c.what;
+        for (int i = 0; i < pl.size(); ++i) {
+            EXPECT_TRUE(std::isfinite(a.rec[i].C) && std::isfinite(a.rec[i].S)) << c.what << " " << i;
+            EXPECT_TRUE(std::isfinite(a.rec[i].dphi)) << c.what << " " << i;
+        }
+    }
+}
+
 TEST(PointDetail, FailuresAndDump)
 {
     // A directory that claims more points than given.
