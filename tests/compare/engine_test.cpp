@@ -311,6 +311,7 @@ struct GoldenCase {
     const char *first, *second;
     int mode;
     bool with_names;
+    int listing = 0;
 };
 
 void PrintTo(const GoldenCase &c, std::ostream *os) { *os << c.name; }
@@ -330,6 +331,8 @@ std::vector<GoldenCase> golden_cases()
             }
         }
     }
+    // The listing of hints and points (with the ignore flags of mode 2).
+    v.push_back({"lmr10_lmb10_mode2_listing_names", "lmr10.pfb", "lmb10.pfb", 2, true, 1});
     return v;
 }
 
@@ -341,8 +344,11 @@ TEST_P(ReportGoldens, MatchStoredReport)
     const GoldenCase &c = GetParam();
     Options o;
     o.mode = c.mode;
+    o.listing = c.listing;
     if (c.with_names)
-        o.names = {"A", "a", "Aring", "ff", "Acute", "no_such_glyph", "zero"};
+        o.names = c.listing ? std::vector<const char *>{"A", "a"}
+                            : std::vector<const char *>{"A", "a", "Aring", "ff", "Acute",
+                                                        "no_such_glyph", "zero"};
     const std::string rep = tmp(std::string(c.name) + ".txt");
     Result r = run_compare(lm(c.first), lm(c.second), rep, o);
     ASSERT_EQ(r.rc, 0);
@@ -449,6 +455,64 @@ TEST(WholeFontPlots, RenderWithGhostscriptAndRsvg)
             EXPECT_EQ(read_all(dir + f), read_all(golden)) << f;
     }
     (void)system(("rm -rf " + dir).c_str());
+    remove(rep.c_str());
+}
+
+TEST(ReportFormat, UnknownModeActsAsAllPoints)
+{
+    REQUIRE_LM();
+    const std::string rep = tmp("mode7.txt");
+    Options o;
+    o.names = {"A", "a"};
+    Result all = run_compare(lm("lmr10.pfb"), lm("lmb10.pfb"), rep, o);
+    o.mode = 7;
+    Result seven = run_compare(lm("lmr10.pfb"), lm("lmb10.pfb"), rep, o);
+    EXPECT_EQ(seven.report, all.report);
+    remove(rep.c_str());
+}
+
+std::vector<std::string> g_messages;
+
+int collect(void *context, const char *text)
+{
+    EXPECT_EQ(context, nullptr);
+    g_messages.push_back(text);
+    return 0;
+}
+
+TEST(ReportFormat, CallbackHearsProgressAndFailures)
+{
+    REQUIRE_LM();
+    if (!have_tool("t1disasm") || !have_tool("t1asm"))
+        GTEST_SKIP() << "t1utils missing";
+    const std::string bad = edited("cb_nodecode.pfb", {{"", "/Acute {\n\t181 500 hsbw\n",
+                                                        "/Acute {\n\t181 500 hsbw\n\t0 0 0 65 1 seac\n"}});
+    ASSERT_FALSE(bad.empty());
+    const std::string rep = tmp("callback.txt");
+    const char *names[] = {"A", "Acute"};
+    g_messages.clear();
+    EXPECT_EQ(compareFonts(bad.c_str(), lm("lmr10.pfb").c_str(), rep.c_str(), 0, 0, 0, 0, 0,
+                           names, 2, "", collect),
+              0);
+    EXPECT_EQ(g_messages, (std::vector<std::string>{
+                              "Processing character 0,  CharacterName \"A\"",
+                              "Processing character 2,  CharacterName \"Acute\"",
+                              "Error during decode T1, status: 1008"}));
+    g_messages.clear();
+    EXPECT_EQ(compareFonts("/nonexistent_gw_dir/a.pfb", bad.c_str(), rep.c_str(), 0, 0, 0, 0, 0,
+                           nullptr, 0, "", collect),
+              0);
+    EXPECT_EQ(g_messages,
+              (std::vector<std::string>{"+++ error reading type1-font /nonexistent_gw_dir/a.pfb"}));
+    g_messages.clear();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(compareFonts(bad.c_str(), bad.c_str(), "/nonexistent_gw_dir/r.txt", 0, 0, 0, 0, 0,
+                           nullptr, 0, "", collect),
+              1);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(g_messages,
+              (std::vector<std::string>{"logfile /nonexistent_gw_dir/r.txt could not be opened."}));
+    remove(bad.c_str());
     remove(rep.c_str());
 }
 
