@@ -56,6 +56,13 @@ int32_t used_directory_words(const int16_t *dir)
     return 2048 * dir[0] + dir[1];
 }
 
+// Points the arrays hold: a scan character's count is not checked against
+// the capacity, and its kind may change afterwards.
+int32_t stored_points(const rws_char *obj)
+{
+    return std::min(std::max(obj->point_count, 0), obj->point_capacity);
+}
+
 void empty_directory(rws_char *obj)
 {
     obj->directory[0] = 0;
@@ -334,7 +341,7 @@ int32_t rws_char_update_header(rws_char *obj, int32_t shift, int32_t rebuild)
     h[8] = static_cast<float>(obj->advance_width);
     h[9] = static_cast<float>(obj->lsb);
     h[16] = 1;
-    int32_t n = std::max(obj->point_count, 0);
+    int32_t n = stored_points(obj);
     if (is_scan(obj)) {
         shift = 0;
         h[10] = h[13] - h[12] + 1;
@@ -368,7 +375,8 @@ int32_t rws_char_count_contours(const rws_char *obj)
     if (!obj || !obj->types)
         return 0;
     int32_t c = 0;
-    for (int32_t i = 0; i < obj->point_count; ++i)
+    const int32_t n = stored_points(obj);
+    for (int32_t i = 0; i < n; ++i)
         if (obj->types[i] == 12)
             ++c;
     return c;
@@ -385,7 +393,7 @@ int32_t rws_char_rebuild_directory(rws_char *obj)
     int32_t st = rws_char_resize_directory(obj, RWS_GROW, need);
     if (st)
         return st;
-    int32_t n = std::max(obj->point_count, 0);
+    int32_t n = stored_points(obj);
     int32_t status = 0;
     build_contour_directory(obj->types, obj->xs, obj->ys, &n, obj->directory,
                             &obj->directory_capacity, &status);

@@ -458,6 +458,27 @@ TEST(RwsCharHeader, ScanCharacterBoundsComeFromTheHeader)
     EXPECT_EQ(c->header[12], 3.0f); // no shift for scan data
 }
 
+// A scan character's point count is taken as given; once its kind changes,
+// the header and the directory walk only the points the arrays hold
+// (sanitizers catch a read past them).
+TEST(RwsCharHeader, CountBeyondTheCapacityWalksOnlyTheArrays)
+{
+    CharPtr c = new_char();
+    ASSERT_EQ(rws_char_alloc(c.get()), 0);
+    rws_char_set_kind(c.get(), RWS_KIND_SCAN);
+    ASSERT_EQ(rws_char_set_point_count(c.get(), RWS_INITIAL_POINTS + 5000), 0);
+    rws_char_set_kind(c.get(), RWS_KIND_CUBIC);
+    for (int32_t i = 0; i < RWS_INITIAL_POINTS; ++i) {
+        c->types[i] = i == 0 ? 12 : 13;
+        c->xs[i] = static_cast<float>(i % 100);
+        c->ys[i] = 7;
+    }
+    EXPECT_EQ(rws_char_count_contours(c.get()), 1);
+    EXPECT_EQ(rws_char_update_header(c.get(), 1, 1), 0);
+    EXPECT_EQ(c->header[13], 99.0f);
+    EXPECT_EQ(c->header[7], static_cast<float>(RWS_INITIAL_POINTS + 5000));
+}
+
 TEST(RwsCharHeader, RebuildGrowsTheDirectoryForManyContours)
 {
     CharPtr c = new_char();
