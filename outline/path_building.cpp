@@ -117,17 +117,22 @@ void rwb_push_point(rws_char *ch, float x, float y, int32_t type)
     append(ch, type, x, y);
 }
 
-void rwb_lineto(rws_char *ch, float x, float y) { rwb_push_point(ch, x, y, 13); }
+int32_t rwb_lineto(rws_char *ch, float x, float y)
+{
+    rwb_push_point(ch, x, y, 13);
+    return rws_char_status(ch);
+}
 
 void rwb_curveto_ctl(rws_char *ch, float x, float y) { rwb_push_point(ch, x, y, 14); }
 
-void rwb_curveto(rws_char *ch, float x1, float y1, float x2, float y2, float x3, float y3)
+rws_char *rwb_curveto(rws_char *ch, float x1, float y1, float x2, float y2, float x3, float y3)
 {
     if (ch == nullptr || rwb_path_check(ch, 3, kActive | kOpen) != 0)
-        return;
+        return ch;
     append(ch, 14, x1, y1);
     append(ch, 14, x2, y2);
     append(ch, 13, x3, y3);
+    return ch;
 }
 
 int32_t rwb_path_curve_state(rws_char *ch)

@@ -19,10 +19,12 @@ int32_t rwb_get_contour_start(const rws_char *ch);
 void rwb_begin_path(rws_char *ch);
 void rwb_reopen_path(rws_char *ch, int32_t auto_close);
 void rwb_moveto(rws_char *ch, float x, float y);
-void rwb_lineto(rws_char *ch, float x, float y);
+// The character's status after the step (103 for a null character).
+int32_t rwb_lineto(rws_char *ch, float x, float y);
 void rwb_curveto_ctl(rws_char *ch, float x, float y);
 void rwb_push_point(rws_char *ch, float x, float y, int32_t type);
-void rwb_curveto(rws_char *ch, float x1, float y1, float x2, float y2, float x3, float y3);
+// Returns the character (null for a null character).
+rws_char *rwb_curveto(rws_char *ch, float x1, float y1, float x2, float y2, float x3, float y3);
 // Appends the way the cubic pen places a point; 0..3 (see the curve state).
 int32_t rwb_add_point_smooth(rws_char *ch, float x, float y, int32_t type);
 // End of the open contour: 0 no curve at the end, 3 a plain curve, 2 its

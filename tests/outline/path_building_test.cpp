@@ -160,8 +160,8 @@ TEST(PathBuilding, PathStateTable)
             case Begin: rwb_begin_path(ch); break;
             case AutoOff: rws_char_change_flags(ch, RWS_PATH_AUTO_CLOSE, 0); break;
             case Move: rwb_moveto(ch, s.x, s.y); break;
-            case Line: rwb_lineto(ch, s.x, s.y); break;
-            case Curve: rwb_curveto(ch, s.x, 0, s.x, s.y, 0, s.y); break;
+            case Line: EXPECT_EQ(rwb_lineto(ch, s.x, s.y), ch->status) << c.what; break;
+            case Curve: EXPECT_EQ(rwb_curveto(ch, s.x, 0, s.x, s.y, 0, s.y), static_cast<rws_char *>(ch)) << c.what; break;
             case Close: rwb_closepath(ch); break;
             case Near: near = rwb_close_if_near(ch, s.x); break;
             case End: rwb_end_path(ch); break;
@@ -183,6 +183,9 @@ TEST(PathBuilding, PathStateTable)
             EXPECT_EQ(near, 0);
         }
     }
+    // Glyph callbacks read these results; a null character changes nothing.
+    EXPECT_EQ(rwb_lineto(nullptr, 1, 1), 103);
+    EXPECT_EQ(rwb_curveto(nullptr, 1, 1, 2, 2, 3, 3), nullptr);
 }
 
 TEST(PathBuilding, ReopenAndAppend)
