@@ -1,7 +1,8 @@
 // The comparison engine on real fonts (Latin Modern) and on broken input.
 //
 // What is checked independently of the engine: glyph names and their order
-// against t1disasm; a font against itself and against its own PFA (made by
+// against t1disasm; widths, extents and point-match counts of modes 0, 1 and
+// 3 against fontTools (check_report.py); a font against itself and against its own PFA (made by
 // t1ascii) must give all-identical reports; changes between reports are found
 // with diff; plots must render with Ghostscript and rsvg-convert.  The golden
 // reports themselves were written by the engine and checked line by line
@@ -354,6 +355,18 @@ TEST_P(ReportGoldens, MatchStoredReport)
     ASSERT_EQ(r.rc, 0);
     ASSERT_EQ(r.report.substr(r.report.size() - kEnd.size()), kEnd);
     const std::string text = portable(r.report);
+    // Independent check: widths, extents and point-match counts against
+    // fontTools' own decoding of both fonts (modes without the curve rule).
+    if (c.mode != 2 && c.listing == 0 &&
+        system("/usr/bin/python3 -c 'import fontTools' >/dev/null 2>&1") == 0) {
+        const std::string log = rep + ".check";
+        const std::string cmd = std::string("/usr/bin/python3 ") + GW_SOURCE_DIR +
+                                "/tests/compare/check_report.py " + rep + " " + lm(c.first) + " " +
+                                lm(c.second) + " " + std::to_string(c.mode) + " > " + log +
+                                " 2>&1";
+        EXPECT_EQ(system(cmd.c_str()), 0) << read_all(log);
+        remove(log.c_str());
+    }
     // Small reports are stored whole; whole-font reports as a digest.
     const bool whole = c.with_names || std::string(c.name) == "self_lmr10";
     const std::string golden = kGoldenDir + c.name + ".txt";
