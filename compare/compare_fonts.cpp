@@ -565,7 +565,13 @@ bool comparison::plot_character(const char *name)
     std::string path = m_plot_dir;
     if (name[0] >= 'A' && name[0] <= 'Z')
         path += "uc_";
+    // A name read from the font must not lead the file out of the plot
+    // directory: separators (which no PostScript name can hold) become "_".
+    const size_t at = path.size();
     path += name;
+    for (size_t k = at; k < path.size(); ++k)
+        if (path[k] == '/' || path[k] == '\\')
+            path[k] = '_';
     path += m_svg ? ".svg" : ".ps";
     FILE *f = fopen(path.c_str(), "w");
     if (f == nullptr) {

@@ -199,6 +199,20 @@ const FailureCase kFailureTable[] = {
      "+++ error in character-decoding\n"
      "\n\nProcessing character 3,  CharacterName \"acute\"\n",
      "", false},
+    {"glyph_over_30000_points",
+     [](std::string &first, std::string &, std::string &, Options &o) {
+         std::string lines = "/Acute {\n\t181 500 hsbw\n\t0 0 rmoveto\n";
+         for (int i = 0; i < 30001; ++i)
+             lines += "\t1 0 rlineto\n";
+         first = edited("manypoints.pfb", {{"", "/Acute {\n\t181 500 hsbw\n", lines}});
+         o.names = {"A", "Acute", "acute"};
+         return !first.empty();
+     },
+     0,
+     "Processing character 2,  CharacterName \"Acute\"\n"
+     "+++ data overflow\n"
+     "\n\nProcessing character 3,  CharacterName \"acute\"\n",
+     "", false},
 };
 
 class FailureTable : public ::testing::TestWithParam<FailureCase> {};
@@ -224,7 +238,7 @@ TEST_P(FailureTable, LinesThenEndLine)
     std::string tail = c.body_tail;
     replace_all(tail, "@FIRST@", first);
     const std::string b = body(r.report);
-    if (std::string(c.name) == "glyph_does_not_decode") {
+    if (std::string(c.name).rfind("glyph_", 0) == 0) {
         // The comparison goes on after the failed glyph.
         EXPECT_NE(b.find(tail), std::string::npos) << b;
         EXPECT_EQ(b.substr(b.size() - kEnd.size()), kEnd);
@@ -468,6 +482,34 @@ TEST(WholeFontPlots, RenderWithGhostscriptAndRsvg)
             EXPECT_EQ(read_all(dir + f), read_all(golden)) << f;
     }
     (void)system(("rm -rf " + dir).c_str());
+    remove(rep.c_str());
+}
+
+// A hostile font may name a glyph with separators; its plot must still land
+// inside the plot directory.
+TEST(WholeFontPlots, SeparatorsInGlyphNamesStayInsidePlotDirectory)
+{
+    REQUIRE_LM();
+    if (!have_tool("t1disasm") || !have_tool("t1asm"))
+        GTEST_SKIP() << "t1utils missing";
+    const std::string font = edited("slash.pfb", {{"", "/Acute {", "/Ac/../../ute {"}});
+    ASSERT_FALSE(font.empty());
+    const std::string dir = tmp("slashplots/");
+    (void)system(("rm -rf " + dir + " && mkdir -p " + dir + "a/b").c_str());
+    Options o;
+    o.plot = 1;
+    o.plot_dir = dir + "a/b/";
+    o.names = {"Ac/../../ute", "a"};
+    const std::string rep = tmp("slash.txt");
+    Result r = run_compare(font, font, rep, o);
+    ASSERT_EQ(r.rc, 0);
+    EXPECT_NE(r.report.find("CharacterName \"Ac/../../ute\"\n"), std::string::npos);
+    EXPECT_EQ(files_in(dir + "a/b", ".ps"),
+              (std::vector<std::string>{"a.ps", "uc_Ac_.._.._ute.ps"}));
+    EXPECT_TRUE(files_in(dir, ".ps").empty());
+    EXPECT_TRUE(files_in(dir + "a", ".ps").empty());
+    (void)system(("rm -rf " + dir).c_str());
+    remove(font.c_str());
     remove(rep.c_str());
 }
 
