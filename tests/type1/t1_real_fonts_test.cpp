@@ -17,6 +17,7 @@ namespace {
 
 const char *kLatinModern = "/usr/share/texmf/fonts/type1/public/lm";
 const char *kCmSuper = "/usr/share/texmf/fonts/type1/public/cm-super";
+const char *kUrw = "/usr/share/fonts/type1/urw-base35";
 
 std::vector<std::string> fonts_in(const std::string &dir, const std::string &suffix)
 {
@@ -117,9 +118,11 @@ TEST_P(OutlinesMatchFontTools, PointsWidthsAndStems)
     std::map<std::string, int> skipped;
     for (int32_t i = 0; i < f.font.stored_glyph_count; ++i) {
         const RefGlyph &r = named[size_t(i)];
-        Glyph g = d.glyph(f.font, i);
+        // Flex glyphs are compared with flex recognised: two curves each.
+        const bool flex = r.cls == "flex";
+        Glyph g = d.glyph(f.font, i, 0, nullptr, flex ? 1 : 0);
         ASSERT_EQ(g.name, r.name);
-        if (r.cls != "ok") {
+        if (r.cls != "ok" && !flex) {
             ++skipped[r.cls];
             continue;
         }
@@ -152,6 +155,10 @@ std::vector<std::string> cm_super_sample()
 
 INSTANTIATE_TEST_SUITE_P(CmSuper, OutlinesMatchFontTools, testing::ValuesIn(cm_super_sample()),
                          base_name);
+
+// Raw binary fonts as distributed (no PFB segments, no hexadecimal part).
+INSTANTIATE_TEST_SUITE_P(UrwBase35, OutlinesMatchFontTools,
+                         testing::ValuesIn(fonts_in(kUrw, ".t1")), base_name);
 
 // The hand-made fixture (hint replacement, seac, flex, a div width) and a
 // renamed ten-glyph subset of lmr10 made with t1asm from subset.txt.

@@ -13,9 +13,9 @@ Coordinates and widths are rounded to the nearest integer, halves upward.
 Hints are the hstem (1) and vstem (2) operand pairs in the order they run,
 subroutines included; hstem3 and vstem3 are not listed.
 
-<class> is "ok" for glyphs the decoder must reproduce exactly, otherwise the
-reason why fontTools' reading is not comparable: "flex" (flex hints),
-"sbw", "seac" (components), "implicit" (a path continued after closepath
+<class> is "ok" for glyphs the decoder must reproduce exactly, "flex" for
+glyphs it must reproduce with flex recognised, otherwise the reason why
+fontTools' reading is not comparable: "sbw", "seac" (components), "implicit" (a path continued after closepath
 without a moveto, which fontTools starts with an extra moveTo), "open" (a
 contour ended without closepath).
 """
