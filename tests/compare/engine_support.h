@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -45,7 +46,12 @@ inline void write_all(const std::string &path, const std::string &text)
     f << text;
 }
 
-inline std::string tmp(const std::string &name) { return ::testing::TempDir() + "gw_cmp_" + name; }
+// Test programs run in parallel (one process per test), so scratch names
+// carry the process id.
+inline std::string tmp(const std::string &name)
+{
+    return ::testing::TempDir() + "gw_cmp_" + std::to_string(getpid()) + "_" + name;
+}
 
 inline void replace_all(std::string &s, const std::string &from, const std::string &to)
 {

@@ -41,7 +41,7 @@ std::string body(const std::string &report)
 std::string portable(std::string s)
 {
     replace_all(s, kLmDir + "/", "@LM@/");
-    replace_all(s, ::testing::TempDir(), "@TMP@/");
+    replace_all(s, tmp(""), "@TMP@/gw_cmp_");
     return s;
 }
 
