@@ -44,7 +44,12 @@ void BM_CompareFonts(benchmark::State &state)
         kGlyphs, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_CompareFonts)->ArgName("plots")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompareFonts)
+    ->ArgName("plots")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();  // wall time, as sfddiff is timed
 
 }  // namespace
 
