@@ -18,6 +18,7 @@ namespace {
 const char *kLatinModern = "/usr/share/texmf/fonts/type1/public/lm";
 const char *kCmSuper = "/usr/share/texmf/fonts/type1/public/cm-super";
 const char *kUrw = "/usr/share/fonts/type1/urw-base35";
+const char *kAms = "/usr/share/texlive/texmf-dist/fonts/type1/public/amsfonts";
 
 std::vector<std::string> fonts_in(const std::string &dir, const std::string &suffix)
 {
@@ -159,6 +160,19 @@ INSTANTIATE_TEST_SUITE_P(CmSuper, OutlinesMatchFontTools, testing::ValuesIn(cm_s
 // Raw binary fonts as distributed (no PFB segments, no hexadecimal part).
 INSTANTIATE_TEST_SUITE_P(UrwBase35, OutlinesMatchFontTools,
                          testing::ValuesIn(fonts_in(kUrw, ".t1")), base_name);
+
+// The AMS fonts use flex in about one glyph in eight.
+std::vector<std::string> ams_fonts()
+{
+    std::vector<std::string> v;
+    for (const char *d : {"cm", "cmextra", "cyrillic", "euler", "latxfont", "symbols"})
+        for (const std::string &f : fonts_in(std::string(kAms) + "/" + d, ".pfb"))
+            v.push_back(f);
+    return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(AmsFonts, OutlinesMatchFontTools, testing::ValuesIn(ams_fonts()),
+                         base_name);
 
 // The hand-made fixture (hint replacement, seac, flex, a div width) and a
 // renamed ten-glyph subset of lmr10 made with t1asm from subset.txt.

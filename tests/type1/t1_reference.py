@@ -15,9 +15,13 @@ subroutines included; hstem3 and vstem3 are not listed.
 
 <class> is "ok" for glyphs the decoder must reproduce exactly, "flex" for
 glyphs it must reproduce with flex recognised, otherwise the reason why
-fontTools' reading is not comparable: "sbw", "seac" (components), "implicit" (a path continued after closepath
-without a moveto, which fontTools starts with an extra moveTo), "open" (a
-contour ended without closepath).
+fontTools' reading is not comparable: "sbw", "seac" (a composite whose
+accent side bearing differs from the seac's; standard composites are drawn
+as base then accent, with both glyphs' stems, and count as "ok"),
+"implicit" (a path continued after closepath without a moveto, which
+fontTools starts with an extra moveTo), "open" (a contour ended without
+closepath), "fractions" (two or more fractional div results: the decoder
+rounds each one, fontTools adds them exactly).
 """
 import math
 import sys
@@ -36,6 +40,7 @@ class PointPen(AbstractPen):
         self.points = []
         self.start = None
         self.ended_open = False
+        self.components = []
 
     def _add(self, t, pt):
         self.points.append((t, rnd(pt[0]), rnd(pt[1])))
@@ -65,7 +70,7 @@ class PointPen(AbstractPen):
         self.ended_open = True
 
     def addComponent(self, name, transform):
-        pass
+        self.components.append((name, transform))
 
 
 class Extractor(T1OutlineExtractor):
@@ -73,6 +78,7 @@ class Extractor(T1OutlineExtractor):
         super().reset()
         self.reasons = set()
         self.hints = []
+        self.fractions = 0
 
     def _stem(self, kind):
         args = self.popall()
@@ -95,12 +101,20 @@ class Extractor(T1OutlineExtractor):
             self.reasons.add("implicit")
         super().rCurveTo(pt1, pt2, pt3)
 
+    def op_div(self, index):
+        super().op_div(index)
+        if self.operandStack[-1] != int(self.operandStack[-1]):
+            self.fractions += 1
+            if self.fractions > 1:
+                self.reasons.add("fractions")
+
     def op_sbw(self, index):
         self.reasons.add("sbw")
         super().op_sbw(index)
 
     def op_seac(self, index):
         self.reasons.add("seac")
+        self.seac_asb = self.operandStack[0] if self.operandStack else 0
         super().op_seac(index)
 
     def op_callothersubr(self, index):
@@ -108,6 +122,30 @@ class Extractor(T1OutlineExtractor):
         if len(stack) >= 2 and stack[-1] == 1 and stack[-2] == 0:
             self.reasons.add("flex")
         super().op_callothersubr(index)
+
+
+def draw(glyphs, name):
+    cs = glyphs[name]
+    pen = PointPen()
+    ext = Extractor(pen, cs.subrs)
+    ext.execute(cs)
+    return pen, ext
+
+
+def seac_points(glyphs, pen, ext):
+    """Base then accent, as a seac composite draws them, or None when the
+    composite is not in the standard form (accent side bearing equal to asb,
+    no further reasons)."""
+    if len(pen.components) != 2:
+        return None
+    (base, _), (accent, (_, _, _, _, dx, dy)) = pen.components
+    bpen, bext = draw(glyphs, base)
+    apen, aext = draw(glyphs, accent)
+    if bext.reasons or aext.reasons or aext.sbx != ext.seac_asb:
+        return None
+    pts = list(bpen.points)
+    pts += [(t, x + rnd(dx), y + rnd(dy)) for (t, x, y) in apen.points]
+    return pts, bext.hints + aext.hints
 
 
 def dump(path):
@@ -123,11 +161,17 @@ def dump(path):
         reasons = set(ext.reasons)
         if pen.ended_open:
             reasons.add("open")
+        points, hints = pen.points, ext.hints
+        if reasons == {"seac"}:
+            decomposed = seac_points(glyphs, pen, ext)
+            if decomposed is not None:
+                points, hints = decomposed
+                reasons = set()
         cls = sorted(reasons)[0] if reasons else "ok"
-        pts = " ".join("%d %d %d" % p for p in pen.points)
-        hints = " ".join("%d %d %d" % h for h in ext.hints)
-        out.append("glyph %s %s %d %d %s %d %s" % (name, cls, rnd(ext.width), len(pen.points),
-                                                   pts, len(ext.hints), hints))
+        pts = " ".join("%d %d %d" % p for p in points)
+        out.append("glyph %s %s %d %d %s %d %s" % (name, cls, rnd(ext.width), len(points),
+                                                   pts, len(hints),
+                                                   " ".join("%d %d %d" % h for h in hints)))
     return out
 
 
