@@ -112,15 +112,26 @@ inline const unsigned char *ua(const char *p)
     return reinterpret_cast<const unsigned char *>(p);
 }
 
-inline int as_int(float v) { return static_cast<int>(plot_coord(v)); }
+// Coordinates are integral floats from the interpreter; the plot writers'
+// clamp keeps a wild value from making the conversion undefined.
+inline int as_int(float v)
+{
+    return v >= -1.0e9f && v <= 1.0e9f ? static_cast<int>(v) : static_cast<int>(plot_coord(v));
+}
 
 // Buffered report text.  The hot lines are formatted by hand; the output is
 // byte for byte what the printf formats give.
 class report_out {
 public:
-    ~report_out() { close(); }
+    ~report_out()
+    {
+        close();
+        free(m_buf);
+    }
     bool open(const char *path)
     {
+        if (m_buf == nullptr)
+            return false;
         m_file = fopen(path, "w");
         return m_file != nullptr;
     }
@@ -135,9 +146,9 @@ public:
     report_out &s(const char *t) { return put(t, strlen(t)); }
     report_out &put(const char *t, size_t n)
     {
-        if (n > sizeof m_buf - m_len) {
+        if (n > kSize - m_len) {
             flush();
-            if (n > sizeof m_buf) {
+            if (n > kSize) {
                 fwrite(t, 1, n, m_file);
                 return *this;
             }
@@ -149,7 +160,7 @@ public:
     // "%d", and "%5d" with width 5.
     report_out &d(int v, int width = 0)
     {
-        if (sizeof m_buf - m_len < 16)
+        if (kSize - m_len < 16)
             flush();
         char tmp[16];
         char *e = tmp + sizeof tmp, *p = e;
@@ -196,7 +207,8 @@ private:
     }
     FILE *m_file = nullptr;
     size_t m_len = 0;
-    char m_buf[1 << 16];
+    static const size_t kSize = size_t(1) << 16;
+    char *m_buf = static_cast<char *>(malloc(kSize));
 };
 
 class comparison {
@@ -462,38 +474,49 @@ void comparison::metrics()
     }
 }
 
-// lead, then "%5d type %s x %5d y %5d" of point j.
-report_out &comparison::point_line(const font_side &s, int32_t j, const char *lead)
+// "%5d" into p; gives the end.
+inline char *put5(char *p, int v)
 {
-    char line[128];
-    char *p = line;
-    auto text = [&p](const char *t) {
-        while (*t != '\0')
-            *p++ = *t++;
-    };
-    auto num5 = [&p](int v) {
-        char tmp[12];
-        char *e = tmp + sizeof tmp, *q = e;
-        unsigned u = v < 0 ? 0u - unsigned(v) : unsigned(v);
+    if (v > -10000 && v < 100000) {  // fits the field: no variable-length copy
+        char b[5] = {' ', ' ', ' ', ' ', ' '};
+        unsigned u = v < 0 ? unsigned(-v) : unsigned(v);
+        int i = 4;
         do {
-            *--q = char('0' + u % 10);
+            b[i--] = char('0' + u % 10);
             u /= 10;
         } while (u != 0);
         if (v < 0)
-            *--q = '-';
-        for (long pad = 5 - (e - q); pad > 0; --pad)
-            *p++ = ' ';
-        while (q < e)
-            *p++ = *q++;
-    };
-    text(lead);  // the callers' leads are short literals
-    num5(j);
-    text(" type ");
-    text(point_name(s.types[j]));
-    text(" x ");
-    num5(as_int(s.x[j]));
-    text(" y ");
-    num5(as_int(s.y[j]));
+            b[i] = '-';
+        memcpy(p, b, 5);
+        return p + 5;
+    }
+    char tmp[12];
+    const int n = snprintf(tmp, sizeof tmp, "%d", v);
+    memcpy(p, tmp, size_t(n));
+    return p + n;
+}
+
+// lead, then "%5d type %s x %5d y %5d" of point j.
+report_out &comparison::point_line(const font_side &s, int32_t j, const char *lead)
+{
+    // " type " + the 8-character point name + " x ", per point type.
+    static const char *const kTypeX[] = {" type <Start > x ", " type <Anchor> x ",
+                                         " type <Cntrol> x ", " type <Anchor> x "};
+    char line[128];
+    const size_t lead_len = strlen(lead);  // the callers' leads are short literals
+    memcpy(line, lead, lead_len);
+    char *p = put5(line + lead_len, j);
+    const int16_t t = s.types[j];
+    if (t >= 12 && t <= 15) {
+        memcpy(p, kTypeX[t - 12], 17);
+        p += 17;
+    } else {
+        memcpy(p, " type  x ", 9);
+        p += 9;
+    }
+    p = put5(p, as_int(s.x[j]));
+    memcpy(p, " y ", 3);
+    p = put5(p + 3, as_int(s.y[j]));
     return m_out.put(line, size_t(p - line));
 }
 
