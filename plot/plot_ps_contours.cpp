@@ -1,3 +1,4 @@
+#include "plot/plot_text.h"
 #include "plot/plot_writers.h"
 
 // Each segment is stroked on its own and the path restarts at its end, so a
@@ -5,17 +6,18 @@
 int plot_ps_contours(FILE *stream, const int16_t *types, const float *x, const float *y,
                      int32_t count)
 {
+    plot_text out(stream);
     for (int32_t k = 0; k < count; ++k) {
         const int32_t px = plot_coord(x[k]), py = plot_coord(y[k]);
         if (types[k] == 12) {
-            fprintf(stream, "%d %d M\n", px, py);
+            out.d(px).s(" ").d(py).s(" M\n");
         } else if (types[k] == 14 && k + 2 < count) {
             const int32_t ex = plot_coord(x[k + 2]), ey = plot_coord(y[k + 2]);
-            fprintf(stream, "%d %d %d %d %d %d C S %d %d M\n", px, py,
-                    plot_coord(x[k + 1]), plot_coord(y[k + 1]), ex, ey, ex, ey);
+            out.d(px).s(" ").d(py).s(" ").d(plot_coord(x[k + 1])).s(" ").d(plot_coord(y[k + 1]));
+            out.s(" ").d(ex).s(" ").d(ey).s(" C S ").d(ex).s(" ").d(ey).s(" M\n");
             k += 2;
         } else if (types[k] == 13 || types[k] == 15 || types[k] == 14 || k == count - 1) {
-            fprintf(stream, "%d %d L S %d %d M\n", px, py, px, py);
+            out.d(px).s(" ").d(py).s(" L S ").d(px).s(" ").d(py).s(" M\n");
         }
     }
     return 0;

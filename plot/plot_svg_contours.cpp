@@ -1,3 +1,4 @@
+#include "plot/plot_text.h"
 #include "plot/plot_writers.h"
 
 // y is flipped as 1000 - y so the glyph stands upright on the 1200 x 1200
@@ -5,20 +6,21 @@
 int plot_svg_contours(FILE *stream, const int16_t *types, const float *x, const float *y,
                       int32_t count, const char *colour)
 {
-    fprintf(stream, "<path stroke=\"%s\" stroke-width=\"1\" fill=\"none\" d=\"", colour);
+    plot_text out(stream);
+    out.s("<path stroke=\"").s(colour).s("\" stroke-width=\"1\" fill=\"none\" d=\"");
     for (int32_t k = 0; k < count; ++k) {
         const int32_t px = plot_coord(x[k]), py = 1000 - plot_coord(y[k]);
         if (types[k] == 12) {
-            fprintf(stream, "M %d %d ", px, py);
+            out.s("M ").d(px).s(" ").d(py).s(" ");
         } else if (types[k] == 14 && k + 2 < count) {
-            fprintf(stream, "C %d %d %d %d %d %d ", px, py, plot_coord(x[k + 1]),
-                    1000 - plot_coord(y[k + 1]), plot_coord(x[k + 2]),
-                    1000 - plot_coord(y[k + 2]));
+            out.s("C ").d(px).s(" ").d(py).s(" ").d(plot_coord(x[k + 1])).s(" ");
+            out.d(1000 - plot_coord(y[k + 1])).s(" ").d(plot_coord(x[k + 2])).s(" ");
+            out.d(1000 - plot_coord(y[k + 2])).s(" ");
             k += 2;
         } else if (types[k] == 13 || types[k] == 15 || types[k] == 14 || k == count - 1) {
-            fprintf(stream, "L %d %d ", px, py);
+            out.s("L ").d(px).s(" ").d(py).s(" ");
         }
     }
-    fputs("\"/>\n", stream);
+    out.s("\"/>\n");
     return 0;
 }
