@@ -396,9 +396,14 @@ int32_t *rws_char_marks(rws_char *obj, int32_t op)
     if (obj == nullptr)
         return nullptr;
     obj->status = 0;
-    const int32_t cap = std::max(obj->point_capacity, 0);
+    int32_t cap = std::max(obj->point_capacity, 0);
     auto allocate = [&]() {
         if (obj->marks == nullptr) {
+            // The marks follow the point capacity, which the storage sets:
+            // made before it, they would be too short once it exists.
+            if (rws_char_alloc(obj) != 0)
+                return false;
+            cap = obj->point_capacity;
             obj->marks = static_cast<int32_t *>(zyvmalloc(4 * cap));
             if (obj->marks == nullptr)
                 obj->status = RWS_NO_MEMORY;
@@ -545,8 +550,21 @@ int32_t rws_char_copy(rws_char *dst, rws_char *src)
     dst->flags = src->flags;
 
     st = rws_char_set_instructions(dst, src->instructions);
-    if (st == 0)
-        st = rws_char_set_selection(dst, src->marks, static_cast<int32_t>(src->flags & RWS_SELECTION_MASK));
+    if (st == 0) {
+        const int32_t kind = static_cast<int32_t>(src->flags & RWS_SELECTION_MASK);
+        // The source's marks end at its point capacity, which a scan
+        // character's count may pass: marks beyond them count as unset.
+        const int32_t held = std::max(src->point_capacity, 0);
+        if (src->marks != nullptr && counted_marks(dst) > held) {
+            st = rws_char_set_selection(dst, nullptr, kind);
+            if (st == 0 && rws_char_marks(dst, 3) == nullptr)
+                st = RWS_NO_MEMORY;
+            if (st == 0)
+                std::memcpy(dst->marks, src->marks, 4 * static_cast<size_t>(held));
+        } else {
+            st = rws_char_set_selection(dst, src->marks, kind);
+        }
+    }
     return store(dst, st);
 }
 

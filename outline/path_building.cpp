@@ -1,5 +1,7 @@
 #include "outline/path_building.h"
 
+#include <algorithm>
+
 #include "outline/outline_geometry.h"
 #include "outline/point_detail.h"
 
@@ -72,7 +74,8 @@ void rwb_reopen_path(rws_char *ch, int32_t auto_close)
     if (ch == nullptr)
         return;
     make_storage(ch);
-    const int32_t n = (ch->types != nullptr) ? ch->point_count : 0;
+    // A scan character's count is not checked against the arrays.
+    const int32_t n = (ch->types != nullptr) ? std::min(ch->point_count, ch->point_capacity) : 0;
     int32_t s = n - 1;
     while (s >= 0 && ch->types[s] != 12)
         --s;

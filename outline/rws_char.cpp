@@ -167,7 +167,10 @@ int32_t rws_char_resize(rws_char *obj, int32_t how, int32_t count)
 
     // Every new block is made before anything changes, so that a failure
     // leaves the character exactly as it was.
-    int32_t b2 = block_bytes(count, 2), b4 = block_bytes(count, 4);
+    // The blocks never drop below two entries: the two scan heads live in
+    // the first two values of ys whatever the capacity.
+    const int32_t entries = std::max(count, 2);
+    int32_t b2 = block_bytes(entries, 2), b4 = block_bytes(entries, 4);
     int32_t keep = std::min(cap, count);
     if (b4 < 0)
         return store(obj, RWS_NO_MEMORY);

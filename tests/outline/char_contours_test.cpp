@@ -232,6 +232,39 @@ TEST(CharContours, MarkOperations)
     EXPECT_EQ(rws_char_mark_count(five), 0);
 }
 
+// Marks made before the character has storage grow with it, and a copy
+// reads no more of the source's marks than its capacity holds (sanitizers
+// catch a write or read past either array).
+TEST(CharContours, MarksStayWithinThePointCapacity)
+{
+    for (int32_t op : {1, 3, 5}) {
+        CharPtr ch;
+        ASSERT_NE(rws_char_marks(ch, op), nullptr) << op;
+        EXPECT_EQ(ch->point_capacity, 30000) << op;
+        small_char(ch);
+        int32_t *m = rws_char_marks(ch, 5);
+        ASSERT_NE(m, nullptr) << op;
+        EXPECT_EQ(m[29999], 1) << op;
+        EXPECT_EQ(rws_char_resize(ch, RWS_GROW, 30010), 0) << op;
+        EXPECT_EQ(rws_char_get_marks(ch)[29999], 1) << op;
+        EXPECT_NE(rws_char_marks(ch, 3), nullptr) << op;
+    }
+
+    // A scan character counts more points than its capacity of one.
+    CharPtr scan;
+    ASSERT_EQ(rws_char_alloc(scan), 0);
+    rws_char_set_kind(scan, RWS_KIND_SCAN);
+    ASSERT_EQ(rws_char_resize(scan, RWS_SHRINK, 1), 0);
+    ASSERT_EQ(rws_char_set_point_count(scan, 5), 0);
+    rws_char_set_selection_kind(scan, RWS_SELECT_POINTS);
+    ASSERT_NE(rws_char_marks(scan, 5), nullptr);
+    CharPtr copy;
+    EXPECT_EQ(rws_char_copy(copy, scan), 0);
+    EXPECT_EQ(copy->point_capacity, 3);
+    ASSERT_NE(rws_char_get_marks(copy), nullptr);
+    EXPECT_EQ(std::vector<int32_t>(copy->marks, copy->marks + 3), (std::vector<int32_t>{1, 0, 0}));
+}
+
 TEST(CharContours, CopyCloneAndCompare)
 {
     const auto glyphs = load_lm_outlines();

@@ -240,6 +240,17 @@ TEST(PathBuilding, ReopenAndAppend)
     CharPtr empty;
     rwb_reopen_path(empty, 0);
     EXPECT_EQ(empty->flags & RWS_PATH_MASK, 0x100u);
+
+    // A scan character's count may pass its capacity: the search for the
+    // last contour start stays inside the arrays.
+    CharPtr scan;
+    rws_char_alloc(scan);
+    rws_char_set_kind(scan, RWS_KIND_SCAN);
+    rws_char_resize(scan, RWS_SHRINK, 4);
+    rws_char_set_point_count(scan, 40);
+    rwb_reopen_path(scan, 1);
+    EXPECT_EQ(scan->point_count, 0);
+    EXPECT_EQ(scan->flags & RWS_PATH_MASK, 0x500u);
 }
 
 // The cubic pen's smooth append: curve states 1, 2 and 3.

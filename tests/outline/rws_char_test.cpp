@@ -334,6 +334,13 @@ TEST(RwsCharPoints, ScanCharactersTakeNoPoints)
     EXPECT_EQ(c->scan_longs[1], 0);
     EXPECT_EQ(c->directory[0], 0);
     EXPECT_EQ(c->directory[1], 2);
+
+    // At a capacity of one the two heads are still there to read and clear.
+    ASSERT_EQ(rws_char_resize(c.get(), RWS_SHRINK, 0), 0);
+    EXPECT_EQ(c->point_capacity, 1);
+    EXPECT_EQ(rws_char_point_count(c.get()), 3);
+    EXPECT_EQ(rws_char_set_points(c.get(), 0, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(c->scan_longs[1], 0);
 }
 
 TEST(RwsCharPoints, InstructionsAreCopiedAndDropped)
