@@ -326,7 +326,8 @@ bool comparison::load(font_side &s)
         return false;
     }
     // Stem pairs of every subroutine, for the hint groups of callothersubr.
-    const int32_t count = s.font.subr_count > 0 ? s.font.subr_count : 0;
+    const int32_t count =
+        s.font.subrs != nullptr && s.font.subr_count > 0 ? s.font.subr_count : 0;
     s.subr_hints.entries = static_cast<ssi_entry *>(
         zyvmalloc(static_cast<int32_t>(sizeof(ssi_entry)) * (count > 0 ? count : 1)));
     if (s.subr_hints.entries == nullptr) {
