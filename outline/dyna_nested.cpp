@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -134,6 +135,9 @@ int dyna_sub_resize(void *element, dyna_size_t index, dyna_nested_fn accessor, d
     if (!v)
         return DYNA_NO_NESTED;
     int st = 0;
+    // A growth beyond the signed range would turn into a deletion.
+    if (n > v->count && n - v->count > (dyna_size_t)std::numeric_limits<dyna_ssize_t>::max())
+        return DYNA_NO_MEMORY;
     if (n > v->count)
         st = dyna_splice(v, v->count, (dyna_ssize_t)(n - v->count));
     else if (n < v->count)

@@ -532,6 +532,12 @@ TEST(DynaNested, ResizePopResetAndDelete)
     EXPECT_EQ(dyna_sub_pop(nullptr, 0, dyna_i16_access), DYNA_NO_STORAGE);
     EXPECT_EQ(dyna_sub_pop(&p, 1, dyna_i16_access), DYNA_NO_NESTED);
     EXPECT_EQ(dyna_sub_resize(&p, 0, nullptr, 3), DYNA_NO_NESTED);
+    // A growth too large to express as an insertion is refused, not ignored.
+    EXPECT_EQ(dyna_sub_resize(&p, 0, dyna_i16_access, ~(dyna_size_t)0), DYNA_NO_MEMORY);
+    EXPECT_EQ(dyna_sub_resize(&p, 0, dyna_i16_access,
+                              (dyna_size_t)1 << (8 * sizeof(dyna_size_t) - 1)),
+              DYNA_NO_MEMORY);
+    EXPECT_EQ(p.count, 0u);
     free_pair(&p, dyna_i16_access);
 }
 
