@@ -56,6 +56,10 @@ const std::string kStdHW = "< Comparing StdHW ...... identical.\n"
                            "> StdHW first font 31\n> StdHW second font 32\n";
 const std::string kStdHWSummary = "< Comparing StdHW ...... identical.\n"
                                   "> Comparing StdHW ...... different. \n";
+// The keyword's text and the failure stand on one line.
+const std::string kStdHWMissing =
+    "< Comparing StdHW ...... identical.\n"
+    "> Comparing StdHW ......Cannot find correct values for StdHW in second font.\n";
 const std::string kAcuteCompared = "<     Comparing Metrics ...... identical.\n"
                                    "<     Comparing Digitizations......  identical.\n"
                                    "<     Comparing Hints ...... identical.\n"
@@ -78,6 +82,9 @@ const EditCase kOneEdit[] = {
     {"stdhw_changed",
      {{"", "/StdHW[31]def", "/StdHW[32]def"}},
      {kStdHW, kStdHW, kStdHW, kStdHWSummary}},
+    {"stdhw_missing",
+     {{"", "/StdHW[31]def", ""}},
+     {kStdHWMissing, kStdHWMissing, kStdHWMissing, kStdHWMissing}},
     {"glyph_deleted",
      {{"", kAcute, ""}, {"", "/CharStrings 822 dict", "/CharStrings 821 dict"}},
      {kDeleted, kDeleted, kDeleted, kDeleted}},

@@ -51,6 +51,14 @@ const PointMatchCase kPointPartners[] = {
      pl({13, 13}, {1, 3}, {2, 4}), 1, {0, 1}},
     {"negative_zero_equals_zero", pl({13}, {-0.0f}, {0}), pl({13}, {0}, {-0.0f}), 1, {1}},
     {"empty_b", pl({13}, {1}, {2}), pl({}, {}, {}), 0, {0}},
+    // Contours in another order still match point for point.
+    {"contours_reordered",
+     pl({12, 13, 13, 12, 13, 13}, {0, 5, 0, 50, 55, 50}, {0, 5, 0, 0, 5, 0}),
+     pl({12, 13, 13, 12, 13, 13}, {50, 55, 50, 0, 5, 0}, {0, 5, 0, 0, 5, 0}), 6,
+     {1, 1, 1, 1, 1, 1}},
+    // A contour started at another point: only the old start stays unmatched.
+    {"contour_rotated", pl({12, 13, 13, 13}, {0, 10, 10, 0}, {0, 0, 10, 0}),
+     pl({12, 13, 13, 13}, {10, 10, 0, 10}, {0, 10, 0, 0}), 3, {0, 1, 1, 1}},
 };
 
 void PrintTo(const PointMatchCase &c, std::ostream *os) { *os << c.name; }
