@@ -14,10 +14,15 @@ namespace {
 const std::string kLmDir = "/usr/share/texmf/fonts/type1/public/lm/";
 const double kGlyphs = 821;  // glyphs of lmr10 that are compared
 
+// The report and plots go to $TMPDIR, else to memory (/dev/shm) when there is
+// one: rewriting 800 files on a disk mounted with "discard" costs seconds and
+// would time the disk rather than the comparison.
 std::string scratch()
 {
+    struct stat st;
     const char *t = getenv("TMPDIR");
-    std::string dir = std::string(t != nullptr ? t : "/tmp") + "/gw_compare_bench/";
+    std::string base = t != nullptr ? t : stat("/dev/shm", &st) == 0 ? "/dev/shm" : "/tmp";
+    std::string dir = base + "/gw_compare_bench/";
     mkdir(dir.c_str(), 0755);
     return dir;
 }
@@ -33,6 +38,7 @@ void BM_CompareFonts(benchmark::State &state)
     }
     const std::string dir = scratch();
     const std::string report = dir + "report.txt";
+    state.SetLabel(dir);
     for (auto _ : state) {
         const int rc = compareFonts(first.c_str(), second.c_str(), report.c_str(), 0, plot, 0, 0,
                                     0, nullptr, 0, dir.c_str(), nullptr);

@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
 # Runs the comparison benchmark and FontForge's sfddiff on the same pair of
 # fonts (lmr10 against lmb10) and prints the times and their ratio.
-# Both sides are medians of several runs.  The plots and the report go to
-# $TMPDIR (default /tmp); on a disk mounted with "discard", rewriting existing
-# files costs far more than the comparison, so TMPDIR=/dev/shm measures the
-# program rather than the disk.
+# Both sides are medians of several runs.  The benchmark writes its report
+# and plots to $TMPDIR, else to /dev/shm (see compare_bench.cpp).
 # Usage: bench/compare_vs_sfddiff.sh [path/to/compare_bench] [sfddiff runs]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
