@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +27,20 @@ std::string scratch()
     std::string dir = base + "/gw_compare_bench/";
     mkdir(dir.c_str(), 0755);
     return dir;
+}
+
+// Leaves no report or plots behind in memory.
+void clear(const std::string &dir)
+{
+    if (DIR *d = opendir(dir.c_str())) {
+        while (dirent *e = readdir(d)) {
+            const std::string n = e->d_name;
+            if (n != "." && n != "..")
+                unlink((dir + n).c_str());
+        }
+        closedir(d);
+    }
+    rmdir(dir.c_str());
 }
 
 void BM_CompareFonts(benchmark::State &state)
@@ -45,6 +61,7 @@ void BM_CompareFonts(benchmark::State &state)
         if (rc != 0)
             state.SkipWithError("report could not be created");
     }
+    clear(dir);
     state.counters["glyphs"] = kGlyphs;
     state.counters["per_glyph"] = benchmark::Counter(
         kGlyphs, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
