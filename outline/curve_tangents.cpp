@@ -4,13 +4,9 @@
 
 #include "outline/outline_geometry.h"
 #include "outline/plane_geometry.h"
+#include "outline/point_types.h"
 
 namespace {
-
-const int16_t kStart = 12;
-const int16_t kCorner = 13;
-const int16_t kCurve = 14;
-const int16_t kTangent = 15;
 
 // 1-based view of a caller's array.
 template <typename T>

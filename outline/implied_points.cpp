@@ -8,13 +8,9 @@
 #include "outline/plane_geometry.h"
 #include "outline/point_arrays.h"
 #include "outline/zyvmalloc.h"
+#include "outline/point_types.h"
 
 namespace {
-
-const int16_t kStart = 12;
-const int16_t kCorner = 13;
-const int16_t kCurve = 14;
-const int16_t kTangent = 15;
 
 template <typename T>
 T *alloc_array(int32_t count)

@@ -9,12 +9,9 @@
 #include "outline/outline_geometry.h"
 #include "outline/plane_geometry.h"
 #include "outline/zyvmalloc.h"
+#include "outline/point_types.h"
 
 namespace {
-
-const int16_t kCorner = 13;
-const int16_t kCurve = 14;
-const int16_t kTangent = 15;
 
 struct Dir {
     float x, y;  // cos, sin

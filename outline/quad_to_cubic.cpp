@@ -1,13 +1,9 @@
 #include "outline/quad_to_cubic.h"
 
 #include "outline/contour_directory.h"
+#include "outline/point_types.h"
 
 namespace {
-
-const int16_t kStart = 12;
-const int16_t kCorner = 13;
-const int16_t kCurve = 14;
-const int16_t kTangent = 15;
 
 // Output sink: counts always, writes only when arrays are given.
 struct Sink {
