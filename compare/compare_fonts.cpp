@@ -91,17 +91,6 @@ bool grab(T *&p, int32_t count)
     return p != nullptr;
 }
 
-const char *point_name(int16_t t)
-{
-    switch (t) {
-    case 12: return "<Start >";
-    case 13: return "<Anchor>";
-    case 14: return "<Cntrol>";
-    case 15: return "<Anchor>";
-    default: return "";
-    }
-}
-
 const char *hint_name(int32_t t)
 {
     return t == 1 ? "HorizontalStem" : t == 2 ? "VerticalStem" : "";

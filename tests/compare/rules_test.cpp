@@ -52,8 +52,9 @@ TEST_P(KeywordValues, ResultAndValues)
     int32_t count = -1;
     EXPECT_EQ(GetVals(data.data(), int32_t(data.size()), c.keyword, values, 100, &count),
               c.result);
-    if (c.result == 0)
+    if (c.result == 0) {
         EXPECT_EQ(std::vector<int32_t>(values, values + count), c.values);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Compare, KeywordValues, ::testing::ValuesIn(kKeywordValues),
