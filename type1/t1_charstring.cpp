@@ -171,6 +171,31 @@ int moveto(Decoder &d, int op, const int16_t *s)
     return put_relative(d, dx, dy, 12, true);
 }
 
+// First entry of the table with that number, or null.  Slots that no "dup"
+// line filled have no data.
+const t1_subr *find_subr(const t1_font *f, int32_t number)
+{
+    if (!f->subrs)
+        return nullptr;
+    if (f->subr_first) {
+        // The parse's map gives the first index directly; the entry is
+        // checked against it in case the caller changed the table.
+        if (number < 0 || number >= f->subr_first_count)
+            return nullptr;
+        const int32_t at = f->subr_first[number] - 1;
+        if (at < 0)
+            return nullptr;
+        if (at < f->subr_count && f->subrs[at].data && f->subrs[at].number == number)
+            return &f->subrs[at];
+    }
+    for (int32_t i = 0; i < f->subr_count; ++i) {
+        const t1_subr &sub = f->subrs[i];
+        if (sub.data && sub.number == number)
+            return &sub;
+    }
+    return nullptr;
+}
+
 int callsubr(Decoder &d, const int16_t *s, t1_stream &st)
 {
     int32_t number = s[0];
@@ -189,20 +214,15 @@ int callsubr(Decoder &d, const int16_t *s, t1_stream &st)
             d.flex_count = 9;
         }
     }
-    const t1_font *f = d.font;
-    for (int32_t i = 0; f->subrs && i < f->subr_count; ++i) {
-        const t1_subr &sub = f->subrs[i];
-        // Slots that no "dup" line filled have no data.
-        if (sub.data && sub.number == number) {
-            if (d.depth >= T1_CALL_DEPTH)
-                return T1_DEC_CALL_DEPTH;
-            d.calls[d.depth++] = st;
-            st.data = sub.data;
-            st.position = 1;
-            st.length = sub.length;
-            return 0;
-        }
-    }
+    const t1_subr *sub = find_subr(d.font, number);
+    if (!sub)
+        return 0;
+    if (d.depth >= T1_CALL_DEPTH)
+        return T1_DEC_CALL_DEPTH;
+    d.calls[d.depth++] = st;
+    st.data = sub->data;
+    st.position = 1;
+    st.length = sub->length;
     return 0;
 }
 
@@ -534,6 +554,9 @@ int t1_apply_matrix(t1_point *points, double a, double b, double c, double d, do
             return INT32_MIN;
         return static_cast<int32_t>(r);
     };
+    // The usual matrix of 1/1000 units maps every point to itself.
+    if (a == 1.0 && b == 0.0 && c == 0.0 && d == 1.0 && e == 0.0 && f == 0.0)
+        return 0;
     for (int32_t i = 0; points && i < count; ++i) {
         double x = points[i].x;
         double y = points[i].y;

@@ -392,11 +392,16 @@ int t1_parse_private(unsigned char *b, int32_t length, t1_font *font, int16_t *c
                         sub.skip_left = c;
                     } else {
                         int32_t slots = c < 3 ? 3 : c;
+                        // The number map follows the entries in the same block.
+                        const size_t table = sizeof(t1_subr) * static_cast<size_t>(slots);
                         font->subrs = static_cast<t1_subr *>(
-                            alloc_zeroed(sizeof(t1_subr) * static_cast<size_t>(slots)));
+                            alloc_zeroed(table + sizeof(int32_t) * static_cast<size_t>(c)));
                         if (!font->subrs)
                             return T1_PARSE_NOMEM_SUBRS;
                         font->subr_count = slots;
+                        font->subr_first = reinterpret_cast<int32_t *>(
+                            reinterpret_cast<unsigned char *>(font->subrs) + table);
+                        font->subr_first_count = c;
                         sub.state = kLoaded;
                         sub.stored = 0;
                     }
@@ -414,6 +419,8 @@ int t1_parse_private(unsigned char *b, int32_t length, t1_font *font, int16_t *c
                     e.data = b + pos;
                     e.number = number;
                     e.length = data_len;
+                    if (number < font->subr_first_count && font->subr_first[number] == 0)
+                        font->subr_first[number] = sub.stored;
                 }
                 sc.both(pos, data_len, r2, encrypted);
                 pos += data_len;

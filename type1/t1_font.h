@@ -81,6 +81,12 @@ struct t1_font {
     int16_t named_glyph_count;  // declared /CharStrings count minus the dotted names
     int16_t stored_glyph_count; // valid prefix of glyphs
     int16_t extra_name_count;   // always 0
+    // Subroutine number -> index + 1 of the first subrs entry with that
+    // number, 0 for none; subr_first_count entries.  The parse keeps it in
+    // the subrs block, so it is freed with subrs.  Null for a table built
+    // otherwise: callsubr then searches subrs in table order.
+    int32_t *subr_first;
+    int32_t subr_first_count;
 };
 
 // Reads the font into a new buffer (path mode) or a copy of the request's

@@ -1,4 +1,6 @@
 // StandardEncoding code of a glyph name, for seac components.
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "type1/t1_font.h"
@@ -43,14 +45,44 @@ const Named kStandard[] = {
     {250, "oe"}, {251, "germandbls"},
 };
 
+const size_t kNamed = sizeof kStandard / sizeof kStandard[0];
+
+bool name_less(const Named *a, const Named *b)
+{
+    return std::strcmp(a->name, b->name) < 0;
+}
+
+// The table in name order, built once, for a binary search.  Every name
+// occurs once, so the match is the code the table gives it.
+const std::array<const Named *, kNamed> &by_name()
+{
+    static const std::array<const Named *, kNamed> sorted = [] {
+        std::array<const Named *, kNamed> a{};
+        for (size_t i = 0; i < kNamed; ++i)
+            a[i] = &kStandard[i];
+        std::sort(a.begin(), a.end(), name_less);
+        return a;
+    }();
+    return sorted;
+}
+
 } // namespace
 
 int16_t t1_std_code(const char *name)
 {
-    if (!name || std::strcmp(name, ".notdef") == 0)
+    if (!name)
         return -1;
-    for (const Named &n : kStandard)
-        if (std::strcmp(n.name, name) == 0)
-            return n.code;
-    return -1;
+    const auto &sorted = by_name();
+    size_t lo = 0, hi = sorted.size();
+    while (lo < hi) {
+        const size_t mid = lo + (hi - lo) / 2;
+        const int c = std::strcmp(sorted[mid]->name, name);
+        if (c == 0)
+            return sorted[mid]->code;
+        if (c < 0)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return -1; // also ".notdef", which the table does not hold
 }

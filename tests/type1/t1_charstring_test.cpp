@@ -306,6 +306,51 @@ TEST(Subroutines, CallReturnAndLimits)
     }
 }
 
+TEST(Subroutines, NumberMapOfTheParseFindsWhatTheTableSearchFinds)
+{
+    // Eight slots, five filled out of order with a duplicate: entry k draws a
+    // line of k + 1, so the x of the second point names the entry called.
+    const std::vector<int32_t> numbers = {3, 1, 3, 0, 6};
+    std::vector<Entry> subrs;
+    for (int32_t k = 0; k < int32_t(numbers.size()); ++k)
+        subrs.push_back({"", program({k + 1, 0, RLINETO, RETURN})});
+    struct Case {
+        int32_t number;
+        int32_t x; // 0: nothing called
+    } cases[] = {
+        {3, 1}, {1, 2}, {0, 4}, {6, 5},    // first entry with the number
+        {2, 0}, {4, 0}, {5, 0}, {7, 0},    // numbers no entry has; 5..7 are empty slots
+        {8, 0}, {1000, 0}, {-1, 0}, {-32768, 0},
+        {65539, 1}, // the operand is held in 16 bits: 3
+    };
+    std::vector<Entry> glyphs;
+    for (const Case &c : cases)
+        glyphs.push_back({"g" + std::to_string(glyphs.size()),
+                          program({0, 0, HSBW, 0, 0, RMOVETO, NUM, c.number, CALLSUBR, 0, 1,
+                                   RLINETO, ENDCHAR})});
+    Font f;
+    ASSERT_TRUE(f.open("", raw_font(private_part(subrs, glyphs, 8, -1, numbers))))
+        << f.parse_status;
+    ASSERT_EQ(f.font.subr_count, 8);
+    ASSERT_NE(f.font.subr_first, nullptr);
+    Decoder d;
+    d.attach(f.font);
+    std::vector<Glyph> with_map;
+    for (int32_t i = 0; i < f.font.stored_glyph_count; ++i)
+        with_map.push_back(d.glyph(f.font, i));
+    f.font.subr_first = nullptr; // the table search
+    for (size_t i = 0; i < with_map.size(); ++i) {
+        const Case &c = cases[i];
+        const Glyph &g = with_map[i];
+        ASSERT_EQ(g.status, 0) << c.number;
+        std::string expect = c.x != 0 ? "12:0,0 13:" + std::to_string(c.x) + ",0 13:" +
+                                            std::to_string(c.x) + ",1 "
+                                      : "12:0,0 13:0,1 ";
+        EXPECT_EQ(points_text(g.points), expect) << c.number;
+        EXPECT_TRUE(d.glyph(f.font, int32_t(i)) == g) << c.number;
+    }
+}
+
 // ---- seac ------------------------------------------------------------------------
 
 TEST(Seac, BaseThenAccentAtItsOrigin)
@@ -474,6 +519,14 @@ TEST(FontMatrixMapping, RoundsHalvesUpwardFromOriginalCoordinates)
     t1_point big[] = {{2000000000, 0, 12}};
     t1_apply_matrix(big, 1e6, 0, 0, 1, 0, 0, 1);
     EXPECT_EQ(big[0].x, INT32_MAX);
+
+    // The identity (negative zeros included) changes nothing, extremes neither.
+    t1_point same[] = {{INT32_MAX, INT32_MIN, 12}, {-7, 0, 13}};
+    t1_apply_matrix(same, 1, -0.0, -0.0, 1, 0, -0.0, 2);
+    EXPECT_EQ(same[0].x, INT32_MAX);
+    EXPECT_EQ(same[0].y, INT32_MIN);
+    EXPECT_EQ(same[1].x, -7);
+    EXPECT_EQ(same[1].y, 0);
 }
 
 TEST(CopyPoints, CopiesOrReportsOverflow)

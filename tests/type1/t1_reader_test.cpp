@@ -278,9 +278,10 @@ TEST(StandardEncoding, CodesMatchFontTools)
         EXPECT_EQ(t1_std_code(name.c_str()), code) << name;
     }
     EXPECT_EQ(named, 149);
-    EXPECT_EQ(t1_std_code(".notdef"), -1);
-    EXPECT_EQ(t1_std_code("Aacute"), -1);
-    EXPECT_EQ(t1_std_code(""), -1);
+    // Names beside, before, after and inside the table's names.
+    for (const char *none : {".notdef", "Aacute", "", "!", "zzz", "AEacute", "quote",
+                             "quotesingl", "ff", "Oe", "spacex", "zeroa"})
+        EXPECT_EQ(t1_std_code(none), -1) << none;
 }
 
 // ---- text helpers -----------------------------------------------------------

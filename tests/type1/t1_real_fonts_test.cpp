@@ -311,9 +311,15 @@ TEST_P(FileFormsAgree, PfbPfaAndRaw)
     std::vector<Glyph> ga = decode_all(a), gb = decode_all(b), gc = decode_all(c);
     ASSERT_EQ(ga.size(), gb.size());
     ASSERT_EQ(ga.size(), gc.size());
+    // And the subroutine number map finds what the table search finds.
+    ASSERT_NE(c.font.subr_first, nullptr);
+    c.font.subr_first = nullptr;
+    std::vector<Glyph> gs = decode_all(c);
+    ASSERT_EQ(ga.size(), gs.size());
     for (size_t i = 0; i < ga.size(); ++i) {
         EXPECT_TRUE(ga[i] == gb[i]) << ga[i].name << " PFA";
         EXPECT_TRUE(ga[i] == gc[i]) << ga[i].name << " raw";
+        EXPECT_TRUE(ga[i] == gs[i]) << ga[i].name << " table search";
     }
     std::remove(pfa.c_str());
     std::remove(raw.c_str());

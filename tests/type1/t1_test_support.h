@@ -258,8 +258,10 @@ struct Entry {
 };
 
 // Private part text: Subrs then CharStrings, each entry with its RD data.
+// numbers, when given, are written after "dup" instead of 0, 1, 2, ...
 inline std::string private_part(const std::vector<Entry> &subrs, const std::vector<Entry> &glyphs,
-                                int32_t subr_count = -1, int32_t glyph_count = -1)
+                                int32_t subr_count = -1, int32_t glyph_count = -1,
+                                const std::vector<int32_t> &numbers = {})
 {
     std::string s = "dup /Private 8 dict dup begin\n/RD{string currentfile exch readstring pop}"
                     "executeonly def\n/ND{noaccess def}executeonly def\n"
@@ -269,7 +271,8 @@ inline std::string private_part(const std::vector<Entry> &subrs, const std::vect
              " array\n";
         for (size_t i = 0; i < subrs.size(); ++i) {
             std::string cs = charstring(subrs[i].bytes);
-            s += "dup " + std::to_string(i) + " " + std::to_string(cs.size()) + " RD " + cs +
+            const int32_t number = i < numbers.size() ? numbers[i] : int32_t(i);
+            s += "dup " + std::to_string(number) + " " + std::to_string(cs.size()) + " RD " + cs +
                  " NP\n";
         }
         s += "ND\n";
