@@ -242,6 +242,10 @@ void TestMessageRouting::statusBarShowsLastLine()
     app->setStatusBar(&bar);
     QZYVApplication::message(QStringLiteral("a\nb"), false);
     QCOMPARE(bar.currentMessage(), QStringLiteral("b"));
+    // Shown for ten minutes: the bar's own timer carries the time-out.
+    const QTimer *timeout = bar.findChild<QTimer *>();
+    QVERIFY(timeout && timeout->isActive());
+    QCOMPARE(timeout->interval(), 600000);
     QZYVApplication::message(QStringLiteral("c"), true);
     QCOMPARE(bar.currentMessage(), QStringLiteral("bc"));
     QZYVApplication::message(QStringLiteral("d\n"), false);
