@@ -567,6 +567,24 @@ TEST(ReportFormat, CallbackHearsProgressAndFailures)
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(g_messages,
               (std::vector<std::string>{"logfile /nonexistent_gw_dir/r.txt could not be opened."}));
+
+    // A font that does not decrypt, and a plot file that cannot be created.
+    const std::string broken = std::string(GW_TEST_DATA) + "/compare/broken_eexec.pfa";
+    g_messages.clear();
+    EXPECT_EQ(compareFonts(lm("lmr10.pfb").c_str(), broken.c_str(), rep.c_str(), 0, 0, 0, 0, 0,
+                           nullptr, 0, "", collect),
+              0);
+    EXPECT_EQ(g_messages,
+              (std::vector<std::string>{"+++ error decrypting type1-font " + broken}));
+    g_messages.clear();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(compareFonts(lm("lmr10.pfb").c_str(), lm("lmr10.pfb").c_str(), rep.c_str(), 0, 1, 1,
+                           0, 0, names, 2, "/nonexistent_gw_dir/", collect),
+              0);
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(g_messages, (std::vector<std::string>{
+                              "Processing character 0,  CharacterName \"A\"",
+                              "plot file /nonexistent_gw_dir/uc_A.svg could not be opened."}));
     remove(bad.c_str());
     remove(rep.c_str());
 }
