@@ -191,12 +191,12 @@ void T1diffWidget::OnCompare()
                                     &QZYVApplication::compareMessageCallback);
 
     QZYVApplication::message(QStringLiteral("[NOTE] Comparison is done: "), true);
-    // A report that could not be created is not announced as created; the
-    // plot line stays, as after every other failure the engine reports.
-    if (status != 0)
+    if (status != 0) {
+        // Nothing was written, neither the report nor any plot.
         QZYVApplication::message(tr("[ERROR] Logfile \"%1\" could not be created.").arg(report), true);
-    else
-        QZYVApplication::message(QStringLiteral("Created logfile: %1").arg(report), true);
+        return;
+    }
+    QZYVApplication::message(QStringLiteral("Created logfile: %1").arg(report), true);
     if (plot)
         QZYVApplication::message(QStringLiteral("Created plot files in: %1").arg(plotDir), true);
 }

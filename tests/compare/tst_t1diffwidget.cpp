@@ -713,8 +713,7 @@ void TestT1diffWidget::plotDirectorySeparator()
     QCOMPARE(QDir(tmp.path()).entryList(QDir::Files), QStringList{"r.txt"});
 }
 
-// A report that cannot be created is not announced as created; the plot line
-// follows as after any other failure of the engine, and no plot is written.
+// A report that cannot be created is not announced as created, nor are plots.
 void TestT1diffWidget::reportThatCannotBeCreated()
 {
     QTemporaryDir tmp;
@@ -731,8 +730,7 @@ void TestT1diffWidget::reportThatCannotBeCreated()
     window.OnCompare();
 
     checkLines(sinks, {"[NOTE] Comparison is done: ",
-                       QString("[ERROR] Logfile \"%1\" could not be created.").arg(reportPath),
-                       "Created plot files in: " + tmp.path() + "/"},
+                       QString("[ERROR] Logfile \"%1\" could not be created.").arg(reportPath)},
                QByteArray());
     QCOMPARE(sinks.viewLines().first(), QString("logfile %1 could not be opened.").arg(reportPath));
     QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
