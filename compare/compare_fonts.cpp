@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -224,6 +225,7 @@ public:
     int run();
 
 private:
+    void body();
     void say(const char *text)
     {
         if (m_callback != nullptr)
@@ -715,51 +717,61 @@ int comparison::run()
         say(m_text.c_str());
         return 1;
     }
-    header();
-
-    [&] {
-        if (!load(m_a) || !load(m_b))
-            return;
-        font_values();
-        if (!allocate_work(m_a) || !allocate_work(m_b)) {
-            m_out.s("+++ allocation error\n");
-            return;
-        }
-        double *ma = m_a.matrix, *mb = m_b.matrix;
-        if (t1_read_fontmatrix(ua(m_a.buffer), &ma[0], &ma[1], &ma[2], &ma[3], &ma[4], &ma[5]) != 0 ||
-            t1_read_fontmatrix(ua(m_b.buffer), &mb[0], &mb[1], &mb[2], &mb[3], &mb[4], &mb[5]) != 0) {
-            m_out.s("+++ error finding FontMatrix\n");
-            return;
-        }
-        const int32_t count_a = m_a.font.stored_glyph_count > 0 ? m_a.font.stored_glyph_count : 0;
-        const int32_t count_b = m_b.font.stored_glyph_count > 0 ? m_b.font.stored_glyph_count : 0;
-        m_found_in_second = static_cast<uint8_t *>(zyvmalloc(count_b));
-        if (m_found_in_second == nullptr) {
-            m_out.s("+++ allocation error\n");
-            return;
-        }
-        m_out.f("\nNumber of characters: \n%d chars in first font \n%d chars in second font\n",
-                m_a.font.stored_glyph_count, m_b.font.stored_glyph_count);
-        m_out.s("\nChecking characters ......\n");
-
-        // The lowest index wins for a name stored twice, as a front-to-back
-        // search would find it.
-        m_partner.reserve(static_cast<size_t>(count_b) * 2);
-        for (int32_t k = 0; k < count_b; ++k)
-            m_partner.emplace(std::string_view(m_b.font.glyphs[k].name), k);
-        for (int i = 0; i < m_name_count; ++i)
-            if (m_names[i] != nullptr)
-                m_wanted.emplace(m_names[i]);
-
-        for (int32_t c = 0; c < count_a && !m_ended; ++c)
-            compare_character(c);
-        if (!m_ended && m_name_count == 0)
-            second_only();
-    }();
+    // The engine's own tables and texts come from the standard library; when
+    // one of them cannot be had the comparison ends like any other
+    // allocation failure, with the end line.
+    try {
+        body();
+    } catch (const std::bad_alloc &) {
+        m_out.s("+++ allocation error\n");
+    }
 
     m_out.s("\nEnd of report. \n");
     m_out.close();
     return 0;
+}
+
+void comparison::body()
+{
+    header();
+
+    if (!load(m_a) || !load(m_b))
+        return;
+    font_values();
+    if (!allocate_work(m_a) || !allocate_work(m_b)) {
+        m_out.s("+++ allocation error\n");
+        return;
+    }
+    double *ma = m_a.matrix, *mb = m_b.matrix;
+    if (t1_read_fontmatrix(ua(m_a.buffer), &ma[0], &ma[1], &ma[2], &ma[3], &ma[4], &ma[5]) != 0 ||
+        t1_read_fontmatrix(ua(m_b.buffer), &mb[0], &mb[1], &mb[2], &mb[3], &mb[4], &mb[5]) != 0) {
+        m_out.s("+++ error finding FontMatrix\n");
+        return;
+    }
+    const int32_t count_a = m_a.font.stored_glyph_count > 0 ? m_a.font.stored_glyph_count : 0;
+    const int32_t count_b = m_b.font.stored_glyph_count > 0 ? m_b.font.stored_glyph_count : 0;
+    m_found_in_second = static_cast<uint8_t *>(zyvmalloc(count_b));
+    if (m_found_in_second == nullptr) {
+        m_out.s("+++ allocation error\n");
+        return;
+    }
+    m_out.f("\nNumber of characters: \n%d chars in first font \n%d chars in second font\n",
+            m_a.font.stored_glyph_count, m_b.font.stored_glyph_count);
+    m_out.s("\nChecking characters ......\n");
+
+    // The lowest index wins for a name stored twice, as a front-to-back
+    // search would find it.
+    m_partner.reserve(static_cast<size_t>(count_b) * 2);
+    for (int32_t k = 0; k < count_b; ++k)
+        m_partner.emplace(std::string_view(m_b.font.glyphs[k].name), k);
+    for (int i = 0; i < m_name_count; ++i)
+        if (m_names[i] != nullptr)
+            m_wanted.emplace(m_names[i]);
+
+    for (int32_t c = 0; c < count_a && !m_ended; ++c)
+        compare_character(c);
+    if (!m_ended && m_name_count == 0)
+        second_only();
 }
 
 }  // namespace
@@ -772,5 +784,9 @@ int compareFonts(const char *first, const char *second, const char *report, int 
         return 1;
     comparison run(first, second, report, mode, plot, plot_format, marks, listing, names,
                    name_count, plot_directory, callback);
-    return run.run();
+    try {
+        return run.run();
+    } catch (const std::bad_alloc &) {
+        return 1;  // only before the report exists; afterwards run() ends the report
+    }
 }
