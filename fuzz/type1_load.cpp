@@ -1,9 +1,12 @@
 // Type 1 reader and interpreter over arbitrary bytes: load (memory mode),
 // parse, font matrix, then every glyph decoded with and without the
 // subroutine hint table and flex, mapped and copied as the engine does.
+// Each glyph is decoded a second time with callsubr searching the table
+// instead of the parse's number map: the two must agree exactly.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "type1/t1_charstring.h"
@@ -42,12 +45,38 @@ void decode_all(t1_font &font, unsigned char *buffer)
 
     std::vector<int16_t> types(kList);
     std::vector<float> x(kList), y(kList);
+    std::vector<t1_point> first(kPoints);
     for (int32_t g = 0; g < font.stored_glyph_count; ++g) {
         int32_t groups = 0, hints = 0, c13 = 0, c12 = 0;
-        t1_init_state(&work);
-        int rc = t1_decode_charstring(g, &work, &font, static_cast<int16_t>(g & 1), (g >> 1) & 1,
-                                      &table, &groups, &hints, a[0], a[1], a[2], a[3], a[4],
-                                      a[5], a[6], a[7], a[8], kHints, &c13, &c12);
+        int rc = 0;
+        int32_t point_count = 0, advance = 0, hint_count = 0, group_count = 0;
+        for (int search = 0; search < 2; ++search) {
+            int32_t *map = font.subr_first;
+            if (search == 1) {
+                if (!map)
+                    break;
+                font.subr_first = nullptr;
+            }
+            t1_init_state(&work);
+            int got = t1_decode_charstring(g, &work, &font, static_cast<int16_t>(g & 1),
+                                           (g >> 1) & 1, &table, &groups, &hints, a[0], a[1],
+                                           a[2], a[3], a[4], a[5], a[6], a[7], a[8], kHints, &c13,
+                                           &c12);
+            font.subr_first = map;
+            if (search == 0) {
+                rc = got;
+                point_count = font.point_count;
+                advance = header[8];
+                hint_count = hints;
+                group_count = groups;
+                std::memcpy(first.data(), font.points, sizeof(t1_point) * size_t(point_count));
+            } else if (got != rc || font.point_count != point_count || header[8] != advance ||
+                       hints != hint_count || groups != group_count ||
+                       std::memcmp(first.data(), font.points,
+                                   sizeof(t1_point) * size_t(point_count)) != 0) {
+                std::abort(); // the number map and the table search disagree
+            }
+        }
         if (rc != 0)
             continue;
         if (matrix)

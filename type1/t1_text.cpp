@@ -11,8 +11,17 @@ const unsigned char *find_keyword(const unsigned char *data, int32_t data_length
 {
     if (!data || !keyword || keyword_length <= 0)
         return nullptr;
-    for (int32_t i = 0; data_length - i >= keyword_length; ++i) {
-        int32_t k = 0;
+    const unsigned char first = static_cast<unsigned char>(keyword[0]);
+    const int64_t last = int64_t(data_length) - keyword_length; // last possible start
+    if (first == 0 || last < 0)
+        return nullptr; // a NUL in the data never compares equal
+    // Candidates are the places of the first byte; memchr finds them quickly.
+    for (int64_t i = 0; i <= last; ++i) {
+        const void *at = std::memchr(data + i, first, static_cast<size_t>(last - i + 1));
+        if (!at)
+            return nullptr;
+        i = static_cast<const unsigned char *>(at) - data;
+        int32_t k = 1;
         // Stops at a NUL in the data, as a string comparison would.
         while (k < keyword_length && data[i + k] == static_cast<unsigned char>(keyword[k]) &&
                data[i + k] != 0)

@@ -315,6 +315,12 @@ TEST(FindKeyword, BoundedSearch)
     EXPECT_EQ(find_keyword(data, 20, "/StdVW", 6), nullptr); // would run past the length
     EXPECT_EQ(find_keyword(data, len, "/Blue", 5), nullptr);
     EXPECT_EQ(find_keyword(data, len, "def /StdVW\0", 11), nullptr); // stops at the NUL
+    EXPECT_EQ(find_keyword(data, 22, "/StdVW", 6), data + 16);     // ends at the length
+    EXPECT_EQ(find_keyword(data, 21, "/StdVW", 6), nullptr);
+    EXPECT_EQ(find_keyword(data, len, "/", 1), data);
+    EXPECT_EQ(find_keyword(data, -5, "/", 1), nullptr);
+    const unsigned char partial[] = "/S/St/Std/StdHW";
+    EXPECT_EQ(find_keyword(partial, sizeof partial - 1, "/StdHW", 6), partial + 9);
 }
 
 TEST(SplitPath, DirectoryNameExtension)
