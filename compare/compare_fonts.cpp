@@ -19,6 +19,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <sys/stat.h>
+
 namespace {
 
 const int32_t kGlyphPoints = 90000;  // interpreter's point buffer per font
@@ -709,8 +711,23 @@ void comparison::second_only()
                     m_b.font.glyphs[k].name);
 }
 
+// Opening the report truncates it: a report path that names one of the fonts
+// would destroy that font before it is read.
+bool same_file(const char *a, const char *b)
+{
+    struct stat sa, sb;
+    return stat(a, &sa) == 0 && stat(b, &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
 int comparison::run()
 {
+    if (same_file(m_report_path, m_a.path) || same_file(m_report_path, m_b.path)) {
+        m_text = std::string("logfile ") + m_report_path + " is one of the fonts; it was not overwritten.";
+        fprintf(stderr, "%s\n", m_text.c_str());
+        say(m_text.c_str());
+        return 1;
+    }
     if (!m_out.open(m_report_path)) {
         m_text = std::string("logfile ") + m_report_path + " could not be opened.";
         fprintf(stderr, "%s\n", m_text.c_str());

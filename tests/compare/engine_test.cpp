@@ -590,3 +590,31 @@ TEST(ReportFormat, CallbackHearsProgressAndFailures)
 }
 
 }  // namespace
+
+namespace {
+
+// Opening the report truncates it, so a report path that names one of the
+// fonts must be refused before anything is written.
+TEST(ReportFormat, ReportNamingAFontLeavesTheFontAlone)
+{
+    REQUIRE_LM();
+    const std::string font = tmp("report_is_font.pfb");
+    const std::string original = read_all(lm("lmr10.pfb"));
+    ASSERT_FALSE(original.empty());
+    for (int which = 0; which < 2; ++which) {
+        write_all(font, original);
+        const std::string other = lm("lmr10.pfb");
+        const char *names[] = {"A"};
+        ::testing::internal::CaptureStderr();
+        const int rc = compareFonts(which == 0 ? font.c_str() : other.c_str(),
+                                    which == 0 ? other.c_str() : font.c_str(), font.c_str(), 0,
+                                    0, 0, 0, 0, names, 1, "", nullptr);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(rc, 1);
+        EXPECT_EQ(err, "logfile " + font + " is one of the fonts; it was not overwritten.\n");
+        EXPECT_TRUE(read_all(font) == original);
+    }
+    remove(font.c_str());
+}
+
+}  // namespace
