@@ -52,6 +52,21 @@ bool read_decimal(const unsigned char *b, int32_t i, int32_t lim, int32_t *value
     return true;
 }
 
+// The decimal that ends before position end, blanks between them skipped.
+bool read_number_before(const unsigned char *b, int32_t end, int32_t *value)
+{
+    int32_t q = end;
+    while (q > 0 && (b[q - 1] == ' ' || b[q - 1] == '\t' || b[q - 1] == '\r' ||
+                     b[q - 1] == '\n' || b[q - 1] == '\f' || b[q - 1] == '\v'))
+        --q;
+    const int32_t last = q;
+    while (q > 0 && b[q - 1] >= '0' && b[q - 1] <= '9')
+        --q;
+    if (q > 0 && (b[q - 1] == '+' || b[q - 1] == '-'))
+        --q;
+    return read_decimal(b, q, last, value);
+}
+
 // Last start q in [from, before - len] with b[q .. q+len) == text; -1 when none.
 int32_t find_backwards(const unsigned char *b, int32_t before, const char *text,
                        int32_t from = 0)
@@ -430,8 +445,10 @@ int t1_parse_private(unsigned char *b, int32_t length, t1_font *font, int16_t *c
                     int32_t c = 0;
                     bool ok;
                     if (hires) {
+                        // The count is the number before "dict", however
+                        // many digits it has.
                         s = find_backwards(b, line, "dict");
-                        ok = s >= 4 && read_decimal(b, s - 4, L, &c);
+                        ok = s >= 0 && read_number_before(b, s, &c);
                     } else {
                         s = find_backwards(b, line, "/CharStrings ");
                         ok = s >= 0 && read_decimal(b, s + 13, L, &c);

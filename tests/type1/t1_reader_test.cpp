@@ -208,29 +208,33 @@ TEST(TablesAndCounts, DeclaredCountsSlotsAndNames)
 
 TEST(TablesAndCounts, HiresLoadsTheSecondBlocks)
 {
-    // The first Subrs and CharStrings blocks are skipped, the second ones used.
-    // (The hires count is read 4 characters before "dict": two digits at least.)
+    // The first Subrs and CharStrings blocks are skipped, the second ones
+    // used; the second count is the number before "dict", of any length.
     std::vector<int> lo = program({0, 100, HSBW, ENDCHAR});
     std::vector<int> hi = program({0, 900, HSBW, ENDCHAR});
-    std::vector<Entry> first, second;
+    std::vector<Entry> first;
     for (int i = 0; i < 10; ++i)
         first.push_back({"x" + std::to_string(i), lo});
-    for (int i = 0; i < 12; ++i)
-        second.push_back({"y" + std::to_string(i), hi});
     std::string p1 = private_part({{"", lo}}, first);
-    std::string p2 = private_part({{"", hi}, {"", hi}, {"", hi}, {"", hi}}, second);
     p1 = p1.substr(0, p1.find("mark currentfile closefile"));
-    p2 = p2.substr(p2.find("/Subrs"));
-    Font f;
-    ASSERT_TRUE(f.open("", raw_font("/hires true def\n" + p1 + p2))) << f.parse_status;
-    EXPECT_EQ(f.font.subr_count, 4);
-    EXPECT_EQ(f.font.glyph_count, 12);
-    ASSERT_EQ(f.font.stored_glyph_count, 12);
-    EXPECT_STREQ(f.font.glyphs[0].name, "y0");
-    Decoder d;
-    d.attach(f.font);
-    EXPECT_EQ(d.decode(f.font, 11), 0);
-    EXPECT_EQ(d.header[8], 900);
+    for (int32_t count : {12, 5, 1234}) {
+        std::vector<Entry> second;
+        for (int32_t i = 0; i < count; ++i)
+            second.push_back({"y" + std::to_string(i), hi});
+        std::string p2 = private_part({{"", hi}, {"", hi}, {"", hi}, {"", hi}}, second);
+        p2 = p2.substr(p2.find("/Subrs"));
+        Font f;
+        ASSERT_TRUE(f.open("", raw_font("/hires true def\n" + p1 + p2)))
+            << count << " " << f.parse_status;
+        EXPECT_EQ(f.font.subr_count, 4);
+        EXPECT_EQ(f.font.glyph_count, count);
+        ASSERT_EQ(f.font.stored_glyph_count, count);
+        EXPECT_STREQ(f.font.glyphs[0].name, "y0");
+        Decoder d;
+        d.attach(f.font);
+        EXPECT_EQ(d.decode(f.font, count - 1), 0);
+        EXPECT_EQ(d.header[8], 900);
+    }
 }
 
 TEST(TablesAndCounts, UnencryptedAndLeadlessCharstrings)
