@@ -4,6 +4,7 @@
 #include "compare/font_values.h"
 #include "outline/point_arrays.h"
 #include "outline/zyvmalloc.h"
+#include "plot/plot_text.h"
 #include "plot/plot_writers.h"
 #include "type1/t1_charstring.h"
 #include "type1/t1_font.h"
@@ -155,16 +156,8 @@ public:
         if (kSize - m_len < 16)
             flush();
         char tmp[16];
-        char *e = tmp + sizeof tmp, *p = e;
-        unsigned u = v < 0 ? 0u - unsigned(v) : unsigned(v);
-        do {
-            *--p = char('0' + u % 10);
-            u /= 10;
-        } while (u != 0);
-        if (v < 0)
-            *--p = '-';
-        while (e - p < width)
-            *--p = ' ';
+        char *e = tmp + sizeof tmp;
+        const char *p = format_decimal(e, v, width);
         const size_t n = size_t(e - p);
         memcpy(m_buf + m_len, p, n);
         m_len += n;

@@ -8,6 +8,23 @@
 #include <cstdio>
 #include <cstring>
 
+// Writes v as "%*d" with the given width so that the text ends just before
+// end; returns where it begins.  end needs 11 + width bytes before it.
+inline char *format_decimal(char *end, int32_t v, int width)
+{
+    char *p = end;
+    uint32_t u = v < 0 ? 0u - uint32_t(v) : uint32_t(v);
+    do {
+        *--p = char('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (v < 0)
+        *--p = '-';
+    while (end - p < width)
+        *--p = ' ';
+    return p;
+}
+
 struct plot_text {
     explicit plot_text(FILE *stream) : f(stream) {}
     ~plot_text() { flush(); }
@@ -40,15 +57,8 @@ struct plot_text {
         if (sizeof b - n < 12)
             flush();
         char tmp[12];
-        char *e = tmp + sizeof tmp, *q = e;
-        uint32_t u = v < 0 ? 0u - uint32_t(v) : uint32_t(v);
-        do {
-            *--q = char('0' + u % 10);
-            u /= 10;
-        } while (u != 0);
-        if (v < 0)
-            *--q = '-';
-        while (q < e)
+        char *e = tmp + sizeof tmp;
+        for (const char *q = format_decimal(e, v, 0); q < e;)
             b[n++] = *q++;
         return *this;
     }
