@@ -5,8 +5,10 @@
 #include <array>
 #include <cstdint>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace analysis_fixtures {
@@ -20,6 +22,16 @@ struct PointList {
         types.push_back(static_cast<int16_t>(t));
         xs.push_back(x);
         ys.push_back(y);
+    }
+    // Closed polygon: start point, corners, closing copy of the start.
+    void polygon(std::initializer_list<std::pair<float, float>> pts)
+    {
+        bool first = true;
+        for (auto p : pts) {
+            add(first ? 12 : 13, p.first, p.second);
+            first = false;
+        }
+        add(13, pts.begin()->first, pts.begin()->second);
     }
 };
 

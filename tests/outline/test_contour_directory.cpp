@@ -1,6 +1,7 @@
 #include "outline/contour_directory.h"
 #include "outline/point_arrays.h"
 
+#include "outline/analysis_fixtures.h"
 #include "outline/lm_outline_fixture.h"
 
 #include <gtest/gtest.h>
@@ -11,32 +12,12 @@
 
 namespace {
 
-struct PointList {
-    std::vector<int16_t> types;
-    std::vector<float> xs, ys;
-    void add(int t, float x, float y)
-    {
-        types.push_back(static_cast<int16_t>(t));
-        xs.push_back(x);
-        ys.push_back(y);
-    }
-    // Closed polygon: start point, corners, closing copy of the start.
-    void polygon(std::initializer_list<std::pair<float, float>> pts)
-    {
-        bool first = true;
-        for (auto p : pts) {
-            add(first ? 12 : 13, p.first, p.second);
-            first = false;
-        }
-        add(13, pts.begin()->first, pts.begin()->second);
-    }
-    int32_t n() const { return static_cast<int32_t>(types.size()); }
-};
+using analysis_fixtures::PointList;
 
 std::vector<int16_t> build(const PointList &pl, int32_t capacity, int32_t *status)
 {
     std::vector<int16_t> dir(static_cast<size_t>(std::max(capacity, 1)), 0x5555);
-    int32_t n = pl.n();
+    int32_t n = pl.size();
     build_contour_directory(pl.types.data(), pl.xs.data(), pl.ys.data(), &n, dir.data(),
                             &capacity, status);
     return dir;
@@ -433,10 +414,10 @@ TEST(ContourRotation, RotateCornerCases)
     for (const auto &tc : table) {
         SCOPED_TRACE(tc.what);
         PointList pl = tc.pl;
-        int32_t first = 1, last = pl.n();
+        int32_t first = 1, last = pl.size();
         contour_rotate_corner(&first, &last, pl.types.data(), pl.xs.data(), pl.ys.data());
         EXPECT_EQ(pl.types, tc.types_after);
-        const int n = pl.n();
+        const int n = pl.size();
         for (int i = 0; i < n - 1; ++i) {
             const int from = tc.shift ? (tc.shift - 1 + i) % (n - 1) : i;
             EXPECT_EQ(pl.xs[i], tc.pl.xs[from]) << i;
@@ -476,10 +457,10 @@ TEST(ContourRotation, RotateStartCases)
             pl.add(tc.types[i], tc.pts[i].first, tc.pts[i].second);
         pl.add(tc.types.back(), tc.pts[0].first, tc.pts[0].second);
         PointList before = pl;
-        int32_t first = 1, last = pl.n();
+        int32_t first = 1, last = pl.size();
         EXPECT_EQ(contour_rotate_start(&first, &last, pl.types.data(), pl.xs.data(), pl.ys.data()),
                   0);
-        const int n = pl.n();
+        const int n = pl.size();
         if (!tc.start) {
             EXPECT_EQ(pl.types, before.types);
             EXPECT_EQ(pl.xs, before.xs);
@@ -522,7 +503,7 @@ TEST(ContourRotation, OutlineRotateCornersOnLatinModern)
             }
             pl.add(g.types[k - 1 == c.first - 1 ? c.last - 1 : k - 1], g.xs[k - 1], g.ys[k - 1]);
         }
-        int32_t n = pl.n(), capacity = 6002, status = -1;
+        int32_t n = pl.size(), capacity = 6002, status = -1;
         std::vector<int16_t> dir(6002);
         build_contour_directory(pl.types.data(), pl.xs.data(), pl.ys.data(), &n, dir.data(),
                                 &capacity, &status);
