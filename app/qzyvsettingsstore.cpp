@@ -1,6 +1,6 @@
 #include "app/qzyvsettingsstore.h"
 
-#include "prefs/qzyvtoolbox.h"
+#include "app/qzyvtoolvisibility.h"
 
 #include <QMainWindow>
 #include <QSettings>
@@ -74,9 +74,15 @@ void QZYVSettingsStore::transferToolBoxes(const QString &key, QWidget *root, int
     settings();
     if (!root)
         return;
-    const QList<QZYVToolBox *> boxes = root->findChildren<QZYVToolBox *>();
-    for (QZYVToolBox *box : boxes) {
-        QWidget *parent = box->parentWidget();
+    // Collected first: restoring a tool box rebuilds its buttons.
+    QList<QWidget *> boxes;
+    for (QWidget *child : root->findChildren<QWidget *>()) {
+        if (qobject_cast<QZYVToolVisibility *>(child))
+            boxes.append(child);
+    }
+    for (QWidget *widget : boxes) {
+        QZYVToolVisibility *box = qobject_cast<QZYVToolVisibility *>(widget);
+        QWidget *parent = widget->parentWidget();
         const QString boxKey = key + QLatin1Char('/') + (parent ? parent->windowTitle() : QString());
         if (write) {
             QVariantMap stored = value(boxKey).toMap();

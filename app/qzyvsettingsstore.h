@@ -27,6 +27,7 @@ public:
 
     void transferGeometry(const QString &key, QWidget *widget, int write);
     void transferWindowState(const QString &key, QMainWindow *window, int write);
+    // Every child of root that is a tool box (implements QZYVToolVisibility).
     void transferToolBoxes(const QString &key, QWidget *root, int write);
     void transferIntList(const QString &key, QSplitter *splitter, int write);
 

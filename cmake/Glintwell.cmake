@@ -17,7 +17,7 @@ function(gw_folder_library target)
     # A folder whose first routines have not landed yet still gives a library.
     set(stub ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp)
     if(NOT EXISTS ${stub})
-      file(WRITE ${stub} "namespace { int gw_empty_unit; }\n")
+      file(WRITE ${stub} "extern const int ${target}_empty_unit = 0;\n")
     endif()
     list(APPEND srcs ${stub})
   endif()

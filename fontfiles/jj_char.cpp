@@ -1,7 +1,7 @@
 // JJ character records and word-array pairs.
 #include "fontfiles/jj_char.h"
 
-#include "fontfiles/instr_block.h"
+#include "outline/instr_block.h"
 
 #include <cstdlib>
 #include <cstring>

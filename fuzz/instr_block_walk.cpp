@@ -2,7 +2,7 @@
 // block's length word is bounded by the bytes given, as every producer of a
 // block guarantees; the walk itself must then stay inside it whatever the
 // instruction lengths and codes say.
-#include "fontfiles/instr_block.h"
+#include "outline/instr_block.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,11 +1,9 @@
-// Flat character record and legacy records.
+// Flat character record.
 #include "outline/char_record.h"
 
-#include "fontfiles/instr_block.h"
-#include "fontfiles/jj_char.h"
+#include "outline/instr_block.h"
 #include "outline/rws_char.h"
 #include "outline/zyvmalloc.h"
-#include "stems/stem_geometry.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -373,92 +371,4 @@ int32_t rws_char_from_record(rws_char *obj, const void *record, rws_record_size_
     int32_t st = rws_char_from_record_l(obj, record, &s, RWS_RECORD_LAYOUT);
     *size = (rws_record_size_t)s;
     return st;
-}
-
-// ---- Legacy records ----
-
-namespace {
-
-// Points the arrays really hold: a scan character's point count is
-// whatever its writer stored and may exceed them.
-int32_t listed_points(const rws_char *obj)
-{
-    if (!obj || obj->point_count < 0)
-        return 0;
-    return obj->point_count < obj->point_capacity ? obj->point_count : obj->point_capacity;
-}
-
-}  // namespace
-
-int32_t rws_char_to_legacy_record(rws_char *obj, JJChar *jjchar)
-{
-    if (!obj || !jjchar || rws_char_alloc(obj))
-        return 0;
-    int32_t code = 0, points = 0;
-    double width = 0, lsb = 0, xmin = 0, xmax = 0, ymin = 0, ymax = 0;
-    rws_char_header(obj, 0, &code, nullptr, nullptr, &points, &width, &lsb, nullptr, nullptr,
-                    &xmin, &xmax, &ymin, &ymax, nullptr);
-    jjchar->number = (uint32_t)code;
-    jjchar->point_count = (uint32_t)points;
-    jjchar->advance = (float)width;
-    jjchar->lsb = (float)lsb;
-    jjchar->xmin = (float)xmin;
-    jjchar->xmax = (float)xmax;
-    jjchar->ymin = (float)ymin;
-    jjchar->ymax = (float)ymax;
-    copy_pointlist(listed_points(obj), obj->types, obj->xs, obj->ys, &jjchar->points);
-    fill_contour_table(obj->directory, &jjchar->contours);
-    return 0;
-}
-
-void rws_char_free_records(JJWordArrays **table, JJChar **jjchar)
-{
-    if (table && *table) {
-        FreeJJWordArrays(*table);
-        free_and_null(table);
-    }
-    if (jjchar && *jjchar) {
-        FreeJJChar(*jjchar);
-        free_and_null(jjchar);
-    }
-}
-
-int32_t rws_char_make_records(rws_char *obj, JJWordArrays **table, JJChar **jjchar)
-{
-    if (table)
-        *table = nullptr;
-    if (jjchar)
-        *jjchar = nullptr;
-    if (table) {
-        *table = static_cast<JJWordArrays *>(zyvmalloc(2 * sizeof(JJWordArrays)));
-        if (!*table)
-            return RWS_NO_MEMORY;
-        ClearJJWordArrays(*table);
-        if (GrowJJWordArrays(*table, 4)) {
-            rws_char_free_records(table, jjchar);
-            return RWS_NO_MEMORY;
-        }
-    }
-    if (jjchar) {
-        // The contour table is filled from the directory: room for its
-        // contours as well as for the contour starts among the points.
-        // A scan character's point count does not describe its arrays, so
-        // its contour starts are not counted.
-        int32_t contours = 0, in_directory = 0;
-        if (obj && (obj->flags & RWS_KIND_MASK) != RWS_KIND_SCAN)
-            contours = rws_char_count_contours(obj);
-        if (obj && obj->directory)
-            in_directory = ((int32_t)obj->directory[0] * 2048 + obj->directory[1] - 2) / 6;
-        if (in_directory > contours)
-            contours = in_directory;
-        *jjchar = NewJJChar(contours, listed_points(obj));
-        if (!*jjchar) {
-            rws_char_free_records(table, jjchar);
-            return RWS_NO_MEMORY;
-        }
-        rws_char_to_legacy_record(obj, *jjchar);
-        FreeJJRecordTable((*jjchar)->records);
-        free_and_null(&(*jjchar)->records);
-    }
-    return 0;
 }

@@ -1,6 +1,5 @@
 // Flat character record: a character object packed into one block in the
-// machine's byte order, and back; and the legacy JJ records filled from a
-// character.
+// machine's byte order, and back.
 //
 // Header: int32 point count, uint32 flag word, int32 character number,
 // int32 units per em, doubles advance width, lsb, vertical advance, tsb,
@@ -15,8 +14,6 @@
 #include <cstdint>
 
 struct rws_char;
-struct JJChar;
-struct JJWordArrays;
 
 enum { RWS_LAYOUT32 = 32, RWS_LAYOUT64 = 64 };
 
@@ -54,11 +51,3 @@ int32_t rws_char_record_info_l(int32_t *count, uint32_t *flags, int32_t *code, i
                                uint64_t *L, uint64_t *R, uint64_t *W, const void *record,
                                uint64_t *size, int layout);
 int32_t rws_char_from_record_l(rws_char *obj, const void *record, uint64_t *size, int layout);
-
-// Legacy records.  Either output may be absent; 0 or 100 (nothing left
-// allocated).
-int32_t rws_char_make_records(rws_char *obj, JJWordArrays **table, JJChar **jjchar);
-// Number, point count, advance, lsb, box, points and contour table; 0.
-int32_t rws_char_to_legacy_record(rws_char *obj, JJChar *jjchar);
-// Frees whichever record exists and sets its pointer to null.
-void rws_char_free_records(JJWordArrays **table, JJChar **jjchar);

@@ -2,7 +2,7 @@
 // instructions, header refresh and directory rebuild.
 #include "outline/rws_char.h"
 
-#include "fontfiles/instr_block.h"
+#include "outline/instr_block.h"
 #include "outline/contour_directory.h"
 #include "outline/point_arrays.h"
 #include "outline/zyvmalloc.h"

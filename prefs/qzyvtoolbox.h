@@ -1,6 +1,7 @@
 #ifndef QZYVTOOLBOX_H
 #define QZYVTOOLBOX_H
 
+#include "app/qzyvtoolvisibility.h"
 #include "ui_qzyvtoolboxwidget.h"
 
 #include <QMap>
@@ -11,9 +12,10 @@ class QAction;
 
 // Dockable panel of tool actions: one tool button per visible action, the
 // selected tool's name and its options panel.
-class QZYVToolBox : public QWidget, public Ui::QZYVToolBoxWidget
+class QZYVToolBox : public QWidget, public Ui::QZYVToolBoxWidget, public QZYVToolVisibility
 {
     Q_OBJECT
+    Q_INTERFACES(QZYVToolVisibility)
 
 public:
     explicit QZYVToolBox(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
@@ -23,8 +25,8 @@ public:
     QWidget *actionWidget(QAction *action) const;
     QAction *viewAction(QAction *action) const;
 
-    QVariantMap toolVisibility() const;
-    void setToolVisibility(const QVariantMap &visibility);
+    QVariantMap toolVisibility() const override;
+    void setToolVisibility(const QVariantMap &visibility) override;
     bool isEmpty() const;
 
 protected:

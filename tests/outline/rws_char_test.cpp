@@ -2,7 +2,7 @@
 // refresh and directory rebuild, checked against real Latin Modern outlines.
 #include "outline/rws_char.h"
 
-#include "fontfiles/instr_block.h"
+#include "outline/instr_block.h"
 #include "outline/contour_directory.h"
 #include "lm_outline_fixture.h"
 

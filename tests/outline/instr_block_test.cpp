@@ -1,4 +1,4 @@
-#include "fontfiles/instr_block.h"
+#include "outline/instr_block.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// Shared by both writers: coordinates as written.
 #include "plot/plot_writers.h"
 
 #include <cmath>

@@ -1,0 +1,80 @@
+// PS difference plots.
+#include "plot/plot_writers.h"
+
+#include "plot/plot_text.h"
+
+int plot_ps_header(FILE *stream)
+{
+    fputs("%!\n"
+          "%%Pages: (atend)\n"
+          "%%BeginProcSet: ZYV plot-procs 1.0\n"
+          "/L {lineto} bind def\n"
+          "/M {moveto} bind def\n"
+          "/S {stroke} bind def\n"
+          "/C {curveto} bind def\n"
+          "/T {show} bind def\n"
+          "%%EndProcSet: ZYV plot-procs 1.0\n"
+          "/Courier findfont 25.00 scalefont setfont\n"
+          "%%Page: 1 1\n"
+          "0 setlinewidth\n"
+          "100 200 translate\n"
+          "0.6 0.6 scale\n",
+          stream);
+    return 0;
+}
+
+// Each segment is stroked on its own and the path restarts at its end, so a
+// contour needs no closepath: its closing point draws the last segment.
+int plot_ps_contours(FILE *stream, const int16_t *types, const float *x, const float *y,
+                     int32_t count)
+{
+    plot_text out(stream);
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t px = plot_coord(x[k]), py = plot_coord(y[k]);
+        if (types[k] == 12) {
+            out.d(px).s(" ").d(py).s(" M\n");
+        } else if (types[k] == 14 && k + 2 < count) {
+            const int32_t ex = plot_coord(x[k + 2]), ey = plot_coord(y[k + 2]);
+            out.d(px).s(" ").d(py).s(" ").d(plot_coord(x[k + 1])).s(" ").d(plot_coord(y[k + 1]));
+            out.s(" ").d(ex).s(" ").d(ey).s(" C S ").d(ex).s(" ").d(ey).s(" M\n");
+            k += 2;
+        } else if (types[k] == 13 || types[k] == 15 || types[k] == 14 || k == count - 1) {
+            out.d(px).s(" ").d(py).s(" L S ").d(px).s(" ").d(py).s(" M\n");
+        }
+    }
+    return 0;
+}
+
+static void ps_square(plot_text &out, int32_t x, int32_t y, int32_t h)
+{
+    out.d(x - h).s(" ").d(y + h).s("  M\n");
+    out.d(x + h).s(" ").d(y + h).s("  L\n");
+    out.d(x + h).s(" ").d(y - h).s("  L\n");
+    out.d(x - h).s(" ").d(y - h).s("  L\n");
+    out.s("closepath stroke \n");
+}
+
+int plot_ps_marks(FILE *stream, const int16_t *types, const float *x, const float *y,
+                  int32_t count, const int16_t *flags)
+{
+    plot_text out(stream);
+    for (int32_t k = 0; k < count; ++k) {
+        if (flags[k] != 0)
+            continue;
+        const int32_t px = plot_coord(x[k]), py = plot_coord(y[k]);
+        ps_square(out, px, py, 3);
+        if (types[k] == 12)
+            ps_square(out, px, py, 2);
+    }
+    return 0;
+}
+
+int plot_ps_trailer(FILE **stream, int32_t pages)
+{
+    if (stream == nullptr || *stream == nullptr)
+        return 0;
+    fprintf(*stream, "showpage\n%%%%Trailer\n%%%%Pages: %d\n", pages);
+    fclose(*stream);
+    *stream = nullptr;
+    return 0;
+}
