@@ -43,6 +43,7 @@ struct font_side {
     const char *path = nullptr;
     char *buffer = nullptr;
     int32_t length = 0;
+    char *arena = nullptr;  // every work buffer below
     t1_font font{};
     ssi subr_hints{};
     t1_work work{};
@@ -73,27 +74,36 @@ void release_side(font_side &s)
     free_and_null(&s.font.subrs);
     free_and_null(&s.font.glyphs);
     free_and_null(&s.font.extra_names);
-    free_and_null(&s.font.points);
     free_and_null(&s.buffer);
-    free_and_null(&s.work.header);
-    free_and_null(&s.work.contours);
+    // The work buffers all live in the arena.
+    free_and_null(&s.arena);
+    s.font.points = nullptr;
+    s.work.header = s.work.contours = nullptr;
     for (auto &h : s.hint)
-        free_and_null(&h);
-    free_and_null(&s.types);
-    free_and_null(&s.x);
-    free_and_null(&s.y);
-    free_and_null(&s.ignore);
-    free_and_null(&s.found);
-    free_and_null(&s.directory);
-    free_and_null(&s.hint_found);
+        h = nullptr;
+    s.types = s.ignore = s.directory = nullptr;
+    s.x = s.y = nullptr;
+    s.found = s.hint_found = nullptr;
 }
 
-template <typename T>
-bool grab(T *&p, int32_t count)
-{
-    p = static_cast<T *>(zyvmalloc(static_cast<int32_t>(sizeof(T)) * count));
-    return p != nullptr;
-}
+// Lays the work buffers out one after another in a single block: the first
+// pass (base null) only sums the sizes.
+class arena_layout {
+public:
+    explicit arena_layout(char *base) : m_base(base) {}
+    template <typename T>
+    void place(T *&p, int32_t count)
+    {
+        m_used = (m_used + 15) & ~size_t(15);
+        p = m_base != nullptr ? reinterpret_cast<T *>(m_base + m_used) : nullptr;
+        m_used += sizeof(T) * static_cast<size_t>(count);
+    }
+    size_t used() const { return m_used; }
+
+private:
+    char *m_base;
+    size_t m_used = 0;
+};
 
 const char *hint_name(int32_t t)
 {
@@ -364,18 +374,33 @@ void comparison::font_values()
     }
 }
 
+// One zero-filled block per side.  A block this large comes straight from
+// the system's zeroed pages, so nothing is cleared by hand and only the pages
+// a glyph really reaches are ever touched.
 bool comparison::allocate_work(font_side &s)
 {
-    if (!grab(s.work.header, kHeaderWords) || !grab(s.work.contours, kContourEntries * 6) ||
-        !grab(s.font.points, kGlyphPoints) || !grab(s.types, kListPoints) ||
-        !grab(s.x, kListPoints) || !grab(s.y, kListPoints) || !grab(s.ignore, kListPoints) ||
-        !grab(s.found, kListPoints) || !grab(s.directory, kDirectoryWords) ||
-        !grab(s.hint_found, kHints + 1))
+    auto lay_out = [&s](arena_layout &a) {
+        a.place(s.work.header, kHeaderWords);
+        a.place(s.work.contours, kContourEntries * 6);
+        for (auto &h : s.hint)
+            a.place(h, kHints);
+        a.place(s.x, kListPoints);
+        a.place(s.y, kListPoints);
+        a.place(s.types, kListPoints);
+        a.place(s.ignore, kListPoints);
+        a.place(s.directory, kDirectoryWords);
+        a.place(s.found, kListPoints);
+        a.place(s.hint_found, kHints + 1);
+        a.place(s.font.points, kGlyphPoints);
+    };
+    arena_layout measure(nullptr);
+    lay_out(measure);
+    s.arena = static_cast<char *>(zyvmalloc(static_cast<int32_t>(measure.used())));
+    if (s.arena == nullptr)
         return false;
+    arena_layout place(s.arena);
+    lay_out(place);
     s.font.point_capacity = kGlyphPoints;
-    for (auto &h : s.hint)
-        if (!grab(h, kHints))
-            return false;
     return true;
 }
 
