@@ -7,13 +7,44 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QFontDatabase>
 
 #include <vector>
+
+namespace {
+
+// The window's fixed geometry was laid out for the original platform's
+// interface font, Tahoma at 8 points; the usual default fonts elsewhere are
+// wider and run the labels into their neighbours.  Where the system has no
+// Tahoma, Wine's metric-compatible one (Debian's fonts-wine, installed
+// outside the font path) stands in.
+const char *const kLayoutFamily = "Tahoma";
+const int kLayoutPointSize = 8;
+const char *const kStandInFile = "/usr/share/wine/fonts/tahoma.ttf";
+
+void useLayoutFont(QWidget *window)
+{
+#ifndef Q_OS_WIN
+    const QString family = QString::fromLatin1(kLayoutFamily);
+    if (!QFontDatabase().hasFamily(family)) {
+        const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kStandInFile));
+        if (id < 0 || !QFontDatabase::applicationFontFamilies(id).contains(family))
+            return; // keep the default font rather than a guessed substitute
+    }
+    window->setFont(QFont(family, kLayoutPointSize));
+#else
+    Q_UNUSED(window);
+#endif
+}
+
+} // namespace
 
 T1diffWidget::T1diffWidget(QWidget *parent, Qt::WindowFlags flags)
     : QWidget(parent, flags)
 {
     setupUi(this);
+    useLayoutFont(this);
     m_radio_all_digs->setChecked(true);
     m_radio_cha->setChecked(true);
     m_last_dir = QStringLiteral("./");

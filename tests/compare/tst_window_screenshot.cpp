@@ -2,13 +2,27 @@
 // is taken with ImageMagick's import, the window found with xwininfo and its
 // texts read back with tesseract; then the window is closed the way a window
 // manager closes it.  The screenshots are kept beside the test program.
+// The same window, built here offscreen in the same language, tells where
+// each text is drawn by its font metrics.
+#include "app/qzyvtestmain.h"
+#include "compare/t1diffwidget.h"
+#include "resources/startup_translation.h"
+
+#include <QAbstractButton>
 #include <QDir>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -79,33 +93,109 @@ int xwininfoValue(const QString &info, const char *key)
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
-// Letters and digits only, lower case: OCR puts blanks and marks loosely.
+// Letters and digits only, lower case, accents dropped: OCR puts blanks,
+// marks and umlaut dots loosely.  At this small size it also takes the one
+// thin stroke of "1", "i" and "l" for any of them, so they count as one.
 QString squeezed(const QString &s)
 {
     QString out;
-    for (QChar c : s)
-        if (c.isLetterOrNumber())
-            out += c.toLower();
+    for (QChar c : s.normalized(QString::NormalizationForm_KD)) {
+        if (!c.isLetterOrNumber())
+            continue;
+        c = c.toLower();
+        out += c == QLatin1Char('1') || c == QLatin1Char('i') ? QChar(QLatin1Char('l')) : c;
+    }
     return out;
 }
 
-// Text read from a part of the screen, squeezed.
-QString ocr(const QImage &part, const QString &file)
+// Text read from a part of the screen, squeezed.  Sparse text (psm 11) for
+// a whole picture; a single line (psm 7), made black on white first, for one
+// widget's small text.
+enum class Ocr { Sparse, Line };
+
+QString ocr(const QImage &part, const QString &file, Ocr mode = Ocr::Sparse)
 {
-    if (!part.scaled(part.size() * 3, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-             .convertToFormat(QImage::Format_Grayscale8)
-             .save(file))
+    // Padded with the part's own corner colour: tesseract misses text that
+    // touches the edge.
+    const int pad = mode == Ocr::Line ? 8 : 0;
+    QImage img(part.size() + QSize(2 * pad, 2 * pad), QImage::Format_RGB32);
+    img.fill(part.pixel(0, 0));
+    for (int y = 0; y < part.height(); ++y)
+        for (int x = 0; x < part.width(); ++x)
+            img.setPixel(x + pad, y + pad, part.pixel(x, y));
+    img = img.scaled(img.size() * (mode == Ocr::Line ? 4 : 3), Qt::IgnoreAspectRatio,
+                     Qt::SmoothTransformation)
+              .convertToFormat(QImage::Format_Grayscale8);
+    if (mode == Ocr::Line)
+        for (int y = 0; y < img.height(); ++y) {
+            uchar *row = img.scanLine(y);
+            for (int x = 0; x < img.width(); ++x)
+                row[x] = row[x] < 153 ? 0 : 255;
+        }
+    if (!img.save(file))
         return QString();
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1")); // far faster on a busy machine
     p.setProcessEnvironment(env);
-    // Sparse text: the labels stand apart from each other.
     p.start(QStringLiteral("tesseract"), {file, QStringLiteral("stdout"), QStringLiteral("--psm"),
-                                          QStringLiteral("11")});
+                                          QLatin1String(mode == Ocr::Line ? "7" : "11")});
     if (!p.waitForFinished(120000))
         return QString();
     return squeezed(QString::fromUtf8(p.readAllStandardOutput()));
+}
+
+// Where a widget draws its text, in window coordinates, as the style lays
+// it out with the widget's font; a null rectangle for widgets without text.
+QRect textRect(const QWidget *window, QWidget *w)
+{
+    QStyle *style = w->style();
+    const QFontMetrics fm(w->font());
+    QRect r;
+    if (auto *box = qobject_cast<QGroupBox *>(w)) {
+        QStyleOptionGroupBox opt;
+        opt.initFrom(box);
+        opt.text = box->title();
+        opt.textAlignment = box->alignment();
+        opt.lineWidth = 1;
+        opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        opt.features = box->isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
+        const QRect label = style->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, box);
+        r = style->itemTextRect(fm, label, Qt::AlignCenter, true, box->title());
+    } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+        QStyleOptionButton opt;
+        opt.initFrom(button);
+        opt.text = button->text();
+        QStyle::SubElement contents = QStyle::SE_PushButtonContents;
+        int align = Qt::AlignCenter;
+        if (qobject_cast<QPushButton *>(w) == nullptr) {
+            contents = w->inherits("QRadioButton") ? QStyle::SE_RadioButtonContents
+                                                   : QStyle::SE_CheckBoxContents;
+            align = Qt::AlignLeft | Qt::AlignVCenter;
+        }
+        r = style->itemTextRect(fm, style->subElementRect(contents, &opt, button),
+                                align | Qt::TextShowMnemonic, true, button->text());
+    } else if (auto *label = qobject_cast<QLabel *>(w)) {
+        r = style->itemTextRect(fm, label->contentsRect(), int(label->alignment()), true, label->text());
+    }
+    return r.isNull() ? r : r.translated(w->mapTo(window, QPoint(0, 0)));
+}
+
+QRect geometryIn(const QWidget *window, const QWidget *w)
+{
+    return QRect(w->mapTo(window, QPoint(0, 0)), w->size());
+}
+
+// The rightmost column in rows top..bottom, columns from..to-1, that holds
+// a text pixel (dark on the light window); -1 when there is none.
+int lastInkColumn(const QImage &img, int from, int to, int top, int bottom)
+{
+    int last = -1;
+    for (int x = from; x < to; ++x)
+        for (int y = top; y <= bottom; ++y)
+            if (qGray(img.pixel(x, y)) < 128)
+                last = x;
+    return last;
 }
 
 } // namespace
@@ -121,26 +211,59 @@ private slots:
 
 void TestWindowScreenshot::startedProgram_data()
 {
+    // Every text of the window by the widget that shows it.
+    using Texts = QMap<QString, QString>;
     QTest::addColumn<QString>("lang");
-    QTest::addColumn<QStringList>("texts");
-    QTest::newRow("en") << QString("C.UTF-8")
-                        << QStringList{"Input first PS", "Input second PS", "Output log file",
-                                       "Browse ...", "Compare options", "Character selection",
-                                       "Compare all digs", "Ignore control points", "Ignore curves",
-                                       "Summary only", "All characters",
-                                       "Single characters (comma-delimited)", "Compare", "Quit"};
-    QTest::newRow("de") << QString("de_DE.UTF-8")
-                        << QStringList{"Erster PS", "Zweiter PS", "Protokolldatei", "Suchen ...",
-                                       "Plots erzeugen", "Vergleichsoptionen", "Zeichenauswahl",
-                                       "Alle Punkte", "Ohne Kontrollpunkte", "Ohne Kurven",
-                                       "Alle Zeichen", "Einzelne Zeichen (durch Komma getrennt)",
-                                       "Vergleichen", "Beenden"};
+    QTest::addColumn<QLocale::Language>("language");
+    QTest::addColumn<Texts>("texts");
+    QTest::newRow("en") << QString("C.UTF-8") << QLocale::English
+                        << Texts{{"label", "Input first PS Type1 font"},
+                                 {"label_2", "Input second PS Type1 font"},
+                                 {"label_3", "Output log file"},
+                                 {"m_push_button_browse_1", "Browse ..."},
+                                 {"m_push_button_browse_2", "Browse ..."},
+                                 {"m_push_button_browse_output", "Browse ..."},
+                                 {"m_pushButton_plot_output", "Browse ..."},
+                                 {"m_check_plot", "Generate plot file(s) in"},
+                                 {"m_check_plotmarks", "marks"},
+                                 {"groupBox", "Compare options"},
+                                 {"m_radio_all_digs", "Compare all digs"},
+                                 {"m_radio_ignore_control_points", "Ignore control points"},
+                                 {"m_radio_ignore_curves", "Ignore curves"},
+                                 {"m_radio_summary", "Summary only"},
+                                 {"groupBox_2", "Character selection"},
+                                 {"m_radio_cha", "All characters"},
+                                 {"m_radio_single", "Single characters (comma-delimited)"},
+                                 {"m_button_compare", "Compare"},
+                                 {"m_button_quit", "Quit"}};
+    QTest::newRow("de") << QString("de_DE.UTF-8") << QLocale::German
+                        << Texts{{"label", "Erster PS-Type1-Font"},
+                                 {"label_2", "Zweiter PS-Type1-Font"},
+                                 {"label_3", "Protokolldatei"},
+                                 {"m_push_button_browse_1", "Suchen ..."},
+                                 {"m_push_button_browse_2", "Suchen ..."},
+                                 {"m_push_button_browse_output", "Suchen ..."},
+                                 {"m_pushButton_plot_output", "Suchen ..."},
+                                 {"m_check_plot", "Plots erzeugen in"},
+                                 {"m_check_plotmarks", "Marke"},
+                                 {"groupBox", "Vergleichsoptionen"},
+                                 {"m_radio_all_digs", "Alle Punkte"},
+                                 {"m_radio_ignore_control_points", "Ohne Kontrollpunkte"},
+                                 {"m_radio_ignore_curves", "Ohne Kurven"},
+                                 {"m_radio_summary", "Nur \u00dcbersicht"},
+                                 {"groupBox_2", "Zeichenauswahl"},
+                                 {"m_radio_cha", "Alle Zeichen"},
+                                 {"m_radio_single", "Einzelne Zeichen (durch Komma getrennt)"},
+                                 {"m_button_compare", "Vergleichen"},
+                                 {"m_button_quit", "Beenden"}};
 }
 
 void TestWindowScreenshot::startedProgram()
 {
+    using Texts = QMap<QString, QString>;
     QFETCH(QString, lang);
-    QFETCH(QStringList, texts);
+    QFETCH(QLocale::Language, language);
+    QFETCH(Texts, texts);
 
     const QString build = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
     const QString trevo = build + QStringLiteral("/Trevo");
@@ -205,14 +328,63 @@ void TestWindowScreenshot::startedProgram()
     const QPoint at((1280 - 382) / 2, (1024 - 320) / 2);
     QCOMPARE(screen.copy(QRect(at, splash.size())), splash);
 
-    // The main texts, read back from the window's pixels, and the program's
-    // name from the splash.
-    const QString windowText = ocr(screen.copy(wx, wy, 860, 551), tmp.filePath(QStringLiteral("window.png")));
-    for (const QString &t : texts)
-        QVERIFY2(windowText.contains(squeezed(t)), qPrintable(t + " not in: " + windowText));
+    // The same window here, in the same language, for where its texts lie.
+    QTranslator translator;
+    QVERIFY(translator.load(startupTranslationName(trevo, language), build));
+    QCoreApplication::installTranslator(&translator);
+    T1diffWidget window;
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(window.size(), QSize(860, 551));
+
+    // Each text lies whole inside its own widget and clear of every other
+    // widget, by the font metrics; and OCR reads it whole from that widget's
+    // part of the screen.
+    const QList<QWidget *> widgets = window.findChildren<QWidget *>();
+    int checked = 0;
+    for (QWidget *w : widgets) {
+        const QRect text = textRect(&window, w);
+        if (text.isNull())
+            continue;
+        QVERIFY2(texts.contains(w->objectName()), qPrintable("no text expected for " + w->objectName()));
+        const QString expected = texts.value(w->objectName());
+        const QRect own = geometryIn(&window, w);
+        QVERIFY2(own.contains(text), qPrintable(expected + " runs out of its widget"));
+        for (QWidget *other : widgets)
+            if (other != w && !other->isAncestorOf(w) && other->isVisibleTo(&window))
+                QVERIFY2(!geometryIn(&window, other).intersects(text),
+                         qPrintable(expected + " lies under " + other->objectName()));
+        // Read from the text's own place, so that a text drawn wider than
+        // its metrics is cut and not read whole.
+        const QRect part = text.adjusted(-2, -2, 2, 2) & own;
+        const QString read = ocr(screen.copy(part.translated(wx, wy)),
+                                 tmp.filePath(w->objectName() + QStringLiteral(".png")), Ocr::Line);
+        QVERIFY2(read.contains(squeezed(expected)), qPrintable(expected + " not in: " + read));
+        ++checked;
+    }
+    QCOMPARE(checked, texts.size());
+
+    // The plot label ends left of the marks box: its ink on the screen ends
+    // where its metrics say, and the marks indicator starts to the right.
+    const QRect plotText = textRect(&window, window.m_check_plot);
+    QStyleOptionButton marks;
+    marks.initFrom(window.m_check_plotmarks);
+    const QRect indicator = window.style()
+                                ->subElementRect(QStyle::SE_CheckBoxIndicator, &marks, window.m_check_plotmarks)
+                                .translated(geometryIn(&window, window.m_check_plotmarks).topLeft());
+    const int ink = lastInkColumn(screen, wx + plotText.left(), wx + indicator.left(),
+                                  wy + plotText.top(), wy + plotText.bottom()) - wx;
+    QVERIFY2(qAbs(ink - plotText.right()) <= 2,
+             qPrintable(QStringLiteral("ink ends at %1, metrics at %2").arg(ink).arg(plotText.right())));
+    QVERIFY2(plotText.right() < indicator.left(),
+             qPrintable(QStringLiteral("label ends at %1, indicator starts at %2")
+                            .arg(plotText.right()).arg(indicator.left())));
+    // The indicator is drawn where its rectangle says.
+    QVERIFY(qGray(screen.pixel(wx + indicator.left(), wy + indicator.center().y())) < 200);
+
+    // The program's name from the splash.
     const QString splashText = ocr(screen.copy(QRect(at, splash.size())), tmp.filePath(QStringLiteral("splash.png")));
-    QVERIFY2(splashText.contains(QLatin1String("glintwell")), qPrintable(splashText));
-    QVERIFY2(splashText.contains(QLatin1String("vesk")), qPrintable(splashText));
+    QVERIFY2(splashText.contains(squeezed(QStringLiteral("Glintwell"))), qPrintable(splashText));
+    QVERIFY2(splashText.contains(squeezed(QStringLiteral("Vesk"))), qPrintable(splashText));
 
     // Standard output got the open note and, once the window was closed,
     // the close note; the program ended normally.
@@ -226,6 +398,6 @@ void TestWindowScreenshot::startedProgram()
     QCOMPARE(readText(tmp.filePath(QStringLiteral("exitcode.txt"))).trimmed(), QStringLiteral("0"));
 }
 
-QTEST_GUILESS_MAIN(TestWindowScreenshot)
+GW_QZYV_TEST_MAIN(TestWindowScreenshot)
 
 #include "tst_window_screenshot.moc"

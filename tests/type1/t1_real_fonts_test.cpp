@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <dirent.h>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -17,20 +17,27 @@ namespace {
 
 const char *kLatinModern = "/usr/share/texmf/fonts/type1/public/lm";
 const char *kCmSuper = "/usr/share/texmf/fonts/type1/public/cm-super";
-const char *kUrw = "/usr/share/fonts/type1/urw-base35";
+// Ghostscript's base fonts lie, as raw binary .t1 files, in a folder below
+// the system's Type 1 font folder; its name is the packager's business.
+const char *kSystemType1 = "/usr/share/fonts/type1";
 const char *kAms = "/usr/share/texlive/texmf-dist/fonts/type1/public/amsfonts";
 
+bool has_suffix(const std::string &n, const std::string &suffix)
+{
+    return n.size() > suffix.size() &&
+           n.compare(n.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Every file below dir (subfolders included) whose name ends in suffix.
 std::vector<std::string> fonts_in(const std::string &dir, const std::string &suffix)
 {
+    namespace fs = std::filesystem;
     std::vector<std::string> out;
-    if (DIR *d = opendir(dir.c_str())) {
-        while (dirent *e = readdir(d)) {
-            std::string n = e->d_name;
-            if (n.size() > suffix.size() && n.compare(n.size() - suffix.size(), suffix.size(),
-                                                      suffix) == 0)
-                out.push_back(dir + "/" + n);
-        }
-        closedir(d);
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string n = it->path().string();
+        if (has_suffix(n, suffix) && it->is_regular_file(ec))
+            out.push_back(n);
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -157,9 +164,39 @@ std::vector<std::string> cm_super_sample()
 INSTANTIATE_TEST_SUITE_P(CmSuper, OutlinesMatchFontTools, testing::ValuesIn(cm_super_sample()),
                          base_name);
 
-// Raw binary fonts as distributed (no PFB segments, no hexadecimal part).
-INSTANTIATE_TEST_SUITE_P(UrwBase35, OutlinesMatchFontTools,
-                         testing::ValuesIn(fonts_in(kUrw, ".t1")), base_name);
+// Ghostscript's base fonts: raw binary as distributed (no PFB segments, no
+// hexadecimal part).
+std::vector<std::string> ghostscript_base_fonts()
+{
+    return fonts_in(kSystemType1, ".t1");
+}
+
+INSTANTIATE_TEST_SUITE_P(GhostscriptBase, OutlinesMatchFontTools,
+                         testing::ValuesIn(ghostscript_base_fonts()), base_name);
+
+// Found by place, the set must still be the one Ghostscript uses: every
+// Type 1 font its font resources point to is among the fonts tested.
+TEST(GhostscriptBaseFonts, EveryFontOfGhostscriptsResourcesIsTested)
+{
+    namespace fs = std::filesystem;
+    const std::vector<std::string> tested = ghostscript_base_fonts();
+    int resources = 0;
+    std::error_code ec;
+    for (fs::directory_iterator v("/usr/share/ghostscript", ec), end; !ec && v != end;
+         v.increment(ec)) {
+        std::error_code fec;
+        for (fs::directory_iterator f(v->path() / "Resource" / "Font", fec), fend;
+             !fec && f != fend; f.increment(fec)) {
+            std::error_code cec;
+            const std::string target = fs::canonical(f->path(), cec).string();
+            if (cec || !has_suffix(target, ".t1"))
+                continue;
+            ++resources;
+            EXPECT_TRUE(std::binary_search(tested.begin(), tested.end(), target)) << target;
+        }
+    }
+    EXPECT_GT(resources, 0) << "Ghostscript's font resources not found";
+}
 
 // The AMS fonts use flex in about one glyph in eight.
 std::vector<std::string> ams_fonts()
