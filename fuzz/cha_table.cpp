@@ -54,32 +54,13 @@ void query(const ChaTable &t)
     }
 }
 
-const std::string &input_path()
-{
-    static const std::string path = scratch(".cha");
-    return path;
-}
-
-const std::string &dump_path()
-{
-    static const std::string path = scratch(".txt");
-    return path;
-}
-
-void remove_scratch()
-{
-    std::remove(input_path().c_str());
-    std::remove(dump_path().c_str());
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    static const int cleanup = std::atexit(remove_scratch);
-    (void)cleanup;
-    const std::string &in = input_path();
-    const std::string &out = dump_path();
+    // One scratch pair per process, overwritten by every input.
+    static const std::string in = scratch(".cha");
+    static const std::string out = scratch(".txt");
     FILE *f = std::fopen(in.c_str(), "wb");
     if (!f)
         return 0;
