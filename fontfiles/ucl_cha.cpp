@@ -43,6 +43,14 @@ const char *name_of(Filler *f, const void *cell)
     return copy;
 }
 
+// The number of a set number cell.
+uint32_t cell_number(int32_t storage, const void *cell)
+{
+    if (storage == CHA_STORE_INT16)
+        return static_cast<uint32_t>(*static_cast<const int16_t *>(cell));
+    return static_cast<uint32_t>(*static_cast<const int32_t *>(cell));
+}
+
 int32_t fill_row(void *context, int32_t codeStorage, const void *code, int32_t glyphStorage,
                  const void *glyph)
 {
@@ -50,22 +58,14 @@ int32_t fill_row(void *context, int32_t codeStorage, const void *code, int32_t g
     UCLEntry *e = uclNext(f->list);
     if (!e)
         return 1;
-    if (code) {
-        if (codeStorage == CHA_STORE_TEXT)
-            uclCodeSetName(&e->code, name_of(f, code));
-        else if (codeStorage == CHA_STORE_INT16)
-            uclCodeSetNum(&e->code, static_cast<uint32_t>(*static_cast<const int16_t *>(code)));
-        else
-            uclCodeSetNum(&e->code, static_cast<uint32_t>(*static_cast<const int32_t *>(code)));
-    }
-    if (glyph) {
-        if (glyphStorage == CHA_STORE_TEXT)
-            uclGidSetName(&e->gid, name_of(f, glyph));
-        else if (glyphStorage == CHA_STORE_INT16)
-            uclGidSetNum(&e->gid, static_cast<uint32_t>(*static_cast<const int16_t *>(glyph)));
-        else
-            uclGidSetNum(&e->gid, static_cast<uint32_t>(*static_cast<const int32_t *>(glyph)));
-    }
+    if (code && codeStorage == CHA_STORE_TEXT)
+        uclCodeSetName(&e->code, name_of(f, code));
+    else if (code)
+        uclCodeSetNum(&e->code, cell_number(codeStorage, code));
+    if (glyph && glyphStorage == CHA_STORE_TEXT)
+        uclGidSetName(&e->gid, name_of(f, glyph));
+    else if (glyph)
+        uclGidSetNum(&e->gid, cell_number(glyphStorage, glyph));
     return f->out_of_memory ? 1 : 0;
 }
 

@@ -17,6 +17,15 @@ void entry_init_free(void *element, int what)
     uclGidInit(&e->gid, UCLNoType);
 }
 
+// Adds n blank entries at the end; old is the count before.
+int32_t grow_by(UCLList *list, uint32_t n, uint32_t *old)
+{
+    *old = list->count;
+    if (n > UINT32_MAX - *old)
+        return 1;
+    return uclSetCount(list, *old + n);
+}
+
 }  // namespace
 
 // ---- Shared with the other list files ----
@@ -343,11 +352,9 @@ int32_t uclMergeByGid(UCLList *list, const UCLList *other)
         uclFree(&copy);
         return st;
     }
-    uint32_t old = list->count;
     uint32_t n = other->count;
-    if (n > UINT32_MAX - old)
-        return 1;
-    int32_t st = uclSetCount(list, old + n);
+    uint32_t old;
+    int32_t st = grow_by(list, n, &old);
     if (st)
         return st;
     // Entries of the list whose glyph the other maps are dropped.
@@ -406,10 +413,8 @@ int32_t uclSetGidCodes(UCLList *list, const UCLGid *gid, const uint32_t *numbers
         while (static_cast<uint32_t>(first) + run < list->count &&
                uclGidCompare(&list->entries[first + run].gid, &g) == 0)
             ++run;
-    uint32_t old = list->count;
-    if (n > UINT32_MAX - old)
-        return 1;
-    int32_t st = uclSetCount(list, old + n);
+    uint32_t old;
+    int32_t st = grow_by(list, n, &old);
     if (st)
         return st;
     for (uint32_t k = 0; k < n; ++k) {
