@@ -219,22 +219,23 @@ int32_t guidelines_add(char_guidelines *g, const char_guideline *e)
     return dyna_sub_append(g, 0, guidelines_list_access, e);
 }
 
-int32_t guidelines_add_horizontal(char_guidelines *g, float y)
+static int32_t add_line(char_guidelines *g, int32_t type, float value)
 {
     char_guideline e;
     guideline_clear(&e);
-    e.type = GUIDE_HORIZONTAL;
-    e.line.value = y;
+    e.type = type;
+    e.line.value = value;
     return guidelines_add(g, &e);
+}
+
+int32_t guidelines_add_horizontal(char_guidelines *g, float y)
+{
+    return add_line(g, GUIDE_HORIZONTAL, y);
 }
 
 int32_t guidelines_add_vertical(char_guidelines *g, float x)
 {
-    char_guideline e;
-    guideline_clear(&e);
-    e.type = GUIDE_VERTICAL;
-    e.line.value = x;
-    return guidelines_add(g, &e);
+    return add_line(g, GUIDE_VERTICAL, x);
 }
 
 int32_t guidelines_add_diagonal(char_guidelines *g, float x1, float y1, float x2, float y2)

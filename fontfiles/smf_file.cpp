@@ -175,6 +175,22 @@ bool parse_strokes(smf_data *data, const tab_table *t)
     return true;
 }
 
+// Reads one comma-cut file into the record: the old entries of that kind go
+// first, and a file that fails leaves none.
+int32_t read_table(smf_data *data, const char *path, char **path_field,
+                   bool (*parse)(smf_data *, const tab_table *), void (*free_kind)(smf_data *))
+{
+    if (!path)
+        return 1;
+    free_kind(data);
+    tab_table *t = nullptr;
+    bool ok = tab_read(&t, path, ",") == 0 && set_path(path_field, path) && parse(data, t);
+    tab_free(&t);
+    if (!ok)
+        free_kind(data);
+    return ok ? 0 : 1;
+}
+
 void write_elements(const smf_data *data, std::FILE *out)
 {
     for (int32_t i = 0; i < data->nelem; ++i) {
@@ -186,6 +202,33 @@ void write_elements(const smf_data *data, std::FILE *out)
         }
         std::fputs("\n", out);
     }
+}
+
+void write_strokes(const smf_data *data, std::FILE *out)
+{
+    for (int32_t i = 0; i < data->nstroke; ++i) {
+        const smf_stroke &s = data->strokes[i];
+        std::fprintf(out, "%d,%s,%d\n", s.id, s.name ? s.name : "", s.nparts);
+        for (int32_t k = 0; k < s.nparts; ++k) {
+            const smf_part &p = s.parts[k];
+            std::fprintf(out, "%d,%d", p.id, p.npoints);
+            for (int32_t j = 0; j < p.npoints; ++j)
+                std::fprintf(out, ",%d,%d,%d", p.types[j], p.xs[j], p.ys[j]);
+            std::fputs(",\n", out);
+        }
+    }
+}
+
+// The dump files in the working directory; nothing when one cannot be made.
+void dump(const smf_data *data, const char *name, void (*write)(const smf_data *, std::FILE *))
+{
+    if (!data)
+        return;
+    std::FILE *out = std::fopen(name, "w");
+    if (!out)
+        return;
+    write(data, out);
+    std::fclose(out);
 }
 
 int compare_codes(const void *a, const void *b)
@@ -247,16 +290,7 @@ void smf_close(smf_data **data)
 
 int32_t smf_read_elements(smf_data *data, const char *path)
 {
-    if (!data || !path)
-        return 1;
-    free_elements(data);
-    tab_table *t = nullptr;
-    bool ok = tab_read(&t, path, ",") == 0 && set_path(&data->elem_path, path) &&
-              parse_elements(data, t);
-    tab_free(&t);
-    if (!ok)
-        free_elements(data);
-    return ok ? 0 : 1;
+    return data ? read_table(data, path, &data->elem_path, parse_elements, free_elements) : 1;
 }
 
 int32_t smf_load_elements(smf_data **data, const char *path)
@@ -266,16 +300,7 @@ int32_t smf_load_elements(smf_data **data, const char *path)
 
 int32_t smf_read_strokes(smf_data *data, const char *path)
 {
-    if (!data || !path)
-        return 1;
-    free_strokes(data);
-    tab_table *t = nullptr;
-    bool ok = tab_read(&t, path, ",") == 0 && set_path(&data->stroke_path, path) &&
-              parse_strokes(data, t);
-    tab_free(&t);
-    if (!ok)
-        free_strokes(data);
-    return ok ? 0 : 1;
+    return data ? read_table(data, path, &data->stroke_path, parse_strokes, free_strokes) : 1;
 }
 
 void smf_sort_elements(int32_t nelem, smf_element *elems)
@@ -305,32 +330,10 @@ int32_t smf_write_elements(const smf_data *data, const char *path)
 
 void smf_dump_elements(const smf_data *data)
 {
-    if (!data)
-        return;
-    std::FILE *out = std::fopen("e.new", "w");
-    if (!out)
-        return;
-    write_elements(data, out);
-    std::fclose(out);
+    dump(data, "e.new", write_elements);
 }
 
 void smf_dump_strokes(const smf_data *data)
 {
-    if (!data)
-        return;
-    std::FILE *out = std::fopen("s.new", "w");
-    if (!out)
-        return;
-    for (int32_t i = 0; i < data->nstroke; ++i) {
-        const smf_stroke &s = data->strokes[i];
-        std::fprintf(out, "%d,%s,%d\n", s.id, s.name ? s.name : "", s.nparts);
-        for (int32_t k = 0; k < s.nparts; ++k) {
-            const smf_part &p = s.parts[k];
-            std::fprintf(out, "%d,%d", p.id, p.npoints);
-            for (int32_t j = 0; j < p.npoints; ++j)
-                std::fprintf(out, ",%d,%d,%d", p.types[j], p.xs[j], p.ys[j]);
-            std::fputs(",\n", out);
-        }
-    }
-    std::fclose(out);
+    dump(data, "s.new", write_strokes);
 }
