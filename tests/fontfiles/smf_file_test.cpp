@@ -21,7 +21,8 @@ std::string fixture(const char *name)
 
 std::string temp_path(const std::string &name)
 {
-    return testing::TempDir() + "smf_" + name;
+    // One name space per process: the cases run in parallel.
+    return testing::TempDir() + "smf_" + std::to_string(getpid()) + "_" + name;
 }
 
 std::string write_temp(const std::string &name, const std::string &bytes)
@@ -49,7 +50,10 @@ void in_temp_dir(F body)
     ASSERT_NE(mkdtemp(&dir[0]), nullptr);
     ASSERT_EQ(chdir(dir.c_str()), 0);
     body();
+    std::remove("e.new");
+    std::remove("s.new");
     ASSERT_EQ(chdir(old), 0);
+    rmdir(dir.c_str());
 }
 
 smf_data *open_quiet(const std::string &elements, const std::string &strokes)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -13,7 +15,8 @@ namespace {
 
 std::string temp_path(const std::string &name)
 {
-    return testing::TempDir() + "text_table_" + name;
+    // One name space per process: the cases run in parallel.
+    return testing::TempDir() + "text_table_" + std::to_string(getpid()) + "_" + name;
 }
 
 void write_bytes(const std::string &path, const std::string &bytes)
