@@ -10,8 +10,8 @@ namespace {
 
 const double kReach = GUIDE_REACH;
 const float kEndMargin = 0.1f;  // crossings this near a segment end do not count
-const int32_t kPiecesPerLine = 2;
-const int32_t kPiecesPerParabola = 4;
+const int32_t kCrossingsPerLine = 2;
+const int32_t kCrossingsPerParabola = 4;
 
 struct segment {
     float x1, y1, x2, y2;
@@ -185,9 +185,9 @@ int32_t parabola_intersections(const char_guideline *a, const char_guideline *b,
     if (!a || guide_parabola_walk_start(&w, a, GUIDE_WALK_START))
         return 1;
     while (*out_count < capacity && guide_parabola_walk_next(&w)) {
-        float px[kPiecesPerParabola], py[kPiecesPerParabola];
+        float px[kCrossingsPerParabola], py[kCrossingsPerParabola];
         int32_t n;
-        parabola_line_intersections(w.ax, w.ay, w.bx, w.by, b, px, py, kPiecesPerParabola, &n);
+        parabola_line_intersections(w.ax, w.ay, w.bx, w.by, b, px, py, kCrossingsPerParabola, &n);
         for (int32_t k = 0; k < n && *out_count < capacity; ++k) {
             xs[*out_count] = px[k];
             ys[*out_count] = py[k];
@@ -246,10 +246,10 @@ int32_t guidelines_intersections(const char_guidelines *g, float *xs, float *ys,
             if (t != GUIDE_DIAGONAL && !is_line(t))
                 continue;
             segment s = parabola_partner(items[j]);
-            float px[kPiecesPerLine], py[kPiecesPerLine];
+            float px[kCrossingsPerLine], py[kCrossingsPerLine];
             int32_t found;
             status = parabola_line_intersections(s.x1, s.y1, s.x2, s.y2, &items[i], px, py,
-                                                 kPiecesPerLine, &found);
+                                                 kCrossingsPerLine, &found);
             for (int32_t k = 0; k < found; ++k)
                 if (!append(list, xs, ys, capacity, px[k], py[k]))
                     return 1;
@@ -261,9 +261,9 @@ int32_t guidelines_intersections(const char_guidelines *g, float *xs, float *ys,
         for (uint32_t j = i + 1; j < n; ++j) {
             if (items[j].type != GUIDE_PARABOLIC)
                 continue;
-            float px[kPiecesPerParabola], py[kPiecesPerParabola];
+            float px[kCrossingsPerParabola], py[kCrossingsPerParabola];
             int32_t found;
-            status = parabola_intersections(&items[i], &items[j], px, py, kPiecesPerParabola,
+            status = parabola_intersections(&items[i], &items[j], px, py, kCrossingsPerParabola,
                                             &found);
             for (int32_t k = 0; k < found; ++k)
                 if (!append(list, xs, ys, capacity, px[k], py[k]))
