@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <vector>
 
 #include "fontfiles/segbuf.h"
@@ -151,6 +152,11 @@ struct LinkCase {
     uint32_t expect_value;  // when status is 0
     int status;
 };
+
+void PrintTo(const LinkCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class SegbufLinks : public ::testing::TestWithParam<LinkCase> {};
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,12 @@ struct CaseSpec {
     const char *name;
     std::vector<StrikeSpec> strikes;  // ascending by ppem_y, as the reader sorts them
 };
+
+// Test parameters print as their names.
+inline void PrintTo(const CaseSpec &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 inline bool build(const CaseSpec &c, tteblcdt_strikes *list)
 {

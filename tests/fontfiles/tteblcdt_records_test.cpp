@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <vector>
 
 #include "tteblcdt_fixtures.h"
@@ -135,6 +136,11 @@ struct LineCase {
     int expect_asc, expect_desc;  // horizontal, after
     int expect_vasc, expect_vdesc;
 };
+
+void PrintTo(const LineCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class TteblcdtLineMetrics : public ::testing::TestWithParam<LineCase> {};
 

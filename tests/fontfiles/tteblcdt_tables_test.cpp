@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,11 @@ struct RefusalCase {
     std::vector<GlyphSpec> glyphs;
     int status;
 };
+
+void PrintTo(const RefusalCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class TteblcdtWriterRefuses : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -493,6 +499,11 @@ struct CorruptCase {
     void (*patch)(Bytes &);
     int status;
 };
+
+void PrintTo(const CorruptCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 void no_patch(Bytes &) {}
 
