@@ -111,32 +111,35 @@ bool insert_zeros(segbuf *b, uint32_t pos, uint32_t count)
     return true;
 }
 
-struct segbuf_segment *entry(segbuf *b, int32_t n)
+// Entry n of a table, growing it with copies of `fresh` up to n.
+template <typename T>
+T *table_entry(segbuf *b, T **table, int32_t *count, int32_t n, const T &fresh)
 {
     if (n < 0) {
         fail(b, SEGBUF_BAD_INDEX);
         return nullptr;
     }
-    if (n >= b->segment_count) {
+    if (n >= *count) {
         uint64_t want = (uint64_t)n + 1;
-        if (want * sizeof(struct segbuf_segment) > std::numeric_limits<size_t>::max()) {
+        void *grown = nullptr;
+        if (want * sizeof(T) <= std::numeric_limits<size_t>::max())
+            grown = std::realloc(*table, (size_t)(want * sizeof(T)));
+        if (!grown) {
             fail(b, SEGBUF_NO_MEMORY);
             return nullptr;
         }
-        void *ns = std::realloc(b->segments, (size_t)(want * sizeof(struct segbuf_segment)));
-        if (!ns) {
-            fail(b, SEGBUF_NO_MEMORY);
-            return nullptr;
-        }
-        b->segments = static_cast<struct segbuf_segment *>(ns);
-        for (int32_t i = b->segment_count; i <= n; ++i) {
-            b->segments[i].counter = -1;
-            b->segments[i].length = 0;
-            b->segments[i].cursor = -1;
-        }
-        b->segment_count = n + 1;
+        *table = static_cast<T *>(grown);
+        for (int32_t i = *count; i <= n; ++i)
+            (*table)[i] = fresh;
+        *count = n + 1;
     }
-    return &b->segments[n];
+    return &(*table)[n];
+}
+
+struct segbuf_segment *entry(segbuf *b, int32_t n)
+{
+    const struct segbuf_segment fresh = {-1, 0, -1};
+    return table_entry(b, &b->segments, &b->segment_count, n, fresh);
 }
 
 }  // namespace
@@ -473,29 +476,8 @@ struct segbuf_link *segbuf_link_entry(segbuf *buffer, int32_t n)
 {
     if (!buffer)
         return nullptr;
-    if (n < 0) {
-        fail(buffer, SEGBUF_BAD_INDEX);
-        return nullptr;
-    }
-    if (n >= buffer->link_count) {
-        uint64_t want = (uint64_t)n + 1;
-        if (want * sizeof(struct segbuf_link) > std::numeric_limits<size_t>::max()) {
-            fail(buffer, SEGBUF_NO_MEMORY);
-            return nullptr;
-        }
-        void *nl = std::realloc(buffer->links, (size_t)(want * sizeof(struct segbuf_link)));
-        if (!nl) {
-            fail(buffer, SEGBUF_NO_MEMORY);
-            return nullptr;
-        }
-        buffer->links = static_cast<struct segbuf_link *>(nl);
-        for (int32_t i = buffer->link_count; i <= n; ++i) {
-            std::memset(&buffer->links[i], 0, sizeof(struct segbuf_link));
-            buffer->links[i].width = SEGBUF_FIELD16;
-        }
-        buffer->link_count = n + 1;
-    }
-    return &buffer->links[n];
+    const struct segbuf_link fresh = {0, 0, 0, 0, SEGBUF_FIELD16};
+    return table_entry(buffer, &buffer->links, &buffer->link_count, n, fresh);
 }
 
 struct segbuf_link *segbuf_add_link(segbuf *buffer, int32_t field_segment, int32_t target_segment,

@@ -3,6 +3,8 @@
 // written tables held as byte vectors.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <ostream>
@@ -209,6 +211,37 @@ inline std::string rows_text(const uint8_t *bitmap, int width, int height)
             s += '/';
         for (int c = 0; c < width; ++c)
             s += (bitmap[r * row + c / 8] >> (7 - c % 8)) & 1 ? '1' : '0';
+    }
+    return s;
+}
+
+// Writes with the writer's range trace kept off the test output.
+inline Tables write_quiet(tteblcdt_strikes *list)
+{
+    testing::internal::CaptureStdout();
+    Tables t = write_tables(list);
+    testing::internal::GetCapturedStdout();
+    return t;
+}
+
+// Builds a case into `list` and writes it; false when building fails.
+inline bool build_and_write(const CaseSpec &c, tteblcdt_strikes *list, Tables *t)
+{
+    if (!build(c, list))
+        return false;
+    *t = write_quiet(list);
+    return true;
+}
+
+// The pixel rows a glyph of the spec must show, in rows_text's form.
+inline std::string expected_rows(const GlyphSpec &g)
+{
+    std::string s;
+    for (int r = 0; r < g.height; ++r) {
+        if (r)
+            s += '/';
+        for (int c = 0; c < g.width; ++c)
+            s += ink(g.id, r, c) ? '1' : '0';
     }
     return s;
 }

@@ -53,18 +53,6 @@ std::string line_metrics(const char *name, const tteblcdt_line_metrics &m)
     return s + "\n";
 }
 
-std::string rows_of(const GlyphSpec &g)
-{
-    std::string s;
-    for (int r = 0; r < g.height; ++r) {
-        if (r)
-            s += '/';
-        for (int c = 0; c < g.width; ++c)
-            s += ink(g.id, r, c) ? '1' : '0';
-    }
-    return s;
-}
-
 std::string numbers(std::initializer_list<int> v)
 {
     std::string s;
@@ -114,7 +102,7 @@ std::string expected_dump(const CaseSpec &c, const tteblcdt_strikes &list)
                     out += " big" + numbers({g.height, g.width, g.hbx, g.hby, g.hadv, g.vbx,
                                              g.vby, g.vadv});
                 }
-                out += " " + rows_of(g) + "\n";
+                out += " " + expected_rows(g) + "\n";
             }
         }
     }
@@ -127,10 +115,8 @@ TEST_P(TteblcdtFontTools, DecodesExactlyWhatWasWritten)
 {
     const CaseSpec &c = GetParam();
     StrikeList l;
-    ASSERT_TRUE(build(c, &l.list));
-    testing::internal::CaptureStdout();
-    Tables t = write_tables(&l.list);
-    testing::internal::GetCapturedStdout();
+    Tables t;
+    ASSERT_TRUE(build_and_write(c, &l.list, &t));
     ASSERT_EQ(t.status, 0);
 
     char dir[] = "/tmp/gw_eblc_XXXXXX";

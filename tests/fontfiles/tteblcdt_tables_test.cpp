@@ -29,7 +29,7 @@ TEST(TteblcdtWriterLayout, EmptyListAndEmptyStrike)
     tteblcdt_strike *s = add_strike(&one.list, 9, 10, 1, 0);
     s->color_ref = 0x01020304u;
     s->hori.ascender = 7;
-    t = write_tables(&one.list);
+    t = write_quiet(&one.list);
     ASSERT_EQ(t.status, 0);
     ASSERT_EQ(t.eblc.size(), 8u + 48u);
     EXPECT_EQ(be32(t.eblc, 4), 1u);
@@ -49,7 +49,7 @@ TEST(TteblcdtWriterLayout, AutomaticLayoutGivesOneFormat1Range)
                     {{3, 5, 7, 1, 6, 7, 0, 0, 0, false, 0, 0},
                      {4, 9, 4, -1, 9, 9, 0, 0, 0, false, 0, 0},
                      {7, 12, 10, 0, 10, 13, 0, 0, 0, false, 0, 0}});
-    Tables t = write_tables(&l.list);
+    Tables t = write_quiet(&l.list);
     ASSERT_EQ(t.status, 0);
     const Bytes &e = t.eblc;
     uint32_t array = be32(e, 8);
@@ -102,7 +102,7 @@ TEST_P(TteblcdtWriterRefuses, FirstErrorAndNoOutput)
     const RefusalCase &c = GetParam();
     StrikeList l;
     ASSERT_NE(add_strike_with(&l.list, 12, 12, 1, 0, c.glyphs), nullptr);
-    Tables t = write_tables(&l.list);
+    Tables t = write_quiet(&l.list);
     EXPECT_EQ(t.status, c.status);
     EXPECT_TRUE(t.eblc.empty());
     EXPECT_TRUE(t.ebdt.empty());
@@ -146,7 +146,7 @@ TEST(TteblcdtWriterLayout, Format5ListsSparseIds)
     StrikeList l;
     add_strike_with(&l.list, 12, 12, 1, 0,
                     {{3, 4, 4, 0, 0, 5, 0, 0, 0, true, 5, 5}, {5, 4, 4, 0, 0, 5, 0, 0, 0, false, 5, 5}});
-    Tables t = write_tables(&l.list);
+    Tables t = write_quiet(&l.list);
     ASSERT_EQ(t.status, 0);
     uint32_t sub = 56 + 8;
     EXPECT_EQ(be16(t.eblc, sub), 5);
@@ -164,14 +164,14 @@ TEST(TteblcdtWriterGuards, ShortBitmapRefusedMissingBitmapBlank)
                                          {{1, 16, 2, 0, 0, 17, 0, 0, 0, true, 1, 1}});
     // A bitmap shorter than its size says is never read past its end.
     s->glyphs[0].bitmap_count = 3;
-    EXPECT_EQ(write_tables(&l.list).status, TTEBLCDT_BAD_DATA);
+    EXPECT_EQ(write_quiet(&l.list).status, TTEBLCDT_BAD_DATA);
     s->glyphs[0].bitmap_count = 4;
 
     // Without any image the glyph gets a blank one, so offsets stay true.
     std::free(s->glyphs[0].bitmap);
     s->glyphs[0].bitmap = nullptr;
     s->glyphs[0].bitmap_count = 0;
-    Tables t = write_tables(&l.list);
+    Tables t = write_quiet(&l.list);
     ASSERT_EQ(t.status, 0);
     EXPECT_EQ(t.ebdt, (Bytes{0, 2, 0, 0, 2, 16, 0, 0, 17, 0, 0, 0, 0}));
 
@@ -185,28 +185,14 @@ TEST(TteblcdtWriterGuards, ShortBitmapRefusedMissingBitmapBlank)
 
 // ---- Our reader on our writer's output ----
 
-std::string expected_rows(const GlyphSpec &g)
-{
-    std::string s;
-    for (int r = 0; r < g.height; ++r) {
-        if (r)
-            s += '/';
-        for (int c = 0; c < g.width; ++c)
-            s += ink(g.id, r, c) ? '1' : '0';
-    }
-    return s;
-}
-
 class TteblcdtRoundTrip : public ::testing::TestWithParam<CaseSpec> {};
 
 TEST_P(TteblcdtRoundTrip, ReaderGivesBackWhatWasWritten)
 {
     const CaseSpec &c = GetParam();
     StrikeList l;
-    ASSERT_TRUE(build(c, &l.list));
-    testing::internal::CaptureStdout();
-    Tables t = write_tables(&l.list);
-    testing::internal::GetCapturedStdout();
+    Tables t;
+    ASSERT_TRUE(build_and_write(c, &l.list, &t));
     ASSERT_EQ(t.status, 0);
 
     tteblcdt_strikes *read = nullptr;
@@ -216,9 +202,7 @@ TEST_P(TteblcdtRoundTrip, ReaderGivesBackWhatWasWritten)
     ASSERT_EQ(read->strike_count, c.strikes.size());
 
     // Written again from the raw table bytes: the same tables.
-    testing::internal::CaptureStdout();
-    Tables again = write_tables(read);
-    testing::internal::GetCapturedStdout();
+    Tables again = write_quiet(read);
     ASSERT_EQ(again.status, 0);
     EXPECT_EQ(again.eblc, t.eblc);
     EXPECT_EQ(again.ebdt, t.ebdt);
@@ -272,9 +256,7 @@ TEST_P(TteblcdtRoundTrip, ReaderGivesBackWhatWasWritten)
     }
 
     // And once more from the glyphs' own bitmaps.
-    testing::internal::CaptureStdout();
-    Tables third = write_tables(read);
-    testing::internal::GetCapturedStdout();
+    Tables third = write_quiet(read);
     EXPECT_EQ(third.eblc, t.eblc);
     EXPECT_EQ(third.ebdt, t.ebdt);
     tteblcdtFreeStrikes(&read);
@@ -563,10 +545,8 @@ TEST(TteblcdtReaderHostile, EveryTruncationOfEitherTableIsRefused)
 {
     CaseSpec c = index_format_cases().back();
     StrikeList l;
-    ASSERT_TRUE(build(c, &l.list));
-    testing::internal::CaptureStdout();
-    Tables t = write_tables(&l.list);
-    testing::internal::GetCapturedStdout();
+    Tables t;
+    ASSERT_TRUE(build_and_write(c, &l.list, &t));
     ASSERT_EQ(t.status, 0);
     // Copies of exactly the given length, so the sanitizers see any overrun.
     for (size_t n = 0; n < t.eblc.size(); ++n) {
@@ -584,12 +564,11 @@ TEST(TteblcdtReaderHostile, EveryTruncationOfEitherTableIsRefused)
 
 TEST(TteblcdtReaderHostile, CorruptedBytesNeverReachOutside)
 {
-    CaseSpec c = index_format_cases().back();
     StrikeList l;
-    ASSERT_TRUE(build(c, &l.list));
-    testing::internal::CaptureStdout();
-    Tables t = write_tables(&l.list);
+    Tables t;
+    ASSERT_TRUE(build_and_write(index_format_cases().back(), &l.list, &t));
     ASSERT_EQ(t.status, 0);
+    testing::internal::CaptureStdout();
     Bytes ebdt(t.ebdt.begin() + 4, t.ebdt.end());
     int accepted = 0;
     for (size_t i = 0; i < t.eblc.size(); ++i) {
