@@ -10,7 +10,7 @@ For the font given on the command line, prints
     num <key> <value>...            (top dictionary numbers, FontBBox)
     fd <index> <key> <value>...     (FontMatrix and Private values of each font dictionary)
     glyph <gid> <name> <width> <fd> <hmtx advance>
-    path <op> <x y>... ; ...        (RecordingPen: M L C Z, coordinates with 4 decimals)
+    path <op> <x y>... ; ...        (RecordingPen: M L C Z, coordinates with 6 decimals)
     bounds <xmin> <ymin> <xmax> <ymax>  (exact bounds; "none" for an empty glyph)
     stems <h|v> <edge0> <edge1> ...  (the stem operators of the charstring and its
                                       subroutines in the order they run, edges summed
@@ -31,7 +31,7 @@ PRIV = ["BlueValues", "OtherBlues", "FamilyBlues", "FamilyOtherBlues", "BlueScal
 
 
 def fmt(v):
-    return "%.4f" % v
+    return "%.6f" % v
 
 
 def bias(n):

@@ -122,6 +122,8 @@ void compare_with_fonttools(const std::string &path)
         if (ref.cid) {
             char want[16];
             std::snprintf(want, sizeof want, "cid%05d", r.info.cid);
+            if (r.info.cid == 0)
+                std::snprintf(want, sizeof want, ".notdef");
             if (!(r.info.flags & CK_GLYPH_CID) || g.name != want)
                 why << " cid " << r.info.cid;
             if (r.info.iFD != g.fd)
