@@ -78,27 +78,34 @@ float to_float(double v)
     return static_cast<float>(v);
 }
 
-// Duplicates the text of a string id into the reader's owned strings.
-int32_t set_string(dict_values *d, ck_string *s, double sid_value)
+// A copy of len bytes as zero-ended text, kept in the reader's owned strings.
+char *own_text(ck_reader *r, const char *text, size_t len)
 {
-    ck_reader *r = d->r;
-    const int32_t sid = to_int(sid_value);
-    char buf[65536];
-    if (!whole(sid_value) || !ck_sid_text(r, sid, buf, sizeof buf))
-        return CK_ERR_FORMAT;
-    const size_t n = std::strlen(buf) + 1;
-    char *copy = static_cast<char *>(ck_alloc(r, n));
+    char *copy = static_cast<char *>(ck_alloc(r, len + 1));
     if (copy == nullptr)
-        return CK_ERR_MEMORY;
-    std::memcpy(copy, buf, n);
+        return nullptr;
     char **list = static_cast<char **>(
         r->mem.manage(&r->mem, r->owned_strings, sizeof(char *) * (r->n_owned + 1)));
     if (list == nullptr) {
         ck_free(r, copy);
-        return CK_ERR_MEMORY;
+        return nullptr;
     }
+    std::memcpy(copy, text, len);
     r->owned_strings = list;
     list[r->n_owned++] = copy;
+    return copy;
+}
+
+// Duplicates the text of a string id into the reader's owned strings.
+int32_t set_string(dict_values *d, ck_string *s, double sid_value)
+{
+    const int32_t sid = to_int(sid_value);
+    char buf[65536];
+    if (!whole(sid_value) || !ck_sid_text(d->r, sid, buf, sizeof buf))
+        return CK_ERR_FORMAT;
+    char *copy = own_text(d->r, buf, std::strlen(buf));
+    if (copy == nullptr)
+        return CK_ERR_MEMORY;
     s->ptr = copy;
     s->impl = sid;
     return CK_OK;
@@ -450,23 +457,11 @@ int32_t ck_parse_font(ck_reader *r, int32_t font_index)
     }
 
     // The font's name: FontName of a name-keyed font, CIDFontName of a CID font.
-    char buf[256];
-    if (nlen > 255)
-        nlen = 255;
-    std::memcpy(buf, b.p + nstart, nlen);
-    buf[nlen] = '\0';
     ck_string *name = d.ros ? &t->cid.CIDFontName : &t->FDArray.array[0].FontName;
-    char *copy = static_cast<char *>(ck_alloc(r, nlen + 1));
-    char **list = copy == nullptr ? nullptr
-                                  : static_cast<char **>(r->mem.manage(
-                                        &r->mem, r->owned_strings, sizeof(char *) * (r->n_owned + 1)));
-    if (list == nullptr) {
-        ck_free(r, copy);
+    char *copy = own_text(r, reinterpret_cast<const char *>(b.p + nstart),
+                          static_cast<size_t>(nlen > 255 ? 255 : nlen));
+    if (copy == nullptr)
         return CK_ERR_MEMORY;
-    }
-    std::memcpy(copy, buf, nlen + 1);
-    r->owned_strings = list;
-    list[r->n_owned++] = copy;
     if (name->ptr == nullptr) {
         name->ptr = copy;
         name->impl = -1;
