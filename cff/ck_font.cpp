@@ -255,7 +255,7 @@ int32_t read_charset(ck_reader *r, int32_t offset, bool cid)
     if (cs == nullptr)
         return CK_ERR_MEMORY;
     r->charset = cs;
-    if (offset == 0 && !cid) {  // ISOAdobe: glyph i has string id i
+    if (offset == 0 && !cid) {  // the predefined ISO charset: glyph i has string id i
         for (int32_t i = 0; i < n; ++i)
             cs[i] = static_cast<uint16_t>(i <= 228 ? i : 0);
         return CK_OK;

@@ -46,7 +46,7 @@ inline void dict_int(Bytes &b, int32_t v)
         b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> s));
 }
 
-struct CffSpec {
+struct CffParts {
     std::vector<Bytes> charstrings;
     std::vector<Bytes> subrs;   // local
     std::vector<Bytes> gsubrs;
@@ -54,7 +54,7 @@ struct CffSpec {
     Bytes private_extra;              // more Private DICT entries
 };
 
-inline Bytes build_cff(const CffSpec &s)
+inline Bytes build_cff(const CffParts &s)
 {
     std::vector<Bytes> strings;
     for (const std::string &n : s.names)

@@ -94,27 +94,27 @@ TEST(CharstringFaults, GiveAStatusAndStillEndTheGlyph)
         {"endchar with three operands", cs({1, 2, 3}, {kEndchar}), {}, {}, CK_ERR_CHARSTRING},
     };
     for (const Case &c : cases) {
-        CffSpec spec;
-        spec.charstrings = {ok, c.glyph};
-        spec.subrs = c.subrs;
-        spec.gsubrs = c.gsubrs;
+        CffParts parts;
+        parts.charstrings = {ok, c.glyph};
+        parts.subrs = c.subrs;
+        parts.gsubrs = c.gsubrs;
         Record r;
-        EXPECT_EQ(run_glyph(build_cff(spec), 1, &r), c.status) << c.what;
+        EXPECT_EQ(run_glyph(build_cff(parts), 1, &r), c.status) << c.what;
         EXPECT_TRUE(r.begun && r.ended) << c.what;
     }
 }
 
 TEST(CharstringFaults, SeacDrawsBaseAndShiftedAccentOrCallsTheClient)
 {
-    CffSpec spec;
-    spec.names = {"A", "acute", "Aacute", "Bad"};
-    spec.charstrings = {cs({}, {kEndchar}), cs({0, 0}, {kRmoveto}), cs({10, 10}, {kRmoveto}),
+    CffParts parts;
+    parts.names = {"A", "acute", "Aacute", "Bad"};
+    parts.charstrings = {cs({}, {kEndchar}), cs({0, 0}, {kRmoveto}), cs({10, 10}, {kRmoveto}),
                         cs({100, 50, 65, 194}, {kEndchar})};
     for (int g = 1; g <= 2; ++g) {
         const Bytes tail = cs({g == 1 ? 5 : 1, g == 1 ? 5 : 1}, {kRlineto, kEndchar});
-        spec.charstrings[g].insert(spec.charstrings[g].end(), tail.begin(), tail.end());
+        parts.charstrings[g].insert(parts.charstrings[g].end(), tail.begin(), tail.end());
     }
-    const Bytes font = build_cff(spec);
+    const Bytes font = build_cff(parts);
     Record r;
     ASSERT_EQ(run_glyph(font, 3, &r), CK_OK);
     EXPECT_EQ(path_text(r.path), "M 0 0; L 5 5; Z; M 110 60; L 111 61; Z; ");
@@ -135,7 +135,7 @@ TEST(CharstringFaults, SeacDrawsBaseAndShiftedAccentOrCallsTheClient)
     EXPECT_EQ(seen[3], 194.0f);
 
     // A component that is composite itself is refused.
-    CffSpec nested = spec;
+    CffParts nested = parts;
     nested.charstrings[1] = cs({0, 0, 65, 194}, {kEndchar});
     Record r3;
     EXPECT_EQ(run_glyph(build_cff(nested), 3, &r3), CK_ERR_CHARSTRING);
@@ -143,9 +143,9 @@ TEST(CharstringFaults, SeacDrawsBaseAndShiftedAccentOrCallsTheClient)
 
 TEST(DamagedTables, OpenGivesAStatus)
 {
-    CffSpec spec;
-    spec.charstrings = {cs({}, {kEndchar})};
-    const Bytes good = build_cff(spec);
+    CffParts parts;
+    parts.charstrings = {cs({}, {kEndchar})};
+    const Bytes good = build_cff(parts);
     auto with = [&](size_t at, uint8_t v) { Bytes b = good; b[at] = v; return b; };
     // sfnt with one 'CFF ' table record at offset 28 of the given length.
     auto sfnt = [&](uint32_t off, uint32_t len) {
