@@ -9,7 +9,7 @@ build_pkgs=(cmake ninja-build g++ pkg-config qtbase5-dev qttools5-dev qttools5-d
             libqt5svg5-dev libqt5svg5 qt5-image-formats-plugins libgtest-dev googletest fonts-wine)
 test_pkgs=(clang libclang-rt-14-dev libbenchmark-dev lmodern cm-super-minimal texlive-base fonts-dejavu-core
            python3 python3-fonttools t1utils ghostscript python3-fontforge fontforge-nox
-           librsvg2-bin xvfb xauth imagemagick x11-utils tesseract-ocr)
+           librsvg2-bin xvfb xauth imagemagick x11-utils tesseract-ocr fonts-lmodern)
 
 pkgs=("${build_pkgs[@]}")
 [ "$what" = test ] && pkgs+=("${test_pkgs[@]}")
