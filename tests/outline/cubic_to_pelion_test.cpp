@@ -316,8 +316,9 @@ TEST(CubicToPelion, WalkEdgeCases)
         for (int32_t k = 0; k < o.count; ++k)
             curve += o.t[k] == 14;
         EXPECT_EQ(curve, c.curve_points);
-        if (c.count >= 0)
+        if (c.count >= 0) {
             EXPECT_EQ(o.count, c.count);
+        }
     }
     // The empty first segment: its end became the contour's start in the input.
     List moved({{12, 0, 0}, {14, 10, 10}, {14, -10, 10}, {13, 0, 0}, {13, 100, 0},

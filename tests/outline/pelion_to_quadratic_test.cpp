@@ -138,10 +138,11 @@ TEST(PelionToQuadratic, WholeCircleRunsStayOnTheCircle)
         EXPECT_EQ(r.src[r.count - 1], c.steps);
         // An on-curve output point with a source is that input point.
         for (int32_t k = 0; k < r.count; ++k) {
-            if (r.t[k] == 14)
+            if (r.t[k] == 14) {
                 EXPECT_EQ(r.src[k], -1);
-            else if (r.src[k] >= 0)
+            } else if (r.src[k] >= 0) {
                 EXPECT_EQ(r.x[k], in[r.src[k]].x);
+            }
         }
         // Biarcs of a circle's points are the circle; the quadratic pieces
         // stay within the tolerance plus the biarc sampling's own error.
