@@ -267,29 +267,15 @@ struct Walk {
                 break;
             }
         }
-        int32_t end_type = kCorner;
-        if (l > f) {
-            const bool starts = types[f] == kCurve, ends = types[l - 2] == kCurve;
-            if ((starts || ends) && contour_joint_angle(types, xs, ys, l, f, l) <= limit)
-                end_type = (starts && ends) ? kCurve : kTangent;
-        }
-        return put_point(end_type, l);
+        return put_point(closing_point_type(types, xs, ys, f, l, limit), l);
     }
 
     void run()
     {
-        int32_t previous_last = 0;
-        for (int32_t k = 1;; ++k) {
-            int32_t orientation, contour_class, f, l, st = 0;
-            vq4poi(directory, &k, &orientation, &contour_class, &f, &l, &st);
-            if (st != 0)
-                break;
-            if (f <= previous_last || l < f)
-                continue;  // a directory that runs backwards or overlaps is not walked
-            previous_last = l;
+        int32_t k = 0, previous_last = 0, f = 0, l = 0;
+        while (next_directory_contour(directory, &k, &previous_last, &f, &l))
             if (!contour(f, l))
                 break;
-        }
     }
 };
 

@@ -57,6 +57,32 @@ float contour_joint_angle(const int16_t *types, const float *xs, const float *ys
     return angle;
 }
 
+int32_t next_directory_contour(const int16_t *directory, int32_t *k, int32_t *previous_last,
+                               int32_t *first, int32_t *last)
+{
+    for (++*k;; ++*k) {
+        int32_t orientation, contour_class, st = 0;
+        vq4poi(directory, k, &orientation, &contour_class, first, last, &st);
+        if (st != 0)
+            return 0;
+        if (*first > *previous_last && *last >= *first) {
+            *previous_last = *last;
+            return 1;
+        }
+    }
+}
+
+int32_t closing_point_type(const int16_t *types, const float *xs, const float *ys,
+                           int32_t first, int32_t last, float limit)
+{
+    if (last <= first)
+        return kCorner;
+    const bool starts = types[first] == kCurve, ends = types[last - 2] == kCurve;
+    if ((starts || ends) && contour_joint_angle(types, xs, ys, last, first, last) <= limit)
+        return (starts && ends) ? kCurve : kTangent;
+    return kCorner;
+}
+
 void be_to_vq_points_marked(const int16_t *directory, const float *scale, const int16_t *types,
                             float *xs, float *ys, int16_t *out_types, float *out_x,
                             float *out_y, int32_t *marks, const int32_t *capacity,
@@ -73,15 +99,8 @@ void be_to_vq_points_marked(const int16_t *directory, const float *scale, const 
         marks[*count - 1] = mark;
         return true;
     };
-    int32_t previous_last = 0;
-    for (int32_t k = 1;; ++k) {
-        int32_t orientation, contour_class, f, l, st = 0;
-        vq4poi(directory, &k, &orientation, &contour_class, &f, &l, &st);
-        if (st != 0)
-            break;
-        if (f <= previous_last || l < f)
-            continue;  // a directory that runs backwards or overlaps is not walked
-        previous_last = l;
+    int32_t k = 0, previous_last = 0, f = 0, l = 0;
+    while (next_directory_contour(directory, &k, &previous_last, &f, &l)) {
         int32_t i = f;
         while (i < l) {
             if (!cubic_segment_at(types, i, l)) {
@@ -126,13 +145,7 @@ void be_to_vq_points_marked(const int16_t *directory, const float *scale, const 
             if (ended)
                 break;
         }
-        int32_t type = kCorner;
-        if (l > f) {
-            const bool starts = types[f] == kCurve, ends = types[l - 2] == kCurve;
-            if ((starts || ends) && contour_joint_angle(types, xs, ys, l, f, l) <= kSmooth)
-                type = (starts && ends) ? kCurve : kTangent;
-        }
-        if (!put(type, xs[l - 1], ys[l - 1], l))
+        if (!put(closing_point_type(types, xs, ys, f, l, kSmooth), xs[l - 1], ys[l - 1], l))
             return;
     }
 }

@@ -23,6 +23,18 @@ int32_t cubic_segment_at(const int16_t *types, int32_t i, int32_t last);
 float contour_joint_angle(const int16_t *types, const float *xs, const float *ys, int32_t a,
                           int32_t b, int32_t last);
 
+// Next contour k (from 1) of a directory with its first and last point
+// (1-based); contours that run backwards or overlap the one before are
+// passed over.  0 when there is none.
+int32_t next_directory_contour(const int16_t *directory, int32_t *k, int32_t *previous_last,
+                               int32_t *first, int32_t *last);
+
+// Type of a digitised contour's closing point: 13, or when its first or last
+// segment is curved and the closing joint turns by at most limit, 14 when
+// both are curved, else 15.
+int32_t closing_point_type(const int16_t *types, const float *xs, const float *ys,
+                           int32_t first, int32_t last, float limit);
+
 // Digitises every contour of the directory into 0-based Pelion output
 // (12 first point, 13 corner, 14 curve point, 15 tangent point), scaled;
 // marks[k] is the 1-based input point that output point k comes from.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "outline/contour_table.h"
 #include "outline/outline_geometry.h"
 #include "outline/plane_geometry.h"
 #include "outline/point_types.h"
@@ -190,33 +191,13 @@ int32_t kontbeqq2_contours(const int16_t *types, const float *xs, const float *y
                            float *out_y, int32_t *out_src, int32_t *count,
                            const int32_t *capacity, int32_t *fit_kind)
 {
-    const int32_t n = *npoints;
-    *count = 0;
-    if (n <= 1) {
-        if (*capacity < 1)
-            return 17;
-        out_types[0] = n == 1 ? types[0] : kStart;
-        out_x[0] = n == 1 ? xs[0] * *scale : 0.0f;
-        out_y[0] = n == 1 ? ys[0] * *scale : 0.0f;
-        out_src[0] = 0;
-        *count = 1;
-        return 0;
-    }
-    int32_t status = 0, last_out = -1, first = 0;
-    for (int32_t c = 0; c < *ncontours; ++c) {
-        const int32_t last = contour_last[c];
-        if (last < first || last >= n)
-            continue;
-        if (last - first > 2) {
+    return convert_contour_table(
+        types, xs, ys, *npoints, *ncontours, contour_last, *scale, 2, out_types, out_x, out_y,
+        out_src, *capacity, count,
+        [&](int32_t first, int32_t last, int32_t *last_out, int32_t *status) {
             kontbeqq2(fit_kind, &first, &last, scale, types, xs, ys, out_types, out_x, out_y,
-                      capacity, &last_out, tolerance, &status, out_src);
-            if (status != 0)
-                break;
-        }
-        first = last + 1;
-    }
-    *count = last_out + 1;
-    return status;
+                      capacity, last_out, tolerance, status, out_src);
+        });
 }
 
 int32_t kontbeqq2_entry(const int16_t *types, const float *xs, const float *ys,

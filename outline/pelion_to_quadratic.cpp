@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "outline/contour_table.h"
 #include "outline/curve_tangents.h"
 #include "outline/outline_geometry.h"
 #include "outline/point_types.h"
@@ -343,34 +344,14 @@ int32_t vq_to_qq_contours(const int16_t *types, const float *xs, const float *ys
                           int16_t *out_types, float *out_x, float *out_y, int32_t *out_src,
                           int32_t *count, const int32_t *capacity, const int32_t *fit_kind)
 {
-    const int32_t n = *npoints;
-    *count = 0;
-    if (n <= 1) {
-        if (*capacity < 1)
-            return 17;
-        out_types[0] = n == 1 ? types[0] : kStart;
-        out_x[0] = n == 1 ? xs[0] * *scale : 0.0f;
-        out_y[0] = n == 1 ? ys[0] * *scale : 0.0f;
-        out_src[0] = 0;
-        *count = 1;
-        return 0;
-    }
-    int32_t status = 0, last_out = -1, first = 0;
-    for (int32_t c = 0; c < *ncontours; ++c) {
-        const int32_t last = contour_last[c];
-        if (last < first || last >= n)
-            continue;
-        if (last - first > 0) {
+    return convert_contour_table(
+        types, xs, ys, *npoints, *ncontours, contour_last, *scale, 0, out_types, out_x, out_y,
+        out_src, *capacity, count,
+        [&](int32_t first, int32_t last, int32_t *last_out, int32_t *status) {
             vq_contour_to_qq(fit_kind, &first, &last, scale, types, xs, ys, out_types, out_x,
-                             out_y, capacity, &last_out, tangent_x, tangent_y, coefficients,
-                             chord_x, chord_y, chord_length, tolerance, &status, out_src);
-            if (status != 0)
-                break;
-        }
-        first = last + 1;
-    }
-    *count = last_out + 1;
-    return status;
+                             out_y, capacity, last_out, tangent_x, tangent_y, coefficients,
+                             chord_x, chord_y, chord_length, tolerance, status, out_src);
+        });
 }
 
 int32_t vq_to_qq_entry(const int16_t *types, const float *xs, const float *ys,

@@ -13,6 +13,12 @@
 
 #include "lm_outline_fixture.h"
 
+// One point of a literal point list.
+struct P {
+    int16_t t;
+    float x, y;
+};
+
 struct Pt {
     double x = 0, y = 0;
 };

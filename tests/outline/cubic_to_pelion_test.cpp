@@ -16,11 +16,6 @@
 
 namespace {
 
-struct P {
-    int16_t t;
-    float x, y;
-};
-
 struct List {
     std::vector<int16_t> t;
     std::vector<float> x, y;

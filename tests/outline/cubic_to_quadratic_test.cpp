@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion_fixture.h"
 #include "outline/cubic_to_quadratic.h"
 
 namespace {
@@ -14,11 +15,6 @@ const bool kLayout32 = true;
 #else
 const bool kLayout32 = false;
 #endif
-
-struct P {
-    int16_t t;
-    float x, y;
-};
 
 struct Result {
     int32_t status = -1, count = 0;

@@ -11,11 +11,6 @@
 
 namespace {
 
-struct P {
-    int16_t t;
-    float x, y;
-};
-
 struct Result {
     int32_t status = -1, count = 0;
     std::vector<int16_t> t;
