@@ -134,10 +134,12 @@ TEST(CubicToQuadratic, SmallContoursTable)
             EXPECT_EQ(r.t[k], c.types[k]) << k;
             EXPECT_EQ(r.src[k], c.src[k]) << k;
         }
-        if (kLayout32 && c.trace32 != nullptr)
+        if (kLayout32 && c.trace32 != nullptr) {
             EXPECT_NE(r.trace.find(c.trace32), std::string::npos) << r.trace;
-        if (!kLayout32)
+        }
+        if (!kLayout32) {
             EXPECT_EQ(r.trace, "");
+        }
     }
 }
 
