@@ -34,13 +34,16 @@ void chord(const float *xs, const float *ys, int32_t a, int32_t b, float &len, f
 }
 
 // Sense of the chord u between tangents a and b, with the absolute cross
-// products when the sense is not 0.
-int32_t chord_sense(float ux, float uy, float ax, float ay, float bx, float by, float &c1, float &c2)
+// products when the sense is not 0; cross products below min_cross give 0.
+int32_t chord_sense(float ux, float uy, float ax, float ay, float bx, float by, float &c1,
+                    float &c2, float min_cross)
 {
     float d1 = 0, d2 = 0;
     int32_t sense = 0;
     c1 = c2 = 0;
     between_directions(&ux, &uy, &ax, &ay, &bx, &by, &c1, &c2, &d1, &d2, &sense);
+    if (c1 < min_cross || c2 < min_cross)
+        sense = 0;
     return sense;
 }
 
@@ -48,7 +51,7 @@ int32_t chord_sense(float ux, float uy, float ax, float ay, float bx, float by, 
 // index maps into the caller's arrays).  corner_end: the tangent used as the
 // outgoing one at P[m] (forward pass into a corner), or null.
 template <typename PointAt, typename TanAt>
-void smoothing_pass(int32_t m, PointAt point, TanAt tan, const float *corner_end)
+void smoothing_pass(int32_t m, PointAt point, TanAt tan, const float *corner_end, float min_cross)
 {
     int32_t s0 = 0;
     float p1 = 0, p2 = 0;
@@ -68,7 +71,7 @@ void smoothing_pass(int32_t m, PointAt point, TanAt tan, const float *corner_end
             by_ = corner_end[1];
         }
         float q1, q2;
-        int32_t s1 = chord_sense(ux, uy, ax_, ay_, bx_, by_, q1, q2);
+        int32_t s1 = chord_sense(ux, uy, ax_, ay_, bx_, by_, q1, q2, min_cross);
         if (k > 0) {
             if (s0 != 0 && s1 == 0) {
                 *ax = *bx = ux;
@@ -77,7 +80,7 @@ void smoothing_pass(int32_t m, PointAt point, TanAt tan, const float *corner_end
                 int32_t rotated = 0;
                 rotate_tangent(s1, p1, p2, q1, q2, ax, ay, &rotated);
                 if (rotated)
-                    s1 = chord_sense(ux, uy, *ax, *ay, bx_, by_, q1, q2);
+                    s1 = chord_sense(ux, uy, *ax, *ay, bx_, by_, q1, q2, min_cross);
             }
         }
         s0 = s1;
@@ -211,12 +214,14 @@ int32_t fit_closed_run(int32_t first, int32_t last, const float *xs, const float
     return 0;
 }
 
-int32_t smooth_run_tangents(int32_t first, int32_t last, const int16_t *types, const float *xs,
-                            const float *ys, float *tx, float *ty, float *work, float *save_x,
-                            float *save_y)
+namespace {
+
+void smooth_tangents(int32_t first, int32_t last, const int16_t *types, const float *xs,
+                     const float *ys, float *tx, float *ty, float *work, float *save_x,
+                     float *save_y, float min_cross)
 {
     if (last <= first)
-        return 0;
+        return;
     auto TX = one(tx);
     auto TY = one(ty);
     auto SX = one(save_x);
@@ -238,7 +243,7 @@ int32_t smooth_run_tangents(int32_t first, int32_t last, const int16_t *types, c
     smoothing_pass(
         m, [&](int32_t k, float &x, float &y) { x = xs[first + k - 1]; y = ys[first + k - 1]; },
         [&](int32_t k, float *&x, float *&y) { x = &SX[first + k]; y = &SY[first + k]; },
-        into_corner ? corner_end : nullptr);
+        into_corner ? corner_end : nullptr, min_cross);
 
     // Backward pass on the tangent arrays, reversed and negated in place.
     auto reverse = [&]() {
@@ -254,7 +259,7 @@ int32_t smooth_run_tangents(int32_t first, int32_t last, const int16_t *types, c
     smoothing_pass(
         m, [&](int32_t k, float &x, float &y) { x = xs[last - k - 1]; y = ys[last - k - 1]; },
         [&](int32_t k, float *&x, float *&y) { x = &TX[first + k]; y = &TY[first + k]; },
-        nullptr);
+        nullptr, min_cross);
     reverse();
 
     for (int32_t i = first; i <= last; ++i) {
@@ -272,12 +277,30 @@ int32_t smooth_run_tangents(int32_t first, int32_t last, const int16_t *types, c
         G[last - 2] = TX[last];
         G[last - 1] = TY[last];
     }
+}
+
+}  // namespace
+
+int32_t smooth_run_tangents(int32_t first, int32_t last, const int16_t *types, const float *xs,
+                            const float *ys, float *tx, float *ty, float *work, float *save_x,
+                            float *save_y)
+{
+    smooth_tangents(first, last, types, xs, ys, tx, ty, work, save_x, save_y, 0.0f);
     return 0;
 }
 
 int32_t fit_segment(int32_t first, int32_t last, int32_t contour_first, int32_t contour_last,
                     const int16_t *types, const float *xs, const float *ys, float *tx, float *ty,
                     float *work, float *chord_x, float *chord_y, float *chord_length)
+{
+    return fit_segment_limit(first, last, contour_first, contour_last, types, xs, ys, tx, ty,
+                             work, chord_x, chord_y, chord_length, 0.0f);
+}
+
+int32_t fit_segment_limit(int32_t first, int32_t last, int32_t contour_first,
+                          int32_t contour_last, const int16_t *types, const float *xs,
+                          const float *ys, float *tx, float *ty, float *work, float *chord_x,
+                          float *chord_y, float *chord_length, float min_cross)
 {
     if (last <= first)
         return 0;
@@ -371,7 +394,7 @@ int32_t fit_segment(int32_t first, int32_t last, int32_t contour_first, int32_t 
         }
     }
 
-    smooth_run_tangents(F, L, types, xs, ys, tx, ty, work, chord_x, chord_y);
+    smooth_tangents(F, L, types, xs, ys, tx, ty, work, chord_x, chord_y, min_cross);
     chord_directions(&F, &L, &contour_first, &contour_last, types, xs, ys, chord_x, chord_y,
                      chord_length);
 

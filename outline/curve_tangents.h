@@ -23,6 +23,13 @@ int32_t fit_segment(int32_t first, int32_t last, int32_t contour_first, int32_t 
                     const int16_t *types, const float *xs, const float *ys, float *tx, float *ty,
                     float *work, float *chord_x, float *chord_y, float *chord_length);
 
+// fit_segment whose smoothing also leaves alone every chord that meets one of
+// its tangents at a cross product below min_cross.
+int32_t fit_segment_limit(int32_t first, int32_t last, int32_t contour_first,
+                          int32_t contour_last, const int16_t *types, const float *xs,
+                          const float *ys, float *tx, float *ty, float *work, float *chord_x,
+                          float *chord_y, float *chord_length, float min_cross);
+
 // Periodic solve for a whole closed contour of curve points first..last (the
 // last point repeats the first).  scratch holds one float per point.  Returns 0.
 int32_t fit_closed_run(int32_t first, int32_t last, const float *xs, const float *ys, float *tx,

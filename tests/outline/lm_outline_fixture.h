@@ -31,10 +31,10 @@ struct LmGlyph {
 };
 
 // Empty when the file is missing or malformed (tests then fail on size).
-inline std::vector<LmGlyph> load_lm_outlines()
+inline std::vector<LmGlyph> load_lm_outlines(const char *file = "lm_outlines.txt")
 {
     std::vector<LmGlyph> glyphs;
-    std::ifstream in(std::string(GW_TEST_DATA) + "/outline/lm_outlines.txt");
+    std::ifstream in(std::string(GW_TEST_DATA) + "/outline/" + file);
     std::string line;
     LmGlyph g;
     while (std::getline(in, line)) {

@@ -1,0 +1,369 @@
+#include "outline/pelion_to_quadratic.h"
+
+#include <cmath>
+
+#include "outline/contour_table.h"
+#include "outline/curve_tangents.h"
+#include "outline/outline_geometry.h"
+#include "outline/point_types.h"
+#include "outline/quadratic_fit.h"
+
+namespace {
+
+const int32_t kSamplesPerInterval = 5;
+const float kMinCross = 0.003f;
+
+// Tangent with which the interval into point j ends: its own at a curve
+// point, else the run's arriving tangent kept in the coefficients.
+void end_tangent(int32_t j, const int16_t *types, const float *tx, const float *ty,
+                 const float *g, float *x, float *y)
+{
+    if (types[j] == kCurve || j < 2) {
+        *x = tx[j];
+        *y = ty[j];
+    } else {
+        *x = g[j - 2];
+        *y = g[j - 1];
+    }
+}
+
+void snap_to_axis(float &c, float &s)
+{
+    if (std::fabs(c) > 0.999f) {
+        c = c > 0.0f ? 1.0f : -1.0f;
+        s = 0.0f;
+    } else if (std::fabs(s) > 0.999f) {
+        s = s > 0.0f ? 1.0f : -1.0f;
+        c = 0.0f;
+    }
+}
+
+bool sign_change(float a, float b) { return (a < 0.0f && b > 0.0f) || (a > 0.0f && b < 0.0f); }
+
+}  // namespace
+
+void angle_wrap_pi(const double *in, double *out)
+{
+    const double a = *in;
+    double r = a;
+    if (a + 3.14159 < 0.0)
+        r = a + 6.28318;
+    if (a - 3.14159 > 0.0)
+        r = a - 6.28318;
+    *out = r;
+}
+
+int32_t chord_tangent_turn(float cx, float cy, float t0x, float t0y, float t1x, float t1y,
+                           float *sin0, float *sin1, float *cos0, float *cos1)
+{
+    float c1 = 0, c2 = 0, d1 = 0, d2 = 0;
+    int32_t sense = 0;
+    between_directions(&cx, &cy, &t0x, &t0y, &t1x, &t1y, &c1, &c2, &d1, &d2, &sense);
+    if (sense == 0 || c1 < kMinCross || c2 < kMinCross)
+        return 0;
+    *sin0 = c1;
+    *sin1 = c2;
+    *cos0 = d1;
+    *cos1 = d2;
+    return sense;
+}
+
+int32_t biarc_turn(int32_t i, const int16_t *types, const float *tangent_x,
+                   const float *tangent_y, const float *coefficients, const float *chord_x,
+                   const float *chord_y, const float *chord_length, float *r1, float *r2)
+{
+    *r1 = *r2 = 0.0f;
+    float ex, ey, s0 = 0, s1 = 0, c0 = 0, c1 = 0;
+    end_tangent(i + 1, types, tangent_x, tangent_y, coefficients, &ex, &ey);
+    const int32_t turn = chord_tangent_turn(chord_x[i], chord_y[i], tangent_x[i], tangent_y[i], ex,
+                                            ey, &s0, &s1, &c0, &c1);
+    if (turn == 0)
+        return 0;
+    const float ratio = (1.0f - c1) / (1.0f - c0);
+    *r2 = chord_length[i] / (s0 * ratio + s1);
+    *r1 = *r2 * ratio;
+    if (*r1 == 0.0f || *r2 == 0.0f || !std::isfinite(*r1) || !std::isfinite(*r2))
+        return 0;
+    return turn;
+}
+
+void biarc_sample_run(const float *xs, const float *ys, const int16_t *types,
+                      const float *tangent_x, const float *tangent_y, const float *coefficients,
+                      const float *chord_x, const float *chord_y, const float *chord_length,
+                      int32_t first, int32_t last, float *sx, float *sy, float *sc, float *ss,
+                      float *step)
+{
+    int32_t k = 0, last_turn = 0;
+    *step = 0.0f;
+    for (int32_t j = first; j < last; ++j) {
+        sx[k] = xs[j];
+        sy[k] = ys[j];
+        sc[k] = tangent_x[j];
+        ss[k] = tangent_y[j];
+        ++k;
+        float r1, r2, ex, ey;
+        end_tangent(j + 1, types, tangent_x, tangent_y, coefficients, &ex, &ey);
+        const int32_t turn = biarc_turn(j, types, tangent_x, tangent_y, coefficients, chord_x,
+                                        chord_y, chord_length, &r1, &r2);
+        float s0 = 0, s1 = 0, c0 = 0, c1 = 0;
+        last_turn = chord_tangent_turn(chord_x[j], chord_y[j], tangent_x[j], tangent_y[j], ex, ey,
+                                       &s0, &s1, &c0, &c1);
+        if (turn != 0) {
+            const float a = std::atan2(s0, c0), b = std::atan2(s1, c1);
+            const float len1 = r1 * a, len2 = r2 * b, total = len1 + len2;
+            const float rr1 = turn < 0 ? -r1 : r1, rr2 = turn < 0 ? -r2 : r2;
+            const float m1x = xs[j] - rr1 * tangent_y[j], m1y = ys[j] + rr1 * tangent_x[j];
+            const float m2x = xs[j + 1] - rr2 * ey, m2y = ys[j + 1] + rr2 * ex;
+            const float a0 = std::atan2(tangent_y[j], tangent_x[j]);
+            const float ac = std::atan2(chord_y[j], chord_x[j]);
+            for (int32_t m = 1; m < kSamplesPerInterval; ++m) {
+                const float dist = total * m / kSamplesPerInterval;
+                double angle;
+                float cxm, cym, r;
+                if (dist <= len1) {
+                    angle = a0 + turn * (dist / len1) * a;
+                    cxm = m1x;
+                    cym = m1y;
+                    r = rr1;
+                } else {
+                    angle = ac + turn * ((dist - len1) / len2) * b;
+                    cxm = m2x;
+                    cym = m2y;
+                    r = rr2;
+                }
+                angle_wrap_pi(&angle, &angle);
+                const float sa = static_cast<float>(std::sin(angle));
+                const float ca = static_cast<float>(std::cos(angle));
+                sx[k] = cxm + r * sa;
+                sy[k] = cym - r * ca;
+                sc[k] = ca;
+                ss[k] = sa;
+                ++k;
+            }
+            *step = total / kSamplesPerInterval;
+        } else {
+            for (int32_t m = 1; m < kSamplesPerInterval; ++m) {
+                const float f = static_cast<float>(m) / kSamplesPerInterval;
+                sx[k] = xs[j] + (xs[j + 1] - xs[j]) * f;
+                sy[k] = ys[j] + (ys[j + 1] - ys[j]) * f;
+                sc[k] = chord_x[j];
+                ss[k] = chord_y[j];
+                ++k;
+            }
+            *step = chord_length[j] / kSamplesPerInterval;
+        }
+    }
+    sx[k] = xs[last];
+    sy[k] = ys[last];
+    if (last_turn == 0 && k > 0) {
+        sc[k] = sc[k - 1];
+        ss[k] = ss[k - 1];
+    } else {
+        end_tangent(last, types, tangent_x, tangent_y, coefficients, &sc[k], &ss[k]);
+    }
+}
+
+void vq_run_tangents(int32_t s, int32_t e, int32_t first, int32_t last, const int16_t *types,
+                     const float *xs, const float *ys, float *tangent_x, float *tangent_y,
+                     float *coefficients, float *chord_x, float *chord_y, float *chord_length)
+{
+    fit_segment_limit(s + 1, e + 1, first + 1, last + 1, types, xs, ys, tangent_x, tangent_y,
+                      coefficients, chord_x, chord_y, chord_length, kMinCross);
+}
+
+namespace {
+
+struct ContourWork {
+    const int16_t *types;
+    const float *xs, *ys;
+    float *tx, *ty, *g, *ux, *uy, *len;
+    const float *scale, *tolerance;
+    int32_t fit_kind;
+    int16_t *out_types;
+    float *out_x, *out_y;
+    int32_t *out_src;
+    int32_t count, capacity;
+
+    bool store(int16_t type, int32_t i)
+    {
+        if (count >= capacity)
+            return false;
+        out_types[count] = type;
+        out_x[count] = xs[i] * *scale;
+        out_y[count] = ys[i] * *scale;
+        out_src[count] = i;
+        ++count;
+        return true;
+    }
+
+    int32_t turn_at(int32_t i)
+    {
+        float r1, r2;
+        return biarc_turn(i, types, tx, ty, g, ux, uy, len, &r1, &r2);
+    }
+
+    // Stores the piece K..L; 0 or 17.
+    int32_t piece(int32_t K, int32_t L, int32_t M, bool start_extreme, bool end_extreme,
+                  int32_t contour_last)
+    {
+        const int32_t n = L - K + 1;
+        if (n == 2 && M == 0)
+            return store(kTangent, L) ? 0 : 17;
+        if (kSamplesPerInterval * (n - 1) > kFitMaxSamples - 1)
+            return 17;
+        if (L == contour_last && types[L] == kCorner && L >= 2) {
+            tx[L] = g[L - 2];
+            ty[L] = g[L - 1];
+        }
+        float X[kFitMaxSamples], Y[kFitMaxSamples], C[kFitMaxSamples], S[kFitMaxSamples], step;
+        int32_t src[kFitMaxSamples];
+        biarc_sample_run(xs, ys, types, tx, ty, g, ux, uy, len, K, L, X, Y, C, S, &step);
+        const int32_t ns = kSamplesPerInterval * (n - 1);
+        for (int32_t k = 0; k <= ns; ++k)
+            src[k] = k % kSamplesPerInterval == 0 ? K + k / kSamplesPerInterval : -1;
+        if (start_extreme)
+            snap_to_axis(C[0], S[0]);
+        if (end_extreme)
+            snap_to_axis(C[ns], S[ns]);
+        if (C[0] == C[ns] && S[0] == S[ns])
+            return store(kTangent, L) ? 0 : 17;
+        const int16_t tangents_only = (fit_kind == 2 && (start_extreme || end_extreme)) ? 1 : 0;
+        int32_t written = 0;
+        const int32_t st =
+            qq_fit_run(ns, scale, tolerance, X, Y, C, S, src, &written, out_types + count,
+                       out_x + count, out_y + count, out_src + count, capacity - count, fit_kind,
+                       tangents_only);
+        count += written;
+        return st;
+    }
+
+    // The run s..e of contour first..last; 0 or 17.
+    int32_t run(int32_t s, int32_t e, int32_t first, int32_t last)
+    {
+        vq_run_tangents(s, e, first, last, types, xs, ys, tx, ty, g, ux, uy, len);
+        const bool whole = s == first && e == last;
+        int32_t M = turn_at(s), O = M;
+        if (M == 0) {
+            tx[s] = ux[s];
+            ty[s] = uy[s];
+        }
+        int32_t K = s;
+        bool start_extreme = whole;
+        while (K < e) {
+            int32_t L = K + 1;
+            bool end_extreme = false;
+            int32_t last_turn = M;
+            for (;; ++L) {
+                if (L >= e) {
+                    L = e;
+                    end_extreme = whole;
+                    break;
+                }
+                const int32_t t = turn_at(L);
+                last_turn = t;
+                if (M == 0)
+                    M = t;
+                if (t == 0) {
+                    tx[L] = ux[L];
+                    ty[L] = uy[L];
+                }
+                const bool opposite = t * M < 0;
+                bool ends = false;
+                if (opposite && L + 1 == e && whole) {
+                    ends = true;
+                } else if (opposite && L + 1 != e) {
+                    ends = true;
+                } else if (O == 0 && t == 0) {
+                    ends = true;
+                } else if (sign_change(uy[L - 1], uy[L]) || sign_change(ux[L - 1], ux[L]) ||
+                           sign_change(ty[L - 1], ty[L]) || sign_change(tx[L - 1], tx[L])) {
+                    ends = true;
+                    end_extreme = true;
+                } else if (opposite) {
+                    ends = true;
+                }
+                O = t;
+                if (ends)
+                    break;
+            }
+            const int32_t st = piece(K, L, M, start_extreme, end_extreme, last);
+            if (st != 0)
+                return st;
+            K = L;
+            start_extreme = end_extreme;
+            M = last_turn;
+        }
+        return 0;
+    }
+};
+
+}  // namespace
+
+void vq_contour_to_qq(const int32_t *fit_kind, const int32_t *first, const int32_t *last,
+                      const float *scale, const int16_t *types, const float *xs, const float *ys,
+                      int16_t *out_types, float *out_x, float *out_y, const int32_t *capacity,
+                      int32_t *last_out, float *tangent_x, float *tangent_y,
+                      float *coefficients, float *chord_x, float *chord_y, float *chord_length,
+                      const float *tolerance, int32_t *status, int32_t *out_src)
+{
+    ContourWork w{types,       xs,       ys,        tangent_x, tangent_y, coefficients,
+                  chord_x,     chord_y,  chord_length, scale,  tolerance, *fit_kind,
+                  out_types,   out_x,    out_y,     out_src,   *last_out + 1, *capacity};
+    const int32_t f = *first, l = *last;
+    *status = 0;
+    int32_t i = f;
+    while (i <= l) {
+        if (types[i] != kCurve || i == f) {
+            // A contour that opens with a curve point has no run start: the
+            // point is kept as an on-curve point.
+            if (!w.store(types[i] == kStart ? kStart : kTangent, i)) {
+                *status = 17;
+                break;
+            }
+            ++i;
+            continue;
+        }
+        const int32_t s = i - 1;
+        int32_t e = i;
+        while (e < l && types[e] == kCurve)
+            ++e;
+        if (w.count > w.capacity || w.run(s, e, f, l) != 0) {
+            *status = 17;
+            break;
+        }
+        i = e + 1;
+    }
+    *last_out = w.count - 1;
+}
+
+int32_t vq_to_qq_contours(const int16_t *types, const float *xs, const float *ys,
+                          const int32_t *npoints, const int32_t *ncontours,
+                          const int32_t *contour_last, float *tangent_x, float *tangent_y,
+                          float *coefficients, float *chord_x, float *chord_y,
+                          float *chord_length, const float *scale, const float *tolerance,
+                          int16_t *out_types, float *out_x, float *out_y, int32_t *out_src,
+                          int32_t *count, const int32_t *capacity, const int32_t *fit_kind)
+{
+    return convert_contour_table(
+        types, xs, ys, *npoints, *ncontours, contour_last, *scale, 0, out_types, out_x, out_y,
+        out_src, *capacity, count,
+        [&](int32_t first, int32_t last, int32_t *last_out, int32_t *status) {
+            vq_contour_to_qq(fit_kind, &first, &last, scale, types, xs, ys, out_types, out_x,
+                             out_y, capacity, last_out, tangent_x, tangent_y, coefficients,
+                             chord_x, chord_y, chord_length, tolerance, status, out_src);
+        });
+}
+
+int32_t vq_to_qq_entry(const int16_t *types, const float *xs, const float *ys,
+                       const int32_t *npoints, const int32_t *ncontours,
+                       const int32_t *contour_last, float *tangent_x, float *tangent_y,
+                       float *coefficients, float *chord_x, float *chord_y, float *chord_length,
+                       const float *scale, const float *tolerance, int16_t *out_types,
+                       float *out_x, float *out_y, int32_t *out_src, int32_t *count,
+                       const int32_t *capacity, const int32_t *fit_kind)
+{
+    return vq_to_qq_contours(types, xs, ys, npoints, ncontours, contour_last, tangent_x,
+                             tangent_y, coefficients, chord_x, chord_y, chord_length, scale,
+                             tolerance, out_types, out_x, out_y, out_src, count, capacity,
+                             fit_kind);
+}
