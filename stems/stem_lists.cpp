@@ -276,6 +276,8 @@ int32_t stem_widths_grow(StemWidthList *list)
 
 int32_t stem_widths_copy(const StemWidthList *source, StemWidthList *destination)
 {
+    if (source->count > source->capacity)
+        return STEM_ERR_FULL;
     // Room first, so that a failed growth leaves the destination consistent.
     while (destination->capacity < source->count)
         if (stem_widths_grow(destination) != 0)

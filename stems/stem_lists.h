@@ -40,6 +40,7 @@ void stem_widths_clear(StemWidthList *list);
 void stem_widths_range(double range[2], StemWidthList *list, int16_t flags);
 void stem_centre_spread(const double *values, int32_t count, double *centre, double *half);
 int32_t stem_widths_grow(StemWidthList *list);
+// 1020 for a source that counts more entries than it holds.
 int32_t stem_widths_copy(const StemWidthList *source, StemWidthList *destination);
 
 void stem_counts_clear(StemSegmentCounts *counts);

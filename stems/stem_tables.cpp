@@ -19,11 +19,15 @@ Slot slot(T *&p)
     return Slot{reinterpret_cast<void **>(&p), (int32_t)sizeof(T)};
 }
 
+// At least one entry each: setup writes entry 0 of the group table even
+// for an empty outline.
 template <size_t N>
 int32_t obtain(const Slot (&slots)[N], int32_t n)
 {
+    if (n < 0)
+        return 1;
     for (const Slot &s : slots) {
-        *s.array = stem_zeroed_array(n, s.size);
+        *s.array = stem_zeroed_array(n > 0 ? n : 1, s.size);
         if (!*s.array)
             return 1;
     }
