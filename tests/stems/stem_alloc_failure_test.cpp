@@ -31,8 +31,8 @@ using namespace stemtest;
 
 namespace {
 
-// An outline with stems in both directions, a comb of vertical stems (more
-// than five dependents on one reference edge) and curves.
+// An outline with stems in both directions, many edges and a curved
+// contour.
 Outline busy_outline()
 {
     Outline o;
@@ -43,7 +43,7 @@ Outline busy_outline()
     return o;
 }
 
-// One of the phases so far over a whole outline, with every list the core
+// The tables and first phases over a whole outline, with every list the core
 // would create; releases everything whatever happens.
 int32_t whole_run()
 {
@@ -53,11 +53,8 @@ int32_t whole_run()
         r.params.flags |= 0x9; // record samples
         rc = r.classify();
     }
-    if (!rc) {
-        // One long edge list: the comb's right edges all attach to the first
-        // left edge's reference.
+    if (!rc)
         rc = r.analyse();
-    }
     return rc;
 }
 
