@@ -27,10 +27,9 @@ void stem_classify_segments(StemPointTable *points, StemSegmentCounts *counts,
     const double t = params->hv_tolerance;
     for (int32_t c = 0; c < points->contour_count; ++c) {
         int32_t range[2];
-        stem_index_range(points->contour_last, c, range);
-        const int32_t first = range[0], last = range[1];
-        if (last <= first)
+        if (!stem_contour_range(points, c, range))
             continue;
+        const int32_t first = range[0], last = range[1];
         for (int32_t j0 = first; j0 < last; ++j0) {
             const int32_t j = j0 == first ? last : j0, k = j0 + 1;
             if ((a.point_flags[j] & PF_CURVE) || (a.point_flags[k] & PF_CURVE))
@@ -79,10 +78,9 @@ void stem_mark_extrema(StemPointTable *points, const StemParams *params,
     bool in_run = false; // not reset between contours
     for (int32_t c = 0; c < points->contour_count; ++c) {
         int32_t range[2];
-        stem_index_range(points->contour_last, c, range);
-        const int32_t first = range[0], last = range[1];
-        if (last <= first)
+        if (!stem_contour_range(points, c, range))
             continue;
+        const int32_t first = range[0], last = range[1];
         const int32_t s = stem_contour_sign(points, c);
         for (int32_t pos = first; pos < last; ++pos) {
             int32_t b = pos, prev = pos - 1, next = pos + 1;

@@ -10,12 +10,21 @@
 
 namespace {
 
-// Next entry of a list for the collector, or null when it is full.
-StemEdge *next_entry(StemEdgeList *list)
+// Appends the edge (l, m) at pos spanning (e0, e1); 1020 when the list is
+// full.  Other members keep what the entry held.
+int32_t append_edge(StemEdgeList *list, int32_t l, int32_t m, double pos, double e0, double e1,
+                    uint16_t side)
 {
     if (!list->items || list->used >= list->capacity)
-        return nullptr;
-    return &list->items[list->used++];
+        return STEM_ERR_FULL;
+    StemEdge &e = list->items[list->used++];
+    e.point1 = l;
+    e.point2 = m;
+    e.pos = pos;
+    e.extent[0] = e0;
+    e.extent[1] = e1;
+    e.flags = side;
+    return 0;
 }
 
 }  // namespace
@@ -30,40 +39,27 @@ int32_t stem_collect_straight_edges(StemPointTable *points, StemEdgeList *vertic
     vertical->used = horizontal->used = 0;
     for (int32_t c = contour_range[0]; c <= contour_range[1]; ++c) {
         int32_t range[2];
-        stem_index_range(points->contour_last, c, range);
-        const int32_t first = range[0], last = range[1];
-        if (last <= first)
+        if (!stem_contour_range(points, c, range))
             continue;
+        const int32_t first = range[0], last = range[1];
         const int32_t s = stem_contour_sign(points, c);
         for (int32_t l = first + 1; l <= last; ++l) {
             const int32_t m = l == last ? first + 1 : l + 1;
             if ((f[l] & PF_VLINE) && (f[m] & PF_VLINE) && std::fabs(a.x[l] - a.x[m]) <= t &&
                 !(f[l] & PF_ABSORBED) && !(f[m] & PF_ABSORBED) &&
                 std::fabs(a.y[l] - a.y[m]) > min_len) {
-                StemEdge *e = next_entry(vertical);
-                if (!e)
+                if (append_edge(vertical, l, m, a.x[l], a.y[l], a.y[m],
+                                s * (a.y[m] - a.y[l]) < 0 ? EF_LEFT : EF_RIGHT))
                     return STEM_ERR_FULL;
-                e->point1 = l;
-                e->point2 = m;
-                e->pos = a.x[l];
-                e->extent[0] = a.y[l];
-                e->extent[1] = a.y[m];
-                e->flags = s * (a.y[m] - a.y[l]) < 0 ? EF_LEFT : EF_RIGHT;
                 continue;
             }
             const bool free_l = !(f[l] & PF_ABSORBED) || (f[l] & PF_RUN_START);
             const bool free_m = !(f[m] & PF_ABSORBED) || (f[m] & PF_RUN_START);
             if ((f[l] & PF_HLINE) && (f[m] & PF_HLINE) && std::fabs(a.y[l] - a.y[m]) <= t &&
                 std::fabs(a.x[l] - a.x[m]) > min_len && free_l && free_m) {
-                StemEdge *e = next_entry(horizontal);
-                if (!e)
+                if (append_edge(horizontal, l, m, a.y[l], a.x[l], a.x[m],
+                                s * (a.x[m] - a.x[l]) > 0 ? EF_BOTTOM : EF_TOP))
                     return STEM_ERR_FULL;
-                e->point1 = l;
-                e->point2 = m;
-                e->pos = a.y[l];
-                e->extent[0] = a.x[l];
-                e->extent[1] = a.x[m];
-                e->flags = s * (a.x[m] - a.x[l]) > 0 ? EF_BOTTOM : EF_TOP;
             }
         }
     }

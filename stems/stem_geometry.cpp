@@ -58,6 +58,12 @@ void stem_index_range(const int32_t *last, int32_t i, int32_t range[2])
     range[1] = last[i];
 }
 
+int32_t stem_contour_range(const StemPointTable *points, int32_t c, int32_t range[2])
+{
+    stem_index_range(points->contour_last, c, range);
+    return range[1] > range[0] ? 1 : 0;
+}
+
 int32_t stem_contour_of_point(const StemPointTable *points, int32_t p)
 {
     for (int32_t c = 0; c < points->contour_count; ++c)

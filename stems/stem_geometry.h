@@ -29,6 +29,9 @@ double stem_round(double v);
 // Entry i's index range of a table of last indices: (last[i-1] + 1 or 0,
 // last[i]).  Contours from contour_last, groups from group_last.
 void stem_index_range(const int32_t *last, int32_t i, int32_t range[2]);
+// Point range of contour c; 1 when it spans at least two points (a walk
+// over it has something to do), else 0.
+int32_t stem_contour_range(const StemPointTable *points, int32_t c, int32_t range[2]);
 // First contour whose last point is at or after p; -1 when none.
 int32_t stem_contour_of_point(const StemPointTable *points, int32_t p);
 
