@@ -1,0 +1,131 @@
+// Allocation failures anywhere in the stem engine: every routine that
+// allocates goes through the outline allocator, which this program wraps at
+// link time (-Wl,--wrap) so that one chosen call fails.  For every k, the
+// k-th allocation of a scenario fails; the scenario must report a status
+// and release everything (LeakSanitizer checks at exit).
+#include "stem_test_support.h"
+
+#include "outline/zyvmalloc.h"
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+extern "C" void *__real__Z9zyvmalloci(int32_t size);
+
+namespace {
+
+long g_fail_at = -1; // index of the call that fails; -1: none
+long g_calls = 0;
+
+}  // namespace
+
+extern "C" void *__wrap__Z9zyvmalloci(int32_t size)
+{
+    if (g_fail_at >= 0 && g_calls++ == g_fail_at)
+        return nullptr;
+    return __real__Z9zyvmalloci(size);
+}
+
+using namespace stemtest;
+
+namespace {
+
+// An outline with stems in both directions, many edges and a curved
+// contour.
+Outline busy_outline()
+{
+    Outline o;
+    o.rect(0, 0, 1000, 60);
+    for (int i = 0; i < 8; ++i)
+        o.rect(100.0f * i, 100, 100.0f * i + 40, 900);
+    o.polygon({{0, 1000}, {200, 950}, {400, 1000}, {200, 1100}}, 14);
+    return o;
+}
+
+// The tables and first phases over a whole outline, with every list the core
+// would create; releases everything whatever happens.
+int32_t whole_run()
+{
+    StemRun r;
+    int32_t rc = r.load(busy_outline(), 1000);
+    if (!rc) {
+        r.params.flags |= 0x9; // record samples
+        rc = r.classify();
+    }
+    if (!rc)
+        rc = r.analyse();
+    return rc;
+}
+
+int32_t list_routines()
+{
+    int32_t rc = 0;
+    StemEdgeList l{};
+    StemSampleList s{};
+    StemWidthList a{}, b{};
+    StemEdge e{};
+    if (!(rc = stem_edges_new(&l, 2))) {
+        l.used = 3;
+        rc = stem_edges_grow(&l);
+    }
+    for (int32_t k = 0; !rc && k < 12; ++k)
+        rc = stem_edge_add_link(k, 1, &l);
+    if (!rc)
+        rc = stem_edge_copy(&e, &l.items[1]);
+    if (!rc)
+        rc = stem_edge_copy(&l.items[0], &l.items[1]);
+    if (!rc)
+        rc = stem_samples_new(&s);
+    for (int32_t k = 0; !rc && k < 120; ++k)
+        rc = stem_samples_add(&s, k, k);
+    if (!rc)
+        rc = stem_widths_new(&a, 1, 2);
+    if (!rc)
+        rc = stem_widths_grow(&a);
+    if (!rc) {
+        a.count = 51;
+        rc = stem_widths_copy(&a, &b);
+    }
+    free_and_null(&e.links);
+    stem_edges_free(&l);
+    stem_samples_free(&s);
+    stem_widths_free(&a);
+    stem_widths_free(&b);
+    return rc;
+}
+
+}  // namespace
+
+TEST(StemAllocationFailures, EveryAllocationMayFail)
+{
+    struct Scenario {
+        const char *name;
+        std::function<int32_t()> run;
+        long min_calls;
+    };
+    const Scenario scenarios[] = {
+        {"tables and the first phases", whole_run, 60},
+        {"list routines", list_routines, 20},
+    };
+    for (const Scenario &s : scenarios) {
+        SCOPED_TRACE(s.name);
+        stem_state_reset();
+        stem_set_switches(1);
+        // The clean run and its number of allocations.
+        g_calls = 0;
+        g_fail_at = 1L << 30;
+        ASSERT_EQ(s.run(), 0);
+        const long total = g_calls;
+        g_fail_at = -1;
+        EXPECT_GE(total, s.min_calls);
+        for (long k = 0; k < total; ++k) {
+            g_calls = 0;
+            g_fail_at = k;
+            const int32_t rc = s.run();
+            g_fail_at = -1;
+            EXPECT_TRUE(rc == 1 || rc == 1004) << "allocation " << k << " gave " << rc;
+        }
+        stem_state_reset();
+    }
+}
