@@ -1,0 +1,3 @@
+#include "prefs/qzyvglyphedituisettingssetup.h"
+
+QZYVGlyphEditorUiSettingsSetup::~QZYVGlyphEditorUiSettingsSetup() = default;
