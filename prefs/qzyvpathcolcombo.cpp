@@ -1,7 +1,6 @@
 #include "prefs/qzyvpathcolcombo.h"
 
 #include "app/qzyvsettingsstore.h"
-#include "prefs/qzyvmessageboxes.h"
 #include "prefs/qzyvpathutils.h"
 
 #include <QComboBox>
@@ -30,8 +29,7 @@ void QZYVPathColCombo::bindCombo()
         connect(m_combo, QOverload<int>::of(&QComboBox::activated), this,
                 &QZYVDialogItem::OnSelect);
     }
-    m_workingPath = m_startPath;
-    m_savePath = m_workingPath;
+    QZYVPathSelector::updateItem(true);
 }
 
 void QZYVPathColCombo::transferSettings(bool write)
@@ -75,15 +73,8 @@ void QZYVPathColCombo::loadPath()
                 return;
             }
         } else {
-            const QString text = comboText(m_combo);
-            const int code = pathKindCode(text, true, false, false);
-            if (code == PathKindOk) {
-                m_currentPath = text;
-                m_position = 0;
-                return;
-            }
-            if (!text.isEmpty())
-                filePathAlert(text, code, (m_flags & ShowAlerts) != 0);
+            loadExistingFile(comboText(m_combo));
+            return;
         }
     }
     endWalk();

@@ -1,8 +1,6 @@
 #include "prefs/qzyvpathcoledit.h"
 
 #include "prefs/qzyvfilefilter.h"
-#include "prefs/qzyvmessageboxes.h"
-#include "prefs/qzyvpathutils.h"
 
 #include <QLineEdit>
 
@@ -30,8 +28,7 @@ void QZYVPathColEdit::bindLineEdit()
         if (m_filter && (m_flags & FitToFilter))
             connect(m_filter, &QZYVDialogItem::triggered, this, &QZYVPathColEdit::fitPathToFilter);
     }
-    m_workingPath = m_startPath;
-    m_savePath = m_workingPath;
+    QZYVPathSelector::updateItem(true);
 }
 
 int QZYVPathColEdit::pathCount()
@@ -41,18 +38,10 @@ int QZYVPathColEdit::pathCount()
 
 void QZYVPathColEdit::loadPath()
 {
-    if (m_lineEdit && m_position == -1) {
-        const QString text = m_lineEdit->text();
-        const int code = pathKindCode(text, true, false, false);
-        if (code == PathKindOk) {
-            m_currentPath = text;
-            m_position = 0;
-            return;
-        }
-        if (!text.isEmpty())
-            filePathAlert(text, code, (m_flags & ShowAlerts) != 0);
-    }
-    endWalk();
+    if (m_lineEdit && m_position == -1)
+        loadExistingFile(m_lineEdit->text());
+    else
+        endWalk();
 }
 
 bool QZYVPathColEdit::appendPath(const QString &path)

@@ -2,7 +2,9 @@
 
 #include "app/qzyvsettingsstore.h"
 #include "prefs/qzyvfilefilter.h"
+#include "prefs/qzyvmessageboxes.h"
 #include "prefs/qzyvpathselstandard.h"
+#include "prefs/qzyvpathutils.h"
 
 #include <memory>
 
@@ -18,6 +20,19 @@ QZYVPathCollector::QZYVPathCollector(QObject *parent, QZYVFileFilter *filter, un
                                      const QString &key, const QString &startPath)
     : QZYVPathSelector(parent, filter, flags, key, startPath)
 {
+}
+
+void QZYVPathCollector::loadExistingFile(const QString &text)
+{
+    const int code = pathKindCode(text, true, false, false);
+    if (code == PathKindOk) {
+        m_currentPath = text;
+        m_position = 0;
+        return;
+    }
+    if (!text.isEmpty())
+        filePathAlert(text, code, (m_flags & ShowAlerts) != 0);
+    endWalk();
 }
 
 bool QZYVPathCollector::appendPath(const QString &path)

@@ -38,6 +38,10 @@ public slots:
 protected:
     QZYVPathCollector(QObject *parent, QZYVFileFilter *filter, unsigned flags, const QString &key,
                       const QString &startPath);
+
+    // Starts a walk on text when it names an existing file; else reports it
+    // (with ShowAlerts) and ends the walk.
+    void loadExistingFile(const QString &text);
 };
 
 #endif // QZYVPATHCOLLECTOR_H

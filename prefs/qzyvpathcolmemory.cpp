@@ -5,8 +5,7 @@ QZYVPathColMemory::QZYVPathColMemory(QObject *parent, const QStringList &pattern
                                      const QString &key, const QString &startPath)
     : QZYVPathCollector(parent, patterns, titles, flags, key, startPath)
 {
-    m_workingPath = m_startPath;
-    m_savePath = m_workingPath;
+    QZYVPathSelector::updateItem(true);
 }
 
 int QZYVPathColMemory::pathCount()

@@ -7,6 +7,7 @@
 #include "app/qzyvapplication.h"
 #include "prefs/qzyvdialogprovider.h"
 
+#include <QComboBox>
 #include <QList>
 #include <QStringList>
 #include <QTextEdit>
@@ -138,5 +139,14 @@ public:
 private:
     QTextEdit m_view;
 };
+
+// The texts of a combo box's entries in order.
+inline QStringList items(const QComboBox &combo)
+{
+    QStringList list;
+    for (int i = 0; i < combo.count(); ++i)
+        list << combo.itemText(i);
+    return list;
+}
 
 #endif // PREFSTESTHELPERS_H

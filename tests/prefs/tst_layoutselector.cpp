@@ -21,14 +21,6 @@ const QString kPsNum = QStringLiteral(GW_TEST_DATA "/prefs/psnum.cha");
 const QString kWestern = QStringLiteral(GW_TEST_DATA "/prefs/western.cha");
 const QStringList kWesternLabels{"PC-West", "MAC-West", "PC-Greek"};
 
-QStringList items(const QComboBox &combo)
-{
-    QStringList list;
-    for (int i = 0; i < combo.count(); ++i)
-        list << combo.itemText(i);
-    return list;
-}
-
 } // namespace
 
 class TestLayoutSelector : public QObject

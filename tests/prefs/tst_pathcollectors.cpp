@@ -20,14 +20,6 @@ namespace {
 const QStringList kPatterns{"*.cha", "*.smf"};
 const QStringList kTitles{"Encoding", "SMF file"};
 
-QStringList items(const QComboBox &combo)
-{
-    QStringList list;
-    for (int i = 0; i < combo.count(); ++i)
-        list << combo.itemText(i);
-    return list;
-}
-
 } // namespace
 
 class TestPathCollectors : public QObject
