@@ -72,18 +72,21 @@ QMessageBox::StandardButton confirmOverwriteList(const QStringList &paths, QWidg
 
 bool askYesNo(const QString &text, const QString &title)
 {
-    return question(text, title, QT_TRANSLATE_NOOP("QZYVMessageBoxes", "yes or no question"), QMessageBox::Yes | QMessageBox::No)
+    return question(text, title, QT_TRANSLATE_NOOP("QZYVMessageBoxes", "yes or no question"),
+                    QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::Yes;
 }
 
 bool askOkCancel(const QString &text, const QString &title)
 {
-    return question(text, title, QT_TRANSLATE_NOOP("QZYVMessageBoxes", "ok or cancel question"), QMessageBox::Ok | QMessageBox::Cancel)
+    return question(text, title, QT_TRANSLATE_NOOP("QZYVMessageBoxes", "ok or cancel question"),
+                    QMessageBox::Ok | QMessageBox::Cancel)
         == QMessageBox::Ok;
 }
 
 QMessageBox::StandardButton askYesNoCancel(const QString &text, const QString &title)
 {
-    return question(text, title, QT_TRANSLATE_NOOP("QZYVMessageBoxes", "yes or no or cancel question"),
+    return question(text, title,
+                    QT_TRANSLATE_NOOP("QZYVMessageBoxes", "yes or no or cancel question"),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
 }

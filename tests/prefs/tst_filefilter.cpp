@@ -14,6 +14,8 @@ namespace {
 
 const QStringList kThree{"*.cha *.CHA", "*.smf", "*"};
 const QStringList kThreeTitles{"Encoding", "SMF file", "All files"};
+const QString kThreeFilter =
+    QStringLiteral("Encoding (*.cha *.CHA);;SMF file (*.smf);;All files (*)");
 
 } // namespace
 
@@ -49,12 +51,9 @@ void TestFileFilter::setFilters_data()
     QTest::addColumn<QString>("dialogFilter");
 
     QTest::newRow("empty") << QStringList() << QStringList{"x"} << 0 << -1 << "";
-    QTest::newRow("first") << kThree << kThreeTitles << 0 << 0
-                           << "Encoding (*.cha *.CHA);;SMF file (*.smf);;All files (*)";
-    QTest::newRow("negative-takes-last") << kThree << kThreeTitles << -1 << 2
-                                         << "Encoding (*.cha *.CHA);;SMF file (*.smf);;All files (*)";
-    QTest::newRow("too-large-takes-last") << kThree << kThreeTitles << 3 << 2
-                                          << "Encoding (*.cha *.CHA);;SMF file (*.smf);;All files (*)";
+    QTest::newRow("first") << kThree << kThreeTitles << 0 << 0 << kThreeFilter;
+    QTest::newRow("negative-takes-last") << kThree << kThreeTitles << -1 << 2 << kThreeFilter;
+    QTest::newRow("too-large-takes-last") << kThree << kThreeTitles << 3 << 2 << kThreeFilter;
     QTest::newRow("short-titles") << kThree << QStringList{"Encoding"} << 1 << 1
                                   << "Encoding (*.cha *.CHA);;Unknown (*.smf);;Unknown (*)";
 }
@@ -166,7 +165,8 @@ void TestFileFilter::mismatchAlertNamesTheFilter()
     QCOMPARE(dialogs.calls.size(), 1);
     QCOMPARE(dialogs.calls[0].title, QStringLiteral("Path Name Filter Alert"));
     QCOMPARE(dialogs.calls[0].text,
-             QStringLiteral("Path name \"a/font\" does not match filter \"Encoding (*.cha *.CHA)\"."));
+             QStringLiteral("Path name \"a/font\" does not match filter "
+                            "\"Encoding (*.cha *.CHA)\"."));
 }
 
 void TestFileFilter::adaptPathToFilter_data()

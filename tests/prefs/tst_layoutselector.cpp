@@ -209,7 +209,8 @@ void TestLayoutSelector::chooserOnComboBrowsesSeveral()
     QCOMPARE(dialogs.calls.size(), 1);
     QCOMPARE(dialogs.calls[0].kind, QStringLiteral("openMany"));
     QCOMPARE(dialogs.calls[0].text, kPsNum);
-    QCOMPARE(dialogs.calls[0].filter, QStringLiteral("ZYV++ encoding files (*.cha);;All files (*)"));
+    QCOMPARE(dialogs.calls[0].filter,
+             QStringLiteral("ZYV++ encoding files (*.cha);;All files (*)"));
     QCOMPARE(items(paths), (QStringList{kPsNum, kWestern}));
     QCOMPARE(paths.currentIndex(), 1);
     QCOMPARE(chooser.chaPath(), kWestern);
@@ -255,7 +256,8 @@ void TestLayoutSelector::settingsRoundTrip()
     QCOMPARE(settingsStore.value(key + "/class").toString(), QStringLiteral("QZYVLayoutSelector"));
     QCOMPARE(settingsStore.value(key + "/chapath").toString(), kWestern);
     QCOMPARE(settingsStore.value(key + "/codekey").toString(), QStringLiteral("QDNumLat1"));
-    QCOMPARE(settingsStore.value(key + "/chasel/class").toString(), QStringLiteral("QZYVPathColEdit"));
+    QCOMPARE(settingsStore.value(key + "/chasel/class").toString(),
+             QStringLiteral("QZYVPathColEdit"));
     QCOMPARE(settingsStore.value(key + "/chasel/paths").toStringList(), QStringList{kWestern});
     QCOMPARE(settingsStore.value(key + "/chasel/filter/class").toString(),
              QStringLiteral("QZYVFileFilter"));

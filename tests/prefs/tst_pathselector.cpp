@@ -162,12 +162,16 @@ void TestPathSelector::checkedPath_data()
 
     QTest::newRow("file") << 0u << "file.cha" << "=" << "";
     QTest::newRow("missing-file-may-be-new") << 0u << "new.cha" << "=" << "";
-    QTest::newRow("folder-as-file") << 0x200u << "folder" << "" << "\"%1\" is a folder but should be a file";
+    QTest::newRow("folder-as-file") << 0x200u << "folder" << ""
+        << "\"%1\" is a folder but should be a file";
     QTest::newRow("folder-wanted") << 0x004u << "folder" << "=" << "";
     QTest::newRow("folder-slash-cut") << 0x004u << "folder/" << "-" << "";
-    QTest::newRow("file-as-folder") << 0x204u << "file.cha" << "" << "\"%1\" is a file but should be a folder";
-    QTest::newRow("several-need-folder") << 0x201u << "file.cha" << "" << "\"%1\" is a file but should be a folder";
-    QTest::newRow("several-need-existing") << 0x201u << "nowhere" << "" << "folder \"%1\" does not exist";
+    QTest::newRow("file-as-folder") << 0x204u << "file.cha" << ""
+        << "\"%1\" is a file but should be a folder";
+    QTest::newRow("several-need-folder") << 0x201u << "file.cha" << ""
+        << "\"%1\" is a file but should be a folder";
+    QTest::newRow("several-need-existing") << 0x201u << "nowhere" << ""
+        << "folder \"%1\" does not exist";
     QTest::newRow("all-entries-folder") << 0x002u << "folder" << "=" << "";
     QTest::newRow("quiet-without-0x200") << 0x001u << "nowhere" << "" << "";
     QTest::newRow("empty") << 0x201u << "" << "" << "";
@@ -398,7 +402,8 @@ void TestPathSelector::ownedFilterAndSettings()
     QVERIFY(!own); // went with its selector
     QCOMPARE(settingsStore.value(key + "/class").toString(), QStringLiteral("QZYVPathSelStandard"));
     QCOMPARE(settingsStore.value(key + "/startpath").toString(), QStringLiteral("p/a"));
-    QCOMPARE(settingsStore.value(key + "/filter/class").toString(), QStringLiteral("QZYVFileFilter"));
+    QCOMPARE(settingsStore.value(key + "/filter/class").toString(),
+             QStringLiteral("QZYVFileFilter"));
 
     QZYVPathSelStandard back(nullptr, kChaPatterns, kChaTitles, 0, key, QString());
     back.readSettings();
