@@ -476,29 +476,42 @@ void comparison::metrics()
     } else {
         m_out.s("\n");
         if (wa != wb)
-            m_out.f("        TotalWidth %d / %d\n", wa, wb);
+            m_out.s("        TotalWidth ").d(wa).s(" / ").d(wb).s("\n");
         if (ea != eb)
-            m_out.f("        Width %d / %d\n", as_int(ea), as_int(eb));
+            m_out.s("        Width ").d(as_int(ea)).s(" / ").d(as_int(eb)).s("\n");
         if (!extents)
-            m_out.f("        Xmin: %d %d Xmax %d %d Ymin %d %d Ymax %d %d\n",
-                    as_int(m_a.xmin), as_int(m_b.xmin), as_int(m_a.xmax), as_int(m_b.xmax),
-                    as_int(m_a.ymin), as_int(m_b.ymin), as_int(m_a.ymax), as_int(m_b.ymax));
+            m_out.s("        Xmin: ").d(as_int(m_a.xmin)).s(" ").d(as_int(m_b.xmin))
+                .s(" Xmax ").d(as_int(m_a.xmax)).s(" ").d(as_int(m_b.xmax))
+                .s(" Ymin ").d(as_int(m_a.ymin)).s(" ").d(as_int(m_b.ymin))
+                .s(" Ymax ").d(as_int(m_a.ymax)).s(" ").d(as_int(m_b.ymax)).s("\n");
     }
 }
+
+const char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
 // "%5d" into p; gives the end.
 inline char *put5(char *p, int v)
 {
-    if (v > -10000 && v < 100000) {  // fits the field: no variable-length copy
+    if (v > -10000 && v < 100000) {  // fits the field: two digits at a time
         char b[5] = {' ', ' ', ' ', ' ', ' '};
         unsigned u = v < 0 ? unsigned(-v) : unsigned(v);
-        int i = 4;
-        do {
-            b[i--] = char('0' + u % 10);
-            u /= 10;
-        } while (u != 0);
+        int i = 5;
+        while (u >= 100) {
+            i -= 2;
+            memcpy(b + i, kDigitPairs + 2 * (u % 100), 2);
+            u /= 100;
+        }
+        if (u >= 10) {
+            i -= 2;
+            memcpy(b + i, kDigitPairs + 2 * u, 2);
+        } else {
+            b[--i] = char('0' + u);
+        }
         if (v < 0)
-            b[i] = '-';
+            b[--i] = '-';
         memcpy(p, b, 5);
         return p + 5;
     }
@@ -587,7 +600,7 @@ void comparison::digitizations(const char *name)
         m_out.s(" digs to be checked (total: ").d(d.s->n).s(") of char ").s(name);
         m_out.s(" from ").s(d.from).s(" in ").s(d.in).s("\n");
         if (d.found != d.digs && m_mode != 3) {
-            m_out.f("        Digs unique in %s from %s\n", name, d.from);
+            m_out.s("        Digs unique in ").s(name).s(" from ").s(d.from).s("\n");
             for (int32_t j = 0; j < d.s->n; ++j)
                 if (d.s->found[j] == 0 && d.s->ignore[j] == 0)
                     point_line(*d.s, j, "        DigNum ").s(" \n");
@@ -673,14 +686,14 @@ void comparison::hints(const char *name)
     m_out.s("\n        Differences in hints:\n");
     hint_found_line(hf1, m_a.hint_count, name, m_a.path, m_b.path);
     if (m_mode != 3 && hf1 != m_a.hint_count) {
-        m_out.f("        Hints unique in %s from %s\n", name, m_a.path);
+        m_out.s("        Hints unique in ").s(name).s(" from ").s(m_a.path).s("\n");
         for (int32_t l = 0; l < m_a.hint_count; ++l)
             if (m_a.hint_found[l] == 0)
                 hint_line(m_a, l, " thickness ");
     }
     hint_found_line(hf2, m_b.hint_count, name, m_b.path, m_a.path);
     if (m_mode != 3 && hf2 != m_b.hint_count) {
-        m_out.f("        Hints unique in %s from %s\n", name, m_b.path);
+        m_out.s("        Hints unique in ").s(name).s(" from ").s(m_b.path).s("\n");
         for (int32_t l = 0; l < m_b.hint_count; ++l)
             if (m_b.hint_found[l] == 0)
                 hint_line(m_b, l, " Thickness ");
