@@ -29,16 +29,7 @@ protected:
     std::string file_with_chars(const char *name, int n, uint32_t seed = 1)
     {
         std::string p = path(name);
-        JJFile *f = nullptr;
-        EXPECT_EQ(jj_open(&f, p, JJ_OP_CREATE), 0);
-        std::mt19937 rng(seed);
-        for (int i = 1; i <= n; ++i) {
-            make_char(&f->work, (uint32_t)i, rng);
-            uint32_t num = (uint32_t)i;
-            EXPECT_EQ(JJCharRecordOp(JJ_REC_REPLACE, f, &f->work, &num), 0);
-        }
-        EXPECT_EQ(jj_op(&f, JJ_OP_SAVE), 0);
-        EXPECT_EQ(jj_op(&f, JJ_OP_CLOSE), 0);
+        write_sample_file(p, n, seed);
         return p;
     }
 

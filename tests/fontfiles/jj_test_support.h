@@ -381,7 +381,31 @@ inline void expect_same_char(const JJChar &want, const JJChar &got, const std::s
 }
 
 // rwsjjc wrappers.
-inline int32_t jj_open(JJFile **f, const std::string &path, int32_t op, int32_t memory = 0)
+inline int32_t jj_open(JJFile **f, const std::string &path, int32_t op, int32_t memory = 0);
+inline int32_t jj_op(JJFile **f, int32_t op);
+
+// A saved file of characters 1..n, each with a record of kind 22.
+inline void write_sample_file(const std::string &p, int n, uint32_t seed = 1)
+{
+    JJFile *f = nullptr;
+    ASSERT_EQ(jj_open(&f, p, JJ_OP_CREATE), 0);
+    std::mt19937 rng(seed);
+    for (int i = 1; i <= n; ++i) {
+        make_char(&f->work, (uint32_t)i, rng);
+        JJRecordKind &k = f->work.records[21];
+        if (!k.count) {
+            k.data = static_cast<uint16_t *>(std::calloc(4, 2));
+            k.count = 1;
+            k.capacity = 1;
+        }
+        uint32_t num = (uint32_t)i;
+        ASSERT_EQ(JJCharRecordOp(JJ_REC_REPLACE, f, &f->work, &num), 0);
+    }
+    ASSERT_EQ(jj_op(&f, JJ_OP_SAVE), 0);
+    ASSERT_EQ(jj_op(&f, JJ_OP_CLOSE), 0);
+}
+
+inline int32_t jj_open(JJFile **f, const std::string &path, int32_t op, int32_t memory)
 {
     int32_t st = -1;
     rwsjjc(&op, f, path.c_str(), &memory, &st);
