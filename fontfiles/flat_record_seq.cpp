@@ -89,8 +89,13 @@ int32_t FlatRecordPositionOf(int32_t reference, const void *buffer, rws_record_s
     return FlatRecordSeek(FLAT_BY_REFERENCE, &key, &buffer, &size) ? -1 : key;
 }
 
-int32_t FlatRecordUnpackAt(rws_char *obj, int32_t mode, int32_t key, const void *buffer,
-                           rws_record_size_t *size)
+namespace {
+
+// Seeks the record and runs the reader on it; *size becomes the offset in
+// the buffer of what the reader consumed (0 on failure).
+template <typename Reader>
+int32_t at_record(int32_t mode, int32_t key, const void *buffer, rws_record_size_t *size,
+                  Reader read)
 {
     if (!buffer || !size)
         return RWS_BAD_RECORD;
@@ -98,23 +103,27 @@ int32_t FlatRecordUnpackAt(rws_char *obj, int32_t mode, int32_t key, const void 
     rws_record_size_t left = *size;
     int32_t st = FlatRecordSeek(mode, &key, &p, &left);
     if (!st)
-        st = rws_char_from_record(obj, p, &left);
+        st = read(p, &left);
     *size = st ? 0 : (rws_record_size_t)(bytes(p) - bytes(buffer)) + left;
     return st;
+}
+
+}  // namespace
+
+int32_t FlatRecordUnpackAt(rws_char *obj, int32_t mode, int32_t key, const void *buffer,
+                           rws_record_size_t *size)
+{
+    return at_record(mode, key, buffer, size, [obj](const void *p, rws_record_size_t *left) {
+        return rws_char_from_record(obj, p, left);
+    });
 }
 
 int32_t FlatRecordInfoAt(int32_t *count, uint32_t *flags, int32_t *reference, int32_t *units,
                          double *width, double *lsb, double *vertical_advance, double *tsb,
                          int32_t mode, int32_t key, const void *buffer, rws_record_size_t *size)
 {
-    if (!buffer || !size)
-        return RWS_BAD_RECORD;
-    const void *p = buffer;
-    rws_record_size_t left = *size;
-    int32_t st = FlatRecordSeek(mode, &key, &p, &left);
-    if (!st)
-        st = rws_char_record_info(count, flags, reference, units, width, lsb, vertical_advance,
-                                  tsb, nullptr, nullptr, nullptr, p, &left);
-    *size = st ? 0 : (rws_record_size_t)(bytes(p) - bytes(buffer)) + left;
-    return st;
+    return at_record(mode, key, buffer, size, [&](const void *p, rws_record_size_t *left) {
+        return rws_char_record_info(count, flags, reference, units, width, lsb,
+                                    vertical_advance, tsb, nullptr, nullptr, nullptr, p, left);
+    });
 }

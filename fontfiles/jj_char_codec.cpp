@@ -12,55 +12,24 @@ namespace {
 
 const uint16_t kNoRef = 65535;
 
-// Nearest integer, halves away from zero, kept inside 32 bits.
-int32_t round_half_away(double v)
-{
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return 2147483647;
-    if (v <= -2147483648.0)
-        return (int32_t)-2147483647 - 1;
-    return (int32_t)std::lround(v);
-}
-
 int16_t word16(double v)
 {
-    return (int16_t)round_half_away(v);
+    return (int16_t)JJRoundHalfAway(v);
 }
 
-int16_t sign_x(int16_t type)
+bool negative_x(int16_t type)
 {
-    return type == 12 || type == 13 ? -1 : 1;
+    return type == 12 || type == 13;
 }
 
-int16_t sign_y(int16_t type)
+bool negative_y(int16_t type)
 {
-    return type == 13 || type == 15 ? -1 : 1;
-}
-
-int16_t type_of(int16_t sx, int16_t sy)
-{
-    if (sx < 0 && sy < 0)
-        return 13;
-    if (sx < 0)
-        return 12;
-    if (sy < 0)
-        return 15;
-    return 14;
+    return type == 13 || type == 15;
 }
 
 int32_t magnitude(int16_t v)
 {
     return v < 0 ? -(int32_t)v : v;
-}
-
-int16_t coded(double v, int16_t sign)
-{
-    int32_t m = round_half_away(v);
-    if (m > 32767)
-        m = 32767;
-    return (int16_t)(sign * m);
 }
 
 bool grow_kind(JJRecordKind *k, uint32_t count)
@@ -193,8 +162,8 @@ void normalise(JJChar *ch, int32_t n)
     float *x = ch->points.x, *y = ch->points.y;
     float xmin = ch->xmax, xmax = ch->xmin, ymin = ch->ymax, ymax = ch->ymin;
     for (int32_t i = 0; i < n; ++i) {
-        x[i] = (float)round_half_away(x[i]);
-        y[i] = (float)round_half_away(y[i]);
+        x[i] = (float)JJRoundHalfAway(x[i]);
+        y[i] = (float)JJRoundHalfAway(y[i]);
         if (x[i] < xmin)
             xmin = x[i];
         if (x[i] > xmax)
@@ -219,6 +188,36 @@ void normalise(JJChar *ch, int32_t n)
 }
 
 }  // namespace
+
+int32_t JJRoundHalfAway(double v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483647.0)
+        return 2147483647;
+    if (v <= -2147483648.0)
+        return (int32_t)-2147483647 - 1;
+    return (int32_t)std::lround(v);
+}
+
+int16_t JJPointWord(double v, bool negative)
+{
+    int32_t m = JJRoundHalfAway(v);
+    if (m > 32767)
+        m = 32767;
+    if (m < -32767)
+        m = -32767;
+    return (int16_t)(negative ? -m : m);
+}
+
+int16_t JJPointTypeOf(int16_t sx, int16_t sy)
+{
+    if (sx < 0 && sy < 0)
+        return 13;
+    if (sx < 0)
+        return 12;
+    return sy < 0 ? 15 : 14;
+}
 
 int32_t JJFindOrAddPair(JJWordArrays *w, int16_t first, int16_t second, uint16_t *index)
 {
@@ -352,7 +351,7 @@ int32_t JJDecodeChar(JJFile *f, JJChar *ch)
     for (int32_t i = 0; i < n; ++i) {
         int16_t sx = (int16_t)JJRead16(f, pp.data + 4 + 4 * i);
         int16_t sy = (int16_t)JJRead16(f, pp.data + 6 + 4 * i);
-        ch->points.types[i] = type_of(sx, sy);
+        ch->points.types[i] = JJPointTypeOf(sx, sy);
         ch->points.x[i] = (float)((magnitude(sx) + X0 - 1) * (double)S);
         ch->points.y[i] = (float)((magnitude(sy) + Y0 - 1) * (double)S);
     }
@@ -424,8 +423,8 @@ int32_t JJEncodeChar(JJChar *ch, JJFile *f)
     const int32_t X0 = words[2], Y0 = words[4];
     for (int32_t i = 0; i < n; ++i) {
         int16_t t = ch->points.types[i];
-        o = f->put16((uint16_t)coded((double)ch->points.x[i] / S - X0 + 1, sign_x(t)), o);
-        o = f->put16((uint16_t)coded((double)ch->points.y[i] / S - Y0 + 1, sign_y(t)), o);
+        o = f->put16((uint16_t)JJPointWord((double)ch->points.x[i] / S - X0 + 1, negative_x(t)), o);
+        o = f->put16((uint16_t)JJPointWord((double)ch->points.y[i] / S - Y0 + 1, negative_y(t)), o);
     }
     pp.length = 4u * n + 4;
     return 0;

@@ -15,6 +15,14 @@ int32_t JJFindOrAddPair(JJWordArrays *arrays, int16_t first, int16_t second, uin
 // dropped.  0 or 17.
 int32_t JJCopyRecords(const JJChar *source, JJRecordKind *target, JJWordArrays *target_words);
 
+// Nearest integer, halves away from zero, kept inside 32 bits.
+int32_t JJRoundHalfAway(double v);
+// A point word of the point part: the magnitude to the nearest integer, at
+// most 32767, negated when the sign carries the point type.
+int16_t JJPointWord(double magnitude, bool negative);
+// Point type from the signs of a stored point's two words.
+int16_t JJPointTypeOf(int16_t sx, int16_t sy);
+
 // Scale S of a character: values / S fit a signed 16-bit word.
 uint16_t JJCharScale(const JJChar *ch);
 

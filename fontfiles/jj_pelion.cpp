@@ -17,17 +17,6 @@
 
 namespace {
 
-int32_t round_half_away(double v)
-{
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483647.0)
-        return 2147483647;
-    if (v <= -2147483648.0)
-        return (int32_t)-2147483647 - 1;
-    return (int32_t)std::lround(v);
-}
-
 int32_t directory_words(const int16_t *d)
 {
     return (int32_t)d[0] * 2048 + d[1];
@@ -37,25 +26,6 @@ void put_split(int16_t *d, int32_t v)
 {
     d[0] = (int16_t)(v / 2048);
     d[1] = (int16_t)(v % 2048);
-}
-
-int16_t type_of(int16_t sx, int16_t sy)
-{
-    if (sx < 0 && sy < 0)
-        return 13;
-    if (sx < 0)
-        return 12;
-    return sy < 0 ? 15 : 14;
-}
-
-int16_t coded(double v, bool negative)
-{
-    int32_t m = round_half_away(v);
-    if (m > 32767)
-        m = 32767;
-    if (m < -32767)
-        m = -32767;
-    return (int16_t)(negative ? -m : m);
 }
 
 struct Box {
@@ -117,8 +87,8 @@ int32_t encode(JJFile *f, uint32_t number, float *hv, const int16_t *dir, int32_
     o = f->put32(4u * n + 4, pp.data);
     for (int32_t i = 0; i < n; ++i) {
         int16_t t = types[i];
-        o = f->put16((uint16_t)coded((double)x[i] / S + 1, t == 12 || t == 13), o);
-        o = f->put16((uint16_t)coded(((double)y[i] - hv[14]) / S + 1, t == 13 || t == 15), o);
+        o = f->put16((uint16_t)JJPointWord((double)x[i] / S + 1, t == 12 || t == 13), o);
+        o = f->put16((uint16_t)JJPointWord(((double)y[i] - hv[14]) / S + 1, t == 13 || t == 15), o);
     }
     pp.length = 4u * n + 4;
 
@@ -149,7 +119,7 @@ int32_t encode(JJFile *f, uint32_t number, float *hv, const int16_t *dir, int32_
     o = f->put16(0, o);
     o = f->put32((uint32_t)n, o);
     for (int idx : {8, 9, 12, 13, 14, 15})
-        o = f->put16((uint16_t)(int16_t)round_half_away((double)hv[idx] / S), o);
+        o = f->put16((uint16_t)(int16_t)JJRoundHalfAway((double)hv[idx] / S), o);
     f->put16((uint16_t)S, o);
     hp.length = f->header_size;
     return 0;
@@ -206,8 +176,8 @@ int32_t read_char(int32_t op, JJFile *f, int32_t *number, float *hv, int16_t *di
     if (f->open_mode == JJ_MODE_READ_ONLY || n <= 0)
         return 0;
     Box b = points_box(n, x, y);
-    if (b.xmin == round_half_away(hv[12]) && b.xmax == round_half_away(hv[13]) &&
-        b.ymin == round_half_away(hv[14]) && b.ymax == round_half_away(hv[15]))
+    if (b.xmin == JJRoundHalfAway(hv[12]) && b.xmax == JJRoundHalfAway(hv[13]) &&
+        b.ymin == JJRoundHalfAway(hv[14]) && b.ymax == JJRoundHalfAway(hv[15]))
         return 0;
     return repair_box(f, *number, b, hv, dir, dir_cap, x, y, types, point_cap);
 }
@@ -276,7 +246,7 @@ int32_t VQtoJJ(JJFile *f, float *hv, int16_t *dir, int32_t dir_cap, float *x, fl
     for (int64_t i = 0; i < n; ++i) {
         int16_t sx = (int16_t)JJRead16(f, pp.data + 4 + 4 * i);
         int16_t sy = (int16_t)JJRead16(f, pp.data + 6 + 4 * i);
-        types[i] = type_of(sx, sy);
+        types[i] = JJPointTypeOf(sx, sy);
         x[i] = (float)((std::abs((int32_t)sx) + X0 - 1) * (double)S);
         y[i] = (float)((std::abs((int32_t)sy) + Y0 - 1) * (double)S);
     }
