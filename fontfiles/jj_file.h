@@ -259,7 +259,7 @@ void JJFreeFinfItems(JJFile *f);
 int32_t JJReadPairTables(JJFile *f);
 int32_t JJBuildPairTables(JJFile *f);
 
-// Part buffers.
+// Character part buffers.
 void JJClearPartBuffers(JJPartBuffers *b);
 void JJFreePartBuffers(JJPartBuffers *b);
 // Grows a part to at least n bytes; 0 or 17.
