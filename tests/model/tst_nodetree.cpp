@@ -178,7 +178,7 @@ void TestNodeTree::transactionErrors()
     QCOMPARE(err.text(), expected);
     if (action == 6)
         node->record->finishUpdate(true);
-    if (action == 3)
+    if (action == 0 || action == 3)
         r.finishUpdate(true);
     if (action == 7) {
         QVERIFY(oa.record);  // removed, not destroyed
