@@ -90,14 +90,16 @@ bool QZYVff::moveValue(void *target, QZYVffValue *node, int size)
         const uint16_t w = uint16_t(value);
         std::memcpy(out, &w, 2);
     } else if (wide) {
-        const int64_t v = node->validator->isSignedType() ? int64_t(value) : int64_t(uint32_t(value));
+        const int64_t v =
+            node->validator->isSignedType() ? int64_t(value) : int64_t(uint32_t(value));
         std::memcpy(out, &v, 8);
     } else if (type >= 12 && type <= 17) {
         std::memcpy(out, &value, 4);
     } else if (type == QZYVValidator::Real32) {
         const double r = node->real;
         // Beyond the float range the conversion is undefined: keep its sign.
-        const float f = std::fabs(r) > double(FLT_MAX) ? (r > 0 ? HUGE_VALF : -HUGE_VALF) : float(r);
+        const float f =
+            std::fabs(r) > double(FLT_MAX) ? (r > 0 ? HUGE_VALF : -HUGE_VALF) : float(r);
         std::memcpy(out, &f, 4);
     } else if (type == QZYVValidator::Real64) {
         std::memcpy(out, &node->real, 8);

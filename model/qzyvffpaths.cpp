@@ -46,6 +46,14 @@ QByteArray withoutIndices(const QByteArray &path, bool all)
     return out;
 }
 
+// Two nulls match, one null matches nothing.
+bool nullSafeMatch(const char *a, const char *b, bool allIndices)
+{
+    if (!a || !b)
+        return !a && !b;
+    return withoutIndices(QByteArray(a), allIndices) == withoutIndices(QByteArray(b), allIndices);
+}
+
 } // namespace
 
 int scanText(const char *text, const char *format, ...)
@@ -223,9 +231,7 @@ bool pathsMatch(const QByteArray &a, const QByteArray &b)
 
 bool pathsMatch(const char *a, const char *b)
 {
-    if (!a || !b)
-        return !a && !b;
-    return pathsMatch(QByteArray(a), QByteArray(b));
+    return nullSafeMatch(a, b, false);
 }
 
 bool pathsMatchNoIndex(const QByteArray &a, const QByteArray &b)
@@ -235,9 +241,7 @@ bool pathsMatchNoIndex(const QByteArray &a, const QByteArray &b)
 
 bool pathsMatchNoIndex(const char *a, const char *b)
 {
-    if (!a || !b)
-        return !a && !b;
-    return pathsMatchNoIndex(QByteArray(a), QByteArray(b));
+    return nullSafeMatch(a, b, true);
 }
 
 bool isPrefixOf(const char *a, const char *b)

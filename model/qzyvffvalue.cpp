@@ -126,7 +126,8 @@ void QZYVffValue::assignText(const QString &s)
         if (ok)
             assignInteger(v);
         else
-            reportError(tr("[ERROR] Node \"%1\" invalid date/time string \"%2\".").arg(pathText(), s));
+            reportError(
+                tr("[ERROR] Node \"%1\" invalid date/time string \"%2\".").arg(pathText(), s));
         break;
     }
     case QZYVValidator::Real32:
@@ -135,8 +136,8 @@ void QZYVffValue::assignText(const QString &s)
         if (ok)
             assignReal(v);
         else
-            reportError(
-                tr("[ERROR] Node \"%1\" invalid floating point number format \"%2\".").arg(pathText(), s));
+            reportError(tr("[ERROR] Node \"%1\" invalid floating point number format \"%2\".")
+                            .arg(pathText(), s));
         break;
     }
     default: {
@@ -144,8 +145,8 @@ void QZYVffValue::assignText(const QString &s)
         if (ok)
             assignInteger(v);
         else
-            reportError(
-                tr("[ERROR] Node \"%1\" invalid integer number format \"%2\".").arg(pathText(), s));
+            reportError(tr("[ERROR] Node \"%1\" invalid integer number format \"%2\".")
+                            .arg(pathText(), s));
         break;
     }
     }

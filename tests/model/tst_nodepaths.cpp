@@ -240,7 +240,8 @@ void TestNodePaths::stripAllIndicesTraces()
     QByteArray p("/glyphs#3/contours#1/x");
     StreamCapture out(stdout);
     stripAllIndices(p);
-    QCOMPARE(out.text(), QByteArray("stripAllIndices(/glyphs#3/contours#1/x) -> /glyphs/contours/x\n"));
+    QCOMPARE(out.text(),
+             QByteArray("stripAllIndices(/glyphs#3/contours#1/x) -> /glyphs/contours/x\n"));
     QCOMPARE(p, QByteArray("/glyphs/contours/x"));
 }
 

@@ -103,7 +103,7 @@ void TestValueNode::assignmentsKeepFormsAgreeing_data()
     QTest::newRow("3 below range") << 3 << false << "1" << "int" << "-129" << "1" << 1 << 0.0
                                    << range.arg(-129).arg(-128).arg(127);
     QTest::newRow("3 hex below range") << 3 << true << "1" << "int" << "-200" << "0x01" << 1 << 0.0
-                                       << "[ERROR] Node \"/v\" value 0xffffffffffffff38 out of range (0x80 - 0x7f).";
+        << "[ERROR] Node \"/v\" value 0xffffffffffffff38 out of range (0x80 - 0x7f).";
     QTest::newRow("10 decimal -1") << 10 << false << "1" << "int" << "-1" << "1" << 1 << 0.0
                                    << range.arg(4294967295u).arg(0).arg(65535);
     QTest::newRow("6 hex -1") << 6 << true << "0" << "int" << "-1" << "0xffff" << -1 << 0.0 << "";
@@ -117,11 +117,11 @@ void TestValueNode::assignmentsKeepFormsAgreeing_data()
                                          << 2.5 << range.arg(5).arg(2147483648u).arg(2147483647);
     QTest::newRow("19 real") << 19 << false << "0" << "real" << "1.5" << "1.5" << 0 << 1.5 << "";
     QTest::newRow("18 beyond float") << 18 << false << "2" << "real" << "1e39" << "2" << 0 << 2.0
-                                     << "[ERROR] Node \"/v\" floating point value 1e+39 out of range.";
+        << "[ERROR] Node \"/v\" floating point value 1e+39 out of range.";
     QTest::newRow("13 takes no real") << 13 << false << "4" << "real" << "1.5" << "4" << 4 << 0.0
-                                      << "[ERROR] Node \"/v\" floating point value 1.5 out of range.";
+        << "[ERROR] Node \"/v\" floating point value 1.5 out of range.";
     QTest::newRow("18 text abc") << 18 << false << "2" << "text" << "abc" << "2" << 0 << 2.0
-                                 << "[ERROR] Node \"/v\" invalid floating point number format \"abc\".";
+        << "[ERROR] Node \"/v\" invalid floating point number format \"abc\".";
     QTest::newRow("19 text") << 19 << false << "2" << "text" << "-0.25" << "-0.25" << 0 << -0.25
                              << "";
     QTest::newRow("13 text xyz") << 13 << false << "4" << "text" << "xyz" << "4" << 4 << 0.0
@@ -137,11 +137,12 @@ void TestValueNode::assignmentsKeepFormsAgreeing_data()
                                  << 0x68656164 << 0.0 << "";
     QTest::newRow("2 text too long") << 2 << false << "ab" << "text" << "abcdef" << "'ab  '" << 0
                                      << 0.0
-                                     << "[ERROR] Node \"/v\" string \"abcdef\" has more than 4 characters.";
+        << "[ERROR] Node \"/v\" string \"abcdef\" has more than 4 characters.";
     QTest::newRow("2 text quoted") << 2 << false << "" << "text" << "'xyz'" << "'xyz '" << 0 << 0.0
                                    << "";
     QTest::newRow("2 data ab") << 2 << false << "" << "data" << "ab" << "'ab  '" << 0 << 0.0 << "";
-    QTest::newRow("2 data cut at zero") << 2 << false << "" << "data" << QString::fromLatin1("a\0b", 3)
+    QTest::newRow("2 data cut at zero") << 2 << false << "" << "data"
+                                        << QString::fromLatin1("a\0b", 3)
                                         << "'a   '" << 0 << 0.0 << "";
     QTest::newRow("16 date text") << 16 << false << "2082844800" << "text" << "noon" << date0
                                   << kDate1970 << 0.0
@@ -152,7 +153,8 @@ void TestValueNode::assignmentsKeepFormsAgreeing_data()
     QTest::newRow("16 made invalid resets to minimum")
         << 16 << false << "0" << "none" << "" << date0 << kDate1970 << 0.0
         << range.arg(0).arg(2082844800u).arg(4294967294u);
-    QTest::newRow("1 text") << 1 << false << "" << "text" << "Grüße" << "Grüße" << 0 << 0.0 << "";
+    QTest::newRow("1 text") << 1 << false << "" << "text" << "Grüße" << "Grüße" << 0 << 0.0
+                            << "";
     QTest::newRow("1 numeric text") << 1 << false << "" << "text" << "42" << "42" << 0 << 0.0 << "";
 }
 
@@ -240,7 +242,8 @@ void TestValueNode::hexDisplayDropsNoneBits()
     // -1 is no longer accepted: reported, and the minimum takes its place.
     QCOMPARE(v->text(), QStringLiteral("0x0000"));
     QCOMPARE(capture.lines(),
-             QStringList("[ERROR] Node \"/v\" value 0xffffffffffffffff out of range (0x0000 - 0xffff)."));
+             QStringList(
+                 "[ERROR] Node \"/v\" value 0xffffffffffffffff out of range (0x0000 - 0xffff)."));
     QCOMPARE(v->setHexDisplay(false), 1);
     QCOMPARE(v->text(), QStringLiteral("0"));
 }
