@@ -11,6 +11,15 @@
 
 namespace {
 
+// A text the validator would not accept as a single-precision value (too
+// large, infinite, not a number) leaves the tolerance as it was.
+void takeTolerance(float &tolerance, const QZYVValidator *real, const QLineEdit *edit)
+{
+    const double value = real->toReal(edit->text(), nullptr);
+    if (real->isRealInRange(value))
+        tolerance = float(value);
+}
+
 void setFlag(int &flags, int bit, const QCheckBox *box)
 {
     if (box->isChecked())
@@ -70,9 +79,9 @@ void QZYVFileSettingsFields::store(QZYVFileSettings &prefs) const
         // From the record's own options: the page has no control for their
         // flags word, which must survive.
         rwb_ocp ocp = prefs.ocp;
-        ocp.tol = float(real->toReal(tolerance->text(), nullptr));
-        ocp.tdo = float(real->toReal(doublePoint->text(), nullptr));
-        ocp.tex = float(real->toReal(extremePoint->text(), nullptr));
+        takeTolerance(ocp.tol, real, tolerance);
+        takeTolerance(ocp.tdo, real, doublePoint);
+        takeTolerance(ocp.tex, real, extremePoint);
         if (rwb_ocp_compare(&ocp, &prefs.ocp) != 0)
             prefs.ocp = ocp;
     }

@@ -99,6 +99,8 @@ private slots:
     void intervalStored_data();
     void intervalStored();
     void conversionKeepsFlagsWord();
+    void toleranceOutOfRange_data();
+    void toleranceOutOfRange();
     void emptyPathClearsChooser();
     void buttonsDriveChooser();
 };
@@ -292,6 +294,32 @@ void TestFileSettingsPages::conversionKeepsFlagsWord()
         QCOMPARE(record.ocp.tdo, 1.0f);
         QCOMPARE(record.ocp.tex, 0.0f);
     }
+}
+
+void TestFileSettingsPages::toleranceOutOfRange_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<float>("stored");
+
+    QTest::newRow("in-range") << "1e38" << 1e38f;
+    QTest::newRow("beyond-single") << "1e39" << 15.0f;
+    QTest::newRow("negative-beyond") << "-1e39" << 15.0f;
+    QTest::newRow("infinite") << "inf" << 15.0f;
+    QTest::newRow("not-a-number") << "nan" << 15.0f;
+}
+
+void TestFileSettingsPages::toleranceOutOfRange()
+{
+    QFETCH(QString, typed);
+    QFETCH(float, stored);
+
+    Page page = makePage(QStringLiteral("QZYVConversionSettingsSetup"));
+    QZYVFileSettings record;
+    page.load(record);
+    page.setEdit("m_ocp_tol_edit", typed);
+    page.store(record);
+    QCOMPARE(record.ocp.tol, stored);
+    QCOMPARE(record.ocp.tdo, 1.0f);
 }
 
 void TestFileSettingsPages::emptyPathClearsChooser()
