@@ -1,9 +1,17 @@
 #include "prefs/qzyvtoolbox.h"
 
+#include "app/qzyvactiongroup.h"
+#include "app/qzyvdisplay.h"
+#include "prefs/qzyvglyphedituisettingsobject.h"
+
 #include <QAction>
 #include <QActionEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QToolButton>
+
+#include <climits>
+#include <cstdio>
 
 
 QZYVToolBox::QZYVToolBox(QWidget *parent, Qt::WindowFlags flags)
@@ -114,6 +122,7 @@ void QZYVToolBox::actionEvent(QActionEvent *event)
     QAction *action = event->action();
     if (event->type() == QEvent::ActionAdded) {
         connect(action, &QAction::toggled, this, &QZYVToolBox::updateWidget);
+        connect(action, &QAction::triggered, this, &QZYVToolBox::makeToolboxVisible);
     } else if (event->type() == QEvent::ActionRemoved) {
         auto it = m_panels.find(action);
         if (it != m_panels.end()) {
@@ -125,6 +134,7 @@ void QZYVToolBox::actionEvent(QActionEvent *event)
         }
         delete m_viewActions.take(action);
         disconnect(action, &QAction::toggled, this, &QZYVToolBox::updateWidget);
+        disconnect(action, &QAction::triggered, this, &QZYVToolBox::makeToolboxVisible);
     } else {
         return;
     }
@@ -153,18 +163,27 @@ void QZYVToolBox::updateWidget()
     m_function_label->setText(selected ? selected->iconText() : tr("- no tool selected -"));
 }
 
-int QZYVToolBox::iconSize()
+void QZYVToolBox::makeToolboxVisible(bool bshow)
 {
-    // Default tool-box icon size of the glyph-editor display settings.
-    return 32;
+    if (bshow)
+        QZYVDisplay::showParentDock(this);
+}
+
+int QZYVToolBox::columnCount(int iconSize)
+{
+    // Wide in 64 bits: a stored size may be anything.
+    const qint64 columns = 18 - 5 * qint64(iconSize) / 14;
+    return int(qBound<qint64>(1, columns, INT_MAX));
 }
 
 void QZYVToolBox::onGuiSettingsChanged()
 {
-    const int s = iconSize();
-    int columns = 18 - (5 * s / 14);
-    if (columns < 1)
-        columns = 1;
+    if (!uiSettingsInstance.loaded) {
+        bool iconChanged = false, markChanged = false;
+        uiSettingsInstance.reloadPrefs(iconChanged, markChanged);
+    }
+    const int s = uiSettingsInstance.prefs.IconSize;
+    const int columns = columnCount(s);
     for (int r = 0; r < m_select_layout->rowCount(); ++r) {
         for (int c = 0; c < m_select_layout->columnCount(); ++c) {
             QLayoutItem *item = m_select_layout->itemAtPosition(r, c);
@@ -194,8 +213,16 @@ void QZYVToolBox::onActionVisibilityChanged(bool bvisible)
 {
     if (m_busy)
         return;
+    if (QGuiApplication::keyboardModifiers() & Qt::ShiftModifier) {
+        // Shift: all tools on, or all but each group's default tool off.
+        m_busy = true;
+        for (auto it = m_viewActions.cbegin(); it != m_viewActions.cend(); ++it) {
+            if (bvisible || !QZYVActionGroup::isDefaultAction(it.key()))
+                it.value()->setChecked(bvisible);
+        }
+    }
     onGuiSettingsChanged();
-    if (bvisible) {
+    if (bvisible && !m_busy) {
         for (auto it = m_viewActions.cbegin(); it != m_viewActions.cend(); ++it) {
             if (it.value() == sender()) {
                 it.key()->setChecked(true);
@@ -204,4 +231,27 @@ void QZYVToolBox::onActionVisibilityChanged(bool bvisible)
         }
     }
     m_busy = false;
+}
+
+void QZYVToolBox::dumpActions() const
+{
+    for (auto it = m_panels.cbegin(); it != m_panels.cend(); ++it) {
+        if (it.key())
+            std::printf(" %s\n", it.key()->text().toLatin1().constData());
+        else
+            std::printf(" <null>\n");
+    }
+    std::printf(" view actions:\n");
+    for (auto it = m_viewActions.cbegin(); it != m_viewActions.cend(); ++it)
+        std::printf("  %s [%s]\n", it.value()->text().toLatin1().constData(),
+                    it.value()->isChecked() ? "x" : " ");
+    std::fflush(stdout);
+}
+
+void QZYVToolBox::dumpToolVisibility() const
+{
+    const QVariantMap map = toolVisibility();
+    for (auto it = map.cbegin(); it != map.cend(); ++it)
+        std::printf(" \"%s\" = %d\n", it.key().toLatin1().constData(), it.value().toInt());
+    std::fflush(stdout);
 }

@@ -29,17 +29,24 @@ public:
     void setToolVisibility(const QVariantMap &visibility) override;
     bool isEmpty() const;
 
+    // Listings on standard output.
+    void dumpActions() const;
+    void dumpToolVisibility() const;
+
+    // Columns of the button grid for an icon size; never below one.
+    static int columnCount(int iconSize);
+
 protected:
     void actionEvent(QActionEvent *event) override;
 
 private slots:
     void updateWidget();
+    void makeToolboxVisible(bool bshow);
     void onGuiSettingsChanged();
     void onActionVisibilityChanged(bool bvisible);
 
 private:
     void updateViewAction(QAction *action);
-    static int iconSize();
 
     QMap<QAction *, QWidget *> m_panels;
     QMap<QAction *, QAction *> m_viewActions; // view actions owned here

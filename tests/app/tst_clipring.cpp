@@ -4,6 +4,7 @@
 #include "app/qzyvapplication.h"
 #include "app/qzyvclipboard.h"
 #include "app/qzyvclipring.h"
+#include "app/stdoutcapture.h"
 
 #include <QAction>
 #include <QSignalSpy>
@@ -15,23 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Captures what a function writes to standard output.
-QByteArray captureStdout(const std::function<void()> &fn)
-{
-    std::fflush(stdout);
-    QTemporaryFile tmp;
-    if (!tmp.open())
-        return QByteArray("<no temp file>");
-    const int saved = dup(1);
-    dup2(tmp.handle(), 1);
-    fn();
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
-    tmp.seek(0);
-    return tmp.readAll();
-}
 
 // Exposes the ring's indexes, which nothing in the program raises.
 class ProbeRing : public zyvring<int>

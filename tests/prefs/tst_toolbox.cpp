@@ -1,9 +1,18 @@
-// Tool box: the visibility map that the settings store saves and restores.
+// Tool box: the visibility map that the settings store saves and restores,
+// the button grid by icon size, panels, view actions with and without Shift,
+// the dock it lives in and its listings.
 #include "prefs/qzyvtoolbox.h"
 
+#include "app/qzyvactiongroup.h"
+#include "app/qzyvsettingsstore.h"
+#include "app/qzyvtestmain.h"
+#include "app/stdoutcapture.h"
+#include "prefs/qzyvglyphedituisettingsobject.h"
+
 #include <QAction>
+#include <QDockWidget>
+#include <QPointer>
 #include <QToolButton>
-#include <QtTest>
 
 namespace {
 
@@ -30,6 +39,23 @@ QList<QPoint> buttonCells(QZYVToolBox &box)
     return cells;
 }
 
+void setIconSize(int size)
+{
+    settingsStore.setValue(QStringLiteral("/tool/gedt/ui/IconSize"), size);
+    uiSettingsInstance.checkPrefs();
+}
+
+// Holds Shift for its lifetime, as the application sees the keyboard.
+class ShiftHeld
+{
+public:
+    explicit ShiftHeld(QWidget *w) : m_widget(w) { QTest::keyPress(w, Qt::Key_Shift, Qt::ShiftModifier); }
+    ~ShiftHeld() { QTest::keyRelease(m_widget, Qt::Key_Shift, Qt::NoModifier); }
+
+private:
+    QWidget *m_widget;
+};
+
 } // namespace
 
 class TestToolBox : public QObject
@@ -43,6 +69,17 @@ private slots:
     void setToolVisibility();
     void visibilityRoundTrip();
     void buttonsFillRows();
+    void columnCount_data();
+    void columnCount();
+    void gridFollowsIconSize_data();
+    void gridFollowsIconSize();
+    void panelReplacement();
+    void checkedToolShowsItsPanel();
+    void viewActionSelectsTool();
+    void shiftTogglesAllTools();
+    void removingActionDropsPanelAndView();
+    void triggerShowsDock();
+    void dumps();
 };
 
 void TestToolBox::newToolBoxShowsDefaultPanel()
@@ -132,5 +169,211 @@ void TestToolBox::buttonsFillRows()
     QCOMPARE(buttonCells(box), expected);
 }
 
-QTEST_MAIN(TestToolBox)
+void TestToolBox::columnCount_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("columns");
+
+    QTest::newRow("16") << 16 << 13;
+    QTest::newRow("32-default") << 32 << 7;
+    QTest::newRow("48") << 48 << 1;
+    QTest::newRow("50-last-by-the-rule") << 50 << 1;
+    QTest::newRow("51-rule-gives-0") << 51 << 1;
+    QTest::newRow("128") << 128 << 1;
+    QTest::newRow("int-max") << INT_MAX << 1;
+    QTest::newRow("0") << 0 << 18;
+    QTest::newRow("14") << 14 << 13;
+}
+
+void TestToolBox::columnCount()
+{
+    QFETCH(int, size);
+    QFETCH(int, columns);
+    QCOMPARE(QZYVToolBox::columnCount(size), columns);
+}
+
+void TestToolBox::gridFollowsIconSize_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("columns");
+
+    QTest::newRow("16-one-row") << 16 << 13;
+    QTest::newRow("48-one-column") << 48 << 1;
+    QTest::newRow("100-one-column") << 100 << 1;
+}
+
+void TestToolBox::gridFollowsIconSize()
+{
+    QFETCH(int, size);
+    QFETCH(int, columns);
+
+    setIconSize(size);
+    QZYVToolBox box;
+    addTools(box, {"1", "2", "3", "4", "5", "6", "7", "8"});
+    QList<QPoint> expected;
+    for (int n = 0; n < 8; ++n)
+        expected << QPoint(n % columns, n / columns);
+    QCOMPARE(buttonCells(box), expected);
+    QToolButton *button = qobject_cast<QToolButton *>(box.m_select_layout->itemAtPosition(0, 0)->widget());
+    QCOMPARE(button->iconSize(), QSize(size, size));
+    setIconSize(32);
+}
+
+void TestToolBox::panelReplacement()
+{
+    QZYVToolBox box;
+    QAction *tool = new QAction(QStringLiteral("Pen"), &box);
+    tool->setCheckable(true);
+    QPointer<QWidget> first = new QWidget;
+    box.setActionWidget(tool, first);
+    QVERIFY(box.actions().contains(tool));
+    QCOMPARE(box.actionWidget(tool), first.data());
+    QVERIFY(box.viewAction(tool));
+    const int pages = box.m_widget_stack->count();
+
+    // The same panel again changes nothing.
+    box.setActionWidget(tool, first);
+    QVERIFY(first);
+    QCOMPARE(box.m_widget_stack->count(), pages);
+
+    // A second panel replaces and deletes the first.
+    QPointer<QWidget> second = new QWidget;
+    box.setActionWidget(tool, second);
+    QVERIFY(!first);
+    QCOMPARE(box.actionWidget(tool), second.data());
+    QCOMPARE(box.m_widget_stack->count(), pages);
+    QCOMPARE(box.m_widget_stack->indexOf(second), pages - 1);
+
+    // No panel: the entry goes, the tool falls back to the default panel.
+    box.setActionWidget(tool, nullptr);
+    QVERIFY(!second);
+    QCOMPARE(box.actionWidget(tool), static_cast<QWidget *>(nullptr));
+    QCOMPARE(box.m_widget_stack->count(), pages - 1);
+    tool->setChecked(true);
+    QCOMPARE(box.m_widget_stack->currentWidget(), box.actionWidget(nullptr));
+}
+
+void TestToolBox::checkedToolShowsItsPanel()
+{
+    QZYVToolBox box;
+    QList<QAction *> tools = addTools(box, {"Pen", "Knife"});
+    tools[0]->setIconText(QStringLiteral("Pen tool"));
+    QWidget *panel = new QWidget;
+    box.setActionWidget(tools[0], panel);
+    tools[0]->setChecked(true);
+    QCOMPARE(box.m_widget_stack->currentWidget(), panel);
+    QCOMPARE(box.m_function_label->text(), QStringLiteral("Pen tool"));
+    tools[0]->setChecked(false);
+    tools[1]->setChecked(true); // no panel of its own
+    QCOMPARE(box.m_widget_stack->currentWidget(), box.actionWidget(nullptr));
+    QCOMPARE(box.m_function_label->text(), QStringLiteral("Knife"));
+}
+
+void TestToolBox::viewActionSelectsTool()
+{
+    QZYVToolBox box;
+    QList<QAction *> tools = addTools(box, {"Pen", "Knife", "Ruler"});
+    for (QAction *a : tools)
+        box.setActionWidget(a, nullptr); // gives each a view action
+    box.viewAction(tools[1])->setChecked(false);
+    QVERIFY(!tools[1]->isVisible());
+    QCOMPARE(buttonCells(box).size(), 2);
+    QVERIFY(!tools[1]->isChecked());
+
+    box.viewAction(tools[1])->setChecked(true);
+    QVERIFY(tools[1]->isVisible());
+    QVERIFY(tools[1]->isChecked());
+    QCOMPARE(box.m_function_label->text(), QStringLiteral("Knife"));
+    QCOMPARE(buttonCells(box).size(), 3);
+    // Only the shown tool, none of the others.
+    QVERIFY(!tools[0]->isVisible() || !tools[0]->isChecked());
+}
+
+void TestToolBox::shiftTogglesAllTools()
+{
+    QZYVToolBox box;
+    QList<QAction *> tools = addTools(box, {"Pen", "Knife", "Ruler", "Hand"});
+    QZYVActionGroup group(&box);
+    group.addAction(tools[0]);
+    group.addAction(tools[1]);
+    QZYVActionGroup::setDefaultAction(tools[1], false);
+    for (QAction *a : tools)
+        box.setActionWidget(a, nullptr);
+    box.show();
+
+    {
+        ShiftHeld shift(&box);
+        QVERIFY(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
+        box.viewAction(tools[2])->setChecked(false);
+    }
+    QList<bool> visible;
+    for (QAction *a : tools) {
+        visible << a->isVisible();
+        QCOMPARE(box.viewAction(a)->isChecked(), a->isVisible());
+    }
+    QCOMPARE(visible, (QList<bool>{false, true, false, false}));
+    QCOMPARE(buttonCells(box).size(), 1);
+
+    {
+        ShiftHeld shift(&box);
+        box.viewAction(tools[3])->setChecked(true);
+    }
+    for (QAction *a : tools) {
+        QVERIFY(a->isVisible());
+        QVERIFY(box.viewAction(a)->isChecked());
+    }
+    QCOMPARE(buttonCells(box).size(), 4);
+    // With Shift the shown tool is not selected.
+    QVERIFY(!tools[3]->isChecked());
+}
+
+void TestToolBox::removingActionDropsPanelAndView()
+{
+    QZYVToolBox box;
+    QList<QAction *> tools = addTools(box, {"Pen", "Knife", "Ruler"});
+    QPointer<QWidget> panel = new QWidget;
+    box.setActionWidget(tools[1], panel);
+    QPointer<QAction> view = box.viewAction(tools[1]);
+    QVERIFY(view);
+    const int pages = box.m_widget_stack->count();
+    box.removeAction(tools[1]);
+    QVERIFY(!panel);
+    QVERIFY(!view);
+    QCOMPARE(box.m_widget_stack->count(), pages - 1);
+    QCOMPARE(buttonCells(box), (QList<QPoint>{{0, 0}, {1, 0}}));
+    // It no longer drives the tool box.
+    tools[1]->setChecked(true);
+    QCOMPARE(box.m_function_label->text(), QStringLiteral("- no tool selected -"));
+}
+
+void TestToolBox::triggerShowsDock()
+{
+    QDockWidget dock;
+    QZYVToolBox *box = new QZYVToolBox;
+    dock.setWidget(box);
+    QList<QAction *> tools = addTools(*box, {"Pen"});
+    QVERIFY(dock.isHidden());
+    tools[0]->trigger(); // checks it
+    QVERIFY(!dock.isHidden());
+    dock.hide();
+    tools[0]->trigger(); // unchecks it: the dock stays as it is
+    QVERIFY(dock.isHidden());
+}
+
+void TestToolBox::dumps()
+{
+    QZYVToolBox box;
+    QList<QAction *> tools = addTools(box, {"Pen", "Knife"});
+    box.setActionWidget(tools[0], new QWidget);
+    box.setToolVisibility({{"Knife", false}});
+    const QByteArray viewLines = box.viewAction(tools[0]) < box.viewAction(tools[1])
+                                     ? QByteArray("  Pen [x]\n  Knife [ ]\n")
+                                     : QByteArray("  Knife [ ]\n  Pen [x]\n");
+    QCOMPARE(captureStdout([&] { box.dumpActions(); }),
+             QByteArray(" <null>\n Pen\n view actions:\n") + viewLines);
+    QCOMPARE(captureStdout([&] { box.dumpToolVisibility(); }),
+             QByteArray(" \"Knife\" = 0\n \"Pen\" = 1\n"));
+}
+
+GW_QZYV_TEST_MAIN(TestToolBox)
 #include "tst_toolbox.moc"
