@@ -111,6 +111,17 @@ int32_t cubic_delete_points(int32_t mode, int32_t *count, int16_t *types, float 
     int16_t *T = types - 1;
     float *X = x - 1, *Y = y - 1;
     int32_t *M = marks - 1;
+    int32_t contours = 0, total = 0;
+    count_contours(directory, &contours, &total);
+    // The two ends of a closed contour are one point: a mark on either takes
+    // both, so that the contour closes again at its new start.
+    for (int32_t k = 1; k <= contours; ++k) {
+        int32_t o, cl, first, last, st;
+        vq4poi(directory, &k, &o, &cl, &first, &last, &st);
+        if (st == 0 && first >= 1 && last <= n && last > first && X[first] == X[last] &&
+            Y[first] == Y[last] && (M[first] || M[last]))
+            M[first] = M[last] = 1;
+    }
     int32_t n_marked = 0;
     for (int32_t i = 1; i <= n; ++i)
         if (M[i])
@@ -121,8 +132,6 @@ int32_t cubic_delete_points(int32_t mode, int32_t *count, int16_t *types, float 
     bool merge_pending = false;
     int32_t merge_after = -1; // input index of the second surviving control
     float merged[4][2];
-    int32_t contours = 0, total = 0;
-    count_contours(directory, &contours, &total);
     for (int32_t k = 1; k <= contours; ++k) {
         int32_t o, cl, first, last, st;
         vq4poi(directory, &k, &o, &cl, &first, &last, &st);
