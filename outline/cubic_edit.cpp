@@ -18,6 +18,27 @@ int32_t insert_points_at(int32_t *count, int16_t *types, float *x, float *y, int
     return status == 0 ? 0 : 17;
 }
 
+int32_t insert_at_foot(int32_t *count, int16_t *types, float *x, float *y, int32_t capacity,
+                       int32_t a, int32_t b, int32_t at, int16_t type, float px, float py)
+{
+    float d, ux, uy, fx, fy;
+    int32_t where;
+    project_on_segment(&px, &py, &x[a], &y[a], &x[b], &y[b], &d, &ux, &uy, &fx, &fy, &where);
+    if (where != 0)
+        return where;
+    return insert_points_at(count, types, x, y, capacity, at, 1, &type, &fx, &fy);
+}
+
+void put_points(int16_t *types, float *x, float *y, int32_t at, int32_t n,
+                const int16_t *new_types, const float *new_x, const float *new_y)
+{
+    for (int32_t k = 0; k < n; ++k) {
+        types[at + k] = new_types[k];
+        x[at + k] = new_x[k];
+        y[at + k] = new_y[k];
+    }
+}
+
 void cubic_split_at(const float *x4, const float *y4, float t, float *out_x, float *out_y)
 {
     const float s = 1.0f - t;
@@ -43,28 +64,16 @@ int32_t cubic_split_point(int32_t *count, int16_t *types, float *x, float *y, in
     locate_on_cubic(*count, types, x, y, px, py, &t, &s, &status);
     if (status != 0)
         return 1;
-    if (types[s + 1] == kCurve) {
-        float nx[5], ny[5];
-        cubic_split_at(&x[s], &y[s], t, nx, ny);
-        const int16_t nt[3] = {kCurve, kCurve, kCurve};
-        // Room for three more: the old controls move up and are overwritten.
-        if (insert_points_at(count, types, x, y, capacity, s + 1, 3, nt, nx, ny) != 0)
-            return 17;
-        const int16_t split_types[5] = {kCurve, kCurve, kTangent, kCurve, kCurve};
-        for (int k = 0; k < 5; ++k) {
-            types[s + 1 + k] = split_types[k];
-            x[s + 1 + k] = nx[k];
-            y[s + 1 + k] = ny[k];
-        }
-        return 0;
-    }
-    float d, ux, uy, fx, fy;
-    int32_t where;
-    project_on_segment(&px, &py, &x[s], &y[s], &x[s + 1], &y[s + 1], &d, &ux, &uy, &fx, &fy,
-                       &where);
-    if (where != 0)
-        return where;
-    return insert_points_at(count, types, x, y, capacity, s + 1, 1, &kCorner, &fx, &fy);
+    if (types[s + 1] != kCurve)
+        return insert_at_foot(count, types, x, y, capacity, s, s + 1, s + 1, kCorner, px, py);
+    float nx[5], ny[5];
+    cubic_split_at(&x[s], &y[s], t, nx, ny);
+    const int16_t split_types[5] = {kCurve, kCurve, kTangent, kCurve, kCurve};
+    // Room for three more: the old controls move up and are overwritten.
+    if (insert_points_at(count, types, x, y, capacity, s + 1, 3, split_types, nx, ny) != 0)
+        return 17;
+    put_points(types, x, y, s + 1, 5, split_types, nx, ny);
+    return 0;
 }
 
 int32_t otted_be_k5(int32_t *count, int16_t *types, float *x, float *y, int32_t capacity,

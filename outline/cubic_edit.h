@@ -12,6 +12,16 @@ int32_t insert_points_at(int32_t *count, int16_t *types, float *x, float *y, int
                          int32_t index, int32_t n, const int16_t *new_types, const float *new_x,
                          const float *new_y);
 
+// Projects (px, py) onto the piece from point a to point b and inserts a
+// point of the given type at the foot at index at.  0 inserted, 1 / 2 the
+// foot fell before / beyond the piece (nothing inserted), 17 no room.
+int32_t insert_at_foot(int32_t *count, int16_t *types, float *x, float *y, int32_t capacity,
+                       int32_t a, int32_t b, int32_t at, int16_t type, float px, float py);
+
+// Writes n points (types, x, y) over the list from index at.
+void put_points(int16_t *types, float *x, float *y, int32_t at, int32_t n,
+                const int16_t *new_types, const float *new_x, const float *new_y);
+
 // de Casteljau split of the cubic x4, y4 at t: a, ab, m, bc, c for x and y.
 void cubic_split_at(const float *x4, const float *y4, float t, float *out_x, float *out_y);
 

@@ -109,12 +109,9 @@ int32_t change_label_quadratic(int32_t *count, int16_t *types, float *x, float *
         types[c] = 0;
         remove_deleted_points(count, types, x, y);
     } else {
-        float d, ux, uy, fx, fy;
-        int32_t where;
-        project_on_segment(&px, &py, &x[s], &y[s], &x[c], &y[c], &d, &ux, &uy, &fx, &fy,
-                           &where);
-        if (where == 0)
-            result = insert_points_at(count, types, x, y, *capacity, c, 1, &kCurve, &fx, &fy);
+        // A foot outside the straight segment changes nothing.
+        if (insert_at_foot(count, types, x, y, *capacity, s, c, c, kCurve, px, py) == 17)
+            result = 17;
     }
     return finish(result, types, x, y, count, directory, directory_capacity);
 }

@@ -41,6 +41,23 @@ int32_t start_count(int32_t count, const int16_t *types)
     return n;
 }
 
+// Calls visit(first, last) for every contour of the list, contours found by
+// their start points.
+template <typename Visit>
+void for_each_contour(int32_t count, const int16_t *types, Visit visit)
+{
+    const int32_t contours = start_count(count, types);
+    int32_t from = 0;
+    for (int32_t c = 0; c < contours; ++c) {
+        int32_t first, last;
+        next_contour_bounds(count, types, from, &first, &last);
+        if (first >= count)
+            break;
+        from = last + 1;
+        visit(first, last);
+    }
+}
+
 // Whether the curve with the bounding box of n points from x, y is worth a
 // parameter search against the best squared distance so far.
 bool box_in_reach(const float *x, const float *y, int32_t n, float px, float py, double best)
@@ -66,14 +83,7 @@ void locate_segments(int32_t count, const int16_t *types, const float *x, const 
     double best = 1e20;
     *segment = -1;
     *t = 0.0f;
-    const int32_t contours = start_count(count, types);
-    int32_t from = 0;
-    for (int32_t c = 0; c < contours; ++c) {
-        int32_t first, last;
-        next_contour_bounds(count, types, from, &first, &last);
-        if (first >= count)
-            break;
-        from = last + 1;
+    for_each_contour(count, types, [&](int32_t first, int32_t last) {
         int32_t i = first;
         while (i < last) {
             if (is_on_line_point(types[i + 1])) {
@@ -107,7 +117,7 @@ void locate_segments(int32_t count, const int16_t *types, const float *x, const 
             }
             i += span;
         }
-    }
+    });
     *status = *segment < 0 ? 1 : 0;
 }
 
@@ -238,14 +248,7 @@ void locate_on_quadratic(int32_t count, const int16_t *types, const float *x, co
     if (*status == 0)
         return;
     double best = 1e20;
-    const int32_t contours = start_count(count, types);
-    int32_t from = 0;
-    for (int32_t c = 0; c < contours; ++c) {
-        int32_t first, last;
-        next_contour_bounds(count, types, from, &first, &last);
-        if (first >= count)
-            break;
-        from = last + 1;
+    for_each_contour(count, types, [&](int32_t first, int32_t last) {
         for (int32_t i = first; i < last; ++i) {
             if (types[i] == kCurve)
                 continue;
@@ -256,7 +259,7 @@ void locate_on_quadratic(int32_t count, const int16_t *types, const float *x, co
                 *segment = i;
             }
         }
-    }
+    });
     *status = *segment < 0 ? 1 : 0;
 }
 

@@ -55,32 +55,18 @@ int32_t splitqq(int32_t *count, int16_t *types, float *x, float *y, int32_t capa
     float t;
     int32_t s, status;
     locate_on_quadratic(*count, types, x, y, px, py, &t, &s, &status);
-    if (status != 0)
+    if (status != 0 || (types[s + 1] == kCurve && s + 2 >= *count))
         return 1;
-    if (types[s + 1] == kCurve) {
-        if (s + 2 >= *count)
-            return 1;
-        float nx[3], ny[3];
-        qq_split_at(&x[s], &y[s], t, nx, ny);
-        const int16_t nt[2] = {kCurve, kCorner};
-        // The old control moves up and is overwritten with the first one.
-        if (insert_points_at(count, types, x, y, capacity, s + 2, 2, nt, &nx[1], &ny[1]) != 0)
-            return 17;
-        const int16_t split_types[3] = {kCurve, kCorner, kCurve};
-        for (int k = 0; k < 3; ++k) {
-            types[s + 1 + k] = split_types[k];
-            x[s + 1 + k] = nx[k];
-            y[s + 1 + k] = ny[k];
-        }
-        return 0;
-    }
-    float d, ux, uy, fx, fy;
-    int32_t where;
-    project_on_segment(&px, &py, &x[s], &y[s], &x[s + 1], &y[s + 1], &d, &ux, &uy, &fx, &fy,
-                       &where);
-    if (where != 0)
-        return where;
-    return insert_points_at(count, types, x, y, capacity, s + 1, 1, &kCorner, &fx, &fy);
+    if (types[s + 1] != kCurve)
+        return insert_at_foot(count, types, x, y, capacity, s, s + 1, s + 1, kCorner, px, py);
+    float nx[3], ny[3];
+    qq_split_at(&x[s], &y[s], t, nx, ny);
+    const int16_t split_types[3] = {kCurve, kCorner, kCurve};
+    // The old control moves up and is overwritten with the first one.
+    if (insert_points_at(count, types, x, y, capacity, s + 2, 2, split_types, nx, ny) != 0)
+        return 17;
+    put_points(types, x, y, s + 1, 3, split_types, nx, ny);
+    return 0;
 }
 
 namespace {

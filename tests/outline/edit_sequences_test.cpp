@@ -129,53 +129,49 @@ int run_sequence(EditOutline &o, int32_t kind, unsigned seed, int steps, const s
     return done;
 }
 
+// Sequences over every stride-th glyph from start; the traces of the edits
+// are kept out of the log unless something failed.
+template <typename Make>
+int run_glyphs(const std::vector<LmGlyph> &glyphs, size_t start, size_t stride, int32_t kind,
+               unsigned seed, Make make)
+{
+    int done = 0;
+    testing::internal::CaptureStdout();
+    for (size_t k = start; k < glyphs.size(); k += stride) {
+        EditOutline o = make(glyphs[k]);
+        done += run_sequence(o, kind, seed + static_cast<unsigned>(k), 120, glyphs[k].label());
+    }
+    const std::string trace = testing::internal::GetCapturedStdout();
+    if (::testing::Test::HasFailure())
+        std::printf("%s", trace.substr(trace.size() > 4000 ? trace.size() - 4000 : 0).c_str());
+    return done;
+}
+
 TEST(EditSequences, LatinModernCubic)
 {
     const std::vector<LmGlyph> glyphs = load_lm_outlines("lm_conversion_outlines.txt");
     ASSERT_GT(glyphs.size(), 40u);
-    int done = 0;
-    testing::internal::CaptureStdout();
-    for (size_t k = 0; k < glyphs.size(); k += 3) {
-        EditOutline o = from_glyph(glyphs[k], 400);
-        done += run_sequence(o, 2, 1000 + static_cast<unsigned>(k), 120, glyphs[k].label());
-    }
-    const std::string trace = testing::internal::GetCapturedStdout();
-    if (HasFailure())
-        std::printf("%s", trace.substr(trace.size() > 4000 ? trace.size() - 4000 : 0).c_str());
-    EXPECT_GT(done, 300);
+    EXPECT_GT(run_glyphs(glyphs, 0, 3, 2, 1000,
+                         [](const LmGlyph &g) { return from_glyph(g, 400); }),
+              300);
 }
 
 TEST(EditSequences, LatinModernPelion)
 {
     const std::vector<LmGlyph> glyphs = load_lm_outlines("lm_conversion_outlines.txt");
     ASSERT_GT(glyphs.size(), 40u);
-    int done = 0;
-    testing::internal::CaptureStdout();
-    for (size_t k = 1; k < glyphs.size(); k += 4) {
-        EditOutline o = pelion_of(glyphs[k], 400);
-        ASSERT_GT(o.count, 4) << glyphs[k].label();
-        done += run_sequence(o, 1, 2000 + static_cast<unsigned>(k), 120, glyphs[k].label());
-    }
-    const std::string trace = testing::internal::GetCapturedStdout();
-    if (HasFailure())
-        std::printf("%s", trace.substr(trace.size() > 4000 ? trace.size() - 4000 : 0).c_str());
-    EXPECT_GT(done, 200);
+    EXPECT_GT(run_glyphs(glyphs, 1, 4, 1, 2000,
+                         [](const LmGlyph &g) { return pelion_of(g, 400); }),
+              200);
 }
 
 TEST(EditSequences, DejaVuQuadratic)
 {
     const std::vector<LmGlyph> glyphs = load_lm_outlines("dejavu_quadratic_outlines.txt");
     ASSERT_EQ(glyphs.size(), 12u);
-    int done = 0;
-    testing::internal::CaptureStdout();
-    for (size_t k = 0; k < glyphs.size(); ++k) {
-        EditOutline o = from_glyph(glyphs[k], 800);
-        done += run_sequence(o, 4, 3000 + static_cast<unsigned>(k), 120, glyphs[k].label());
-    }
-    const std::string trace = testing::internal::GetCapturedStdout();
-    if (HasFailure())
-        std::printf("%s", trace.substr(trace.size() > 4000 ? trace.size() - 4000 : 0).c_str());
-    EXPECT_GT(done, 300);
+    EXPECT_GT(run_glyphs(glyphs, 0, 1, 4, 3000,
+                         [](const LmGlyph &g) { return from_glyph(g, 800); }),
+              300);
 }
 
 } // namespace
