@@ -38,41 +38,6 @@ bool listed(const int32_t *points, int32_t count, int32_t p)
     return false;
 }
 
-// Pairs of extremum points of the curve line stems (type 8).
-void collect_pairs(const StemResultTable &r, const float *xs, const float *ys, int32_t room,
-                   int32_t *count1, StemDiagPair *pairs1, int32_t *count2, StemDiagPair *pairs2)
-{
-    *count1 = *count2 = 0;
-    for (int32_t k = 0; k < r.n_stems; ++k) {
-        if (r.type[k] != 8)
-            continue;
-        const int32_t a = r.p1[k], c = r.p2[k];
-        int32_t b = r.p3[k], d = r.p4[k];
-        float ax = (float)r.x1[k], ay = (float)r.y1[k], cx = (float)r.x2[k],
-              cy = (float)r.y2[k], bx = (float)r.x3[k], by = (float)r.y3[k],
-              dx = (float)r.x4[k], dy = (float)r.y4[k];
-        float length = 0, u1x = 0, u1y = 0, u2x = 0, u2y = 0;
-        unit_direction(&ax, &ay, &cx, &cy, &length, &u1x, &u1y);
-        unit_direction(&bx, &by, &dx, &dy, &length, &u2x, &u2y);
-        const float a1 = std::atan2(u1y, u1x), a2 = std::atan2(u2y, u2x);
-        float difference = 0;
-        angle_difference(&a1, &a2, &difference);
-        const float degrees = difference * 180.0f / kPi;
-        if (degrees > 90 || degrees < -90) {
-            const int32_t t = b;
-            b = d;
-            d = t;
-        }
-        for (const int32_t *e : {&a, &c}) {
-            const int32_t p = *e, q = e == &a ? b : d;
-            if (listed(r.yext_point, r.n_yext, p) && listed(r.yext_point, r.n_yext, q))
-                stem_addpair(pairs1, count1, room, p, q, xs, ys);
-            if (listed(r.xext_point, r.n_xext, p) && listed(r.xext_point, r.n_xext, q))
-                stem_addpair(pairs2, count2, room, p, q, xs, ys);
-        }
-    }
-}
-
 // The sixteen counts against the capacity, as full 32-bit values.
 bool within_capacity(const StemResultTable &r, int32_t capacity)
 {
@@ -226,8 +191,8 @@ int32_t stemrec(int16_t *mode, const int32_t *tolerance, const int32_t *n,
         *status = 6;
     if (*status == 0) {
         copy_out(run.result, stem_count, coords, widths, stem_types, indices);
-        collect_pairs(run.result, xs, ys, 2 * (int32_t)*capacity, pair_count1, pairs1,
-                      pair_count2, pairs2);
+        stem_collect_diag_pairs(&run.result, xs, ys, 2 * (int32_t)*capacity, pair_count1,
+                                pairs1, pair_count2, pairs2);
     }
     report(*status);
     stem_recognition_release(&run);
@@ -260,6 +225,43 @@ int32_t stemrec_qq(int16_t *mode, const int32_t *tolerance, const int16_t *direc
                                  contour_values1, contour_values2, types, xs, ys, stem_count,
                                  coords, widths, stem_types, indices, capacity, status,
                                  units_per_em, pair_count1, pairs1, pair_count2, pairs2);
+}
+
+void stem_collect_diag_pairs(const StemResultTable *result, const float *xs, const float *ys,
+                             int32_t capacity, int32_t *count1, StemDiagPair *pairs1,
+                             int32_t *count2, StemDiagPair *pairs2)
+{
+    const StemResultTable &r = *result;
+    const int32_t room = capacity;
+    *count1 = *count2 = 0;
+    for (int32_t k = 0; k < r.n_stems; ++k) {
+        if (r.type[k] != 8)
+            continue;
+        const int32_t a = r.p1[k], c = r.p2[k];
+        int32_t b = r.p3[k], d = r.p4[k];
+        float ax = (float)r.x1[k], ay = (float)r.y1[k], cx = (float)r.x2[k],
+              cy = (float)r.y2[k], bx = (float)r.x3[k], by = (float)r.y3[k],
+              dx = (float)r.x4[k], dy = (float)r.y4[k];
+        float length = 0, u1x = 0, u1y = 0, u2x = 0, u2y = 0;
+        unit_direction(&ax, &ay, &cx, &cy, &length, &u1x, &u1y);
+        unit_direction(&bx, &by, &dx, &dy, &length, &u2x, &u2y);
+        const float a1 = std::atan2(u1y, u1x), a2 = std::atan2(u2y, u2x);
+        float difference = 0;
+        angle_difference(&a1, &a2, &difference);
+        const float degrees = difference * 180.0f / kPi;
+        if (degrees > 90 || degrees < -90) {
+            const int32_t t = b;
+            b = d;
+            d = t;
+        }
+        for (const int32_t *e : {&a, &c}) {
+            const int32_t p = *e, q = e == &a ? b : d;
+            if (listed(r.yext_point, r.n_yext, p) && listed(r.yext_point, r.n_yext, q))
+                stem_addpair(pairs1, count1, room, p, q, xs, ys);
+            if (listed(r.xext_point, r.n_xext, p) && listed(r.xext_point, r.n_xext, q))
+                stem_addpair(pairs2, count2, room, p, q, xs, ys);
+        }
+    }
 }
 
 int32_t stem_addpair(StemDiagPair *list, int32_t *count, int32_t capacity, int32_t i, int32_t j,

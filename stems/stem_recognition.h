@@ -74,6 +74,14 @@ int32_t stemrec_qq(int16_t *mode, const int32_t *tolerance, const int16_t *direc
                    const float *units_per_em, int32_t *pair_count1, StemDiagPair *pairs1,
                    int32_t *pair_count2, StemDiagPair *pairs2);
 
+// Pair lists of the type-8 stems of a result: per stem the two edges'
+// starts and their ends (ends exchanged on the second edge when the edges
+// run in opposite directions); list 1 takes pairs of y-extremum points,
+// list 2 pairs of x-extremum points.  Each list holds at most capacity.
+void stem_collect_diag_pairs(const StemResultTable *result, const float *xs, const float *ys,
+                             int32_t capacity, int32_t *count1, StemDiagPair *pairs1,
+                             int32_t *count2, StemDiagPair *pairs2);
+
 // Appends (i, j) unless the list holds the same two positions, in either
 // order.  0, or 1 when the list is full (nothing added).
 int32_t stem_addpair(StemDiagPair *list, int32_t *count, int32_t capacity, int32_t i, int32_t j,

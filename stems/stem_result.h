@@ -11,7 +11,7 @@
 // Fills every count and array of the result table; reorders the pair table
 // so that each run of pairs with the same first edge starts with its
 // longest partner.  0, or 1020 when the stems outnumber the table's entries
-// (one per point); the counts then stay 0.
+// (one per point); the stem counts then stay 0.
 int32_t stem_build_result(const StemPointTable *points, const StemLineTable *lines,
                           const StemSegmentTable *segments, StemPairTable *pairs,
                           StemResultTable *result);
