@@ -5,6 +5,7 @@
 
 #include "stems/stem_core.h"
 #include "stems/stem_curved.h"
+#include "stems/stem_mixed.h"
 #include "stems/stem_recognition.h"
 #include "stems/stem_result.h"
 
@@ -231,9 +232,7 @@ TEST_F(StemCore, RoundDots)
     }
 }
 
-// A straight left side facing a round right side: a mixed vertical stem of
-// the side and the free x maximum.
-TEST_F(StemCore, MixedVerticalStem)
+Outline half_disc()
 {
     Outline o;
     o.t.push_back(12);
@@ -252,7 +251,18 @@ TEST_F(StemCore, MixedVerticalStem)
     o.x.push_back(100);
     o.y.push_back(500);
     o.contours = 1;
-    Recognised r(o, 1000);
+    return o;
+}
+
+// A straight left side facing a round right side: a mixed vertical stem of
+// the side and the free x maximum, in recognition and in grid fitting
+// (where a copy of the extremum joins the straight edges).
+TEST_F(StemCore, MixedVerticalStem)
+{
+    const Outline o = half_disc();
+    for (int16_t mode : {0, -5}) {
+    SCOPED_TRACE(mode);
+    Recognised r(o, 1000, mode);
     ASSERT_EQ(r.rc, 0);
     const StemResultTable &res = r.run.result;
     EXPECT_EQ(res.n_xext_mixed, 1);
@@ -265,11 +275,54 @@ TEST_F(StemCore, MixedVerticalStem)
     EXPECT_TRUE(r.a().point_flags[side] & PF_LINKED);
     EXPECT_EQ(r.a().point_link[side], top);
     EXPECT_EQ(r.a().x[top] - r.a().x[side], 80);
-    // The mixed side is its own vertical record.
+    // Recognition: the mixed side is its own vertical record.  Fitting:
+    // the extremum's copy is the reference of the side, a stem of -80.
     ASSERT_EQ(res.n_vstems, 1);
     EXPECT_EQ(res.type[0], 2);
-    EXPECT_EQ(res.p1[0], res.p3[0]);
-    EXPECT_EQ(res.width[0], 0);
+    EXPECT_EQ(res.p1[0], mode == 0 ? side : top);
+    EXPECT_EQ(res.p3[0], side);
+    EXPECT_EQ(res.width[0], mode == 0 ? 0 : -80);
+    }
+}
+
+// A copy goes after the entries at or below its position; indices at or
+// above the insertion move up with their entries.
+TEST(StemMixedCopy, InsertionKeepsIndices)
+{
+    struct Case {
+        double pos;
+        int32_t at, keep_after;
+    };
+    for (const Case &c : {Case{15, 1, 3}, Case{20, 2, 3}, Case{35, 3, 2}, Case{5, 0, 3}}) {
+        SCOPED_TRACE(c.pos);
+        StemEdgeList l{};
+        ASSERT_EQ(stem_edges_new(&l, 3), 0);
+        l.used = 3;
+        for (int i = 0; i < 3; ++i)
+            l.items[i].pos = 10.0 * (i + 1);
+        l.items[2].partner = 1;
+        ASSERT_EQ(stem_edge_add_link(2, 1, &l), 0);
+        StemEdge x{};
+        x.pos = c.pos;
+        x.point1 = 7;
+        x.flags = EF_RIGHT | EF_USED | EF_REFERENCE;
+        int32_t keep = 2, at = -1;
+        ASSERT_EQ(stem_insert_edge_copy(&l, &x, &keep, &at), 0);
+        EXPECT_EQ(at, c.at);
+        EXPECT_EQ(keep, c.keep_after);
+        ASSERT_EQ(l.used, 4);
+        EXPECT_EQ(l.items[at].flags, EF_RIGHT | EF_COPY);
+        EXPECT_EQ(l.items[at].point1, 7);
+        EXPECT_EQ(l.items[at].link_count, 0);
+        // The entry at 20 and its dependent at 30, wherever they went.
+        const int32_t e20 = c.at <= 1 ? 2 : 1, e30 = c.at <= 2 ? 3 : 2;
+        EXPECT_EQ(l.items[e30].partner, e20);
+        ASSERT_EQ(l.items[e20].link_count, 1);
+        EXPECT_EQ(l.items[e20].links[0], e30);
+        for (int i = 1; i < 4; ++i)
+            EXPECT_LE(l.items[i - 1].pos, l.items[i].pos);
+        stem_edges_free(&l);
+    }
 }
 
 // Pair-table records: a stem with its two edges, free-standing edges with
