@@ -6,6 +6,7 @@
 #include "stem_test_support.h"
 
 #include "outline/zyvmalloc.h"
+#include "stems/stem_recognition.h"
 
 #include <cstdio>
 #include <functional>
@@ -128,4 +129,56 @@ TEST(StemAllocationFailures, EveryAllocationMayFail)
         }
         stem_state_reset();
     }
+}
+
+namespace {
+
+// The recognition driver over the busy outline in one mode; its status.
+int32_t driver_run(int16_t mode)
+{
+    const Outline o = busy_outline();
+    const std::vector<int32_t> classes(o.contours, -1), zeros(o.contours, 0);
+    const int32_t n = o.size();
+    const int16_t capacity = 100;
+    const float upm = 1000;
+    int16_t count = 0, status = 0;
+    std::vector<float> coords(8 * 700), widths(700);
+    std::vector<uint32_t> types(700);
+    std::vector<int32_t> indices(4 * 700);
+    std::vector<StemDiagPair> p1(200), p2(200);
+    int32_t n1 = 0, n2 = 0;
+    stemrec(&mode, nullptr, &n, classes.data(), zeros.data(), o.t.data(), o.x.data(), o.y.data(),
+            &count, coords.data(), widths.data(), types.data(), indices.data(), &capacity,
+            &status, &upm, &n1, p1.data(), &n2, p2.data());
+    return status;
+}
+
+}  // namespace
+
+// The drivers and the engine core: a failing allocation anywhere gives the
+// driver's status for a work table (1), the scratch table (2) or the engine
+// (5), and the run releases everything it obtained.
+TEST(StemAllocationFailures, RecognitionRuns)
+{
+    for (int16_t mode : {0, 1, -5}) {
+        SCOPED_TRACE(mode);
+        stem_state_reset();
+        g_calls = 0;
+        g_fail_at = 1L << 30;
+        testing::internal::CaptureStdout();
+        ASSERT_EQ(driver_run(mode), 0);
+        const long total = g_calls;
+        g_fail_at = -1;
+        EXPECT_GE(total, 60);
+        for (long k = 0; k < total; ++k) {
+            g_calls = 0;
+            g_fail_at = k;
+            const int32_t rc = driver_run(mode);
+            g_fail_at = -1;
+            EXPECT_TRUE(rc == 1 || rc == 2 || rc == 5) << "allocation " << k << " gave " << rc;
+            EXPECT_FALSE(stem_engine_active());
+        }
+        testing::internal::GetCapturedStdout();
+    }
+    stem_state_reset();
 }

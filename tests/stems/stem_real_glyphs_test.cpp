@@ -4,7 +4,7 @@
 // the outline must come out of the engine as a pair of those edges.
 #include "stem_test_support.h"
 
-#include "type1/t1_test_support.h"
+#include "stem_glyph_support.h"
 
 #include <cmath>
 #include <string>
@@ -12,38 +12,6 @@
 using namespace stemtest;
 
 namespace {
-
-const char *kLatinModern = "/usr/share/texmf/fonts/type1/public/lm";
-
-// Reads one number of a charstring (the hsbw operands at its start).
-bool charstring_number(const unsigned char *d, int32_t n, int32_t *at, int32_t *v)
-{
-    if (*at >= n)
-        return false;
-    const int b = d[*at];
-    if (b >= 32 && b <= 246) {
-        *v = b - 139;
-        *at += 1;
-    } else if (b >= 247 && b <= 250 && *at + 1 < n) {
-        *v = (b - 247) * 256 + d[*at + 1] + 108;
-        *at += 2;
-    } else if (b >= 251 && b <= 254 && *at + 1 < n) {
-        *v = -(b - 251) * 256 - d[*at + 1] - 108;
-        *at += 2;
-    } else if (b == 255 && *at + 4 < n) {
-        *v = (int32_t)((uint32_t)d[*at + 1] << 24 | d[*at + 2] << 16 | d[*at + 3] << 8 |
-                       d[*at + 4]);
-        *at += 5;
-    } else {
-        return false;
-    }
-    return true;
-}
-
-struct Hint {
-    int32_t type; // 1 horizontal, 2 vertical
-    double lo, hi;
-};
 
 // A glyph as a digitized point list (each cubic as eight steps) and its
 // hints in glyph coordinates.
@@ -54,29 +22,12 @@ struct Glyph {
 
 bool read_glyph(t1test::Font &font, t1test::Decoder &dec, const std::string &name, Glyph *g)
 {
-    int32_t index = -1;
-    for (int32_t i = 0; i < font.font.stored_glyph_count; ++i)
-        if (name == font.font.glyphs[i].name)
-            index = i;
+    const int32_t index = glyph_index(font, name);
     if (index < 0)
         return false;
     const t1test::Glyph decoded = dec.glyph(font.font, index);
-    if (decoded.status != 0)
+    if (decoded.status != 0 || !glyph_hints(font, index, decoded, 1.0, &g->hints))
         return false;
-    // Vertical hints are relative to the left side bearing.
-    const t1_glyph &raw = font.font.glyphs[index];
-    int32_t at = 0, sbx = 0, wx = 0;
-    if (!charstring_number(raw.data, raw.length, &at, &sbx) ||
-        !charstring_number(raw.data, raw.length, &at, &wx))
-        return false;
-    for (size_t h = 0; h + 3 < decoded.hints.size(); h += 4) {
-        const int32_t type = decoded.hints[h], pos = decoded.hints[h + 2],
-                      w = decoded.hints[h + 3];
-        if (w == -20 || w == -21) // ghost hints name one edge only
-            continue;
-        const double lo = type == 2 ? sbx + pos : pos;
-        g->hints.push_back({type, std::fmin(lo, lo + w), std::fmax(lo, lo + w)});
-    }
     const std::vector<t1_point> &p = decoded.points;
     Outline &o = g->outline;
     for (size_t i = 0; i < p.size(); ++i) {
@@ -133,7 +84,7 @@ TEST_F(StemRealGlyphs, StraightStemsMatchTheFontsHints)
     int straight_hints = 0;
     for (const char *file : fonts) {
         t1test::Font font;
-        const std::string path = std::string(kLatinModern) + "/" + file;
+        const std::string path = std::string(latin_modern_dir()) + "/" + file;
         ASSERT_TRUE(font.open(path)) << path;
         t1test::Decoder dec;
         dec.attach(font.font);
