@@ -61,16 +61,19 @@ int32_t rwb_set_units(rws_char *ch, int32_t units)
     if (ch == nullptr)
         return RWS_NO_OBJECT;
     int32_t status = 0;
+    // A character without units counts as having the target ones already.
     const int32_t old = rws_char_get_units(ch, units);
-    if (old != units && old > 0 && units > 0) {
-        const float f = static_cast<float>(units) / static_cast<float>(old);
-        status = rws_char_set_metrics(ch, ch->code, ch->advance_width * f, ch->lsb * f,
-                                      ch->vertical_advance * f, ch->tsb * f);
-        if (status == 0)
-            rwb_transform(ch, 1, f, 0.0f, 0.0f, f, 0.0f, 0.0f);
+    if (old == units || units <= 0) {
+        ch->status = 0;
+        return 0;
     }
-    if (status == 0 && units > 0)
+    const float f = static_cast<float>(units) / static_cast<float>(old);
+    status = rws_char_set_metrics(ch, ch->code, ch->advance_width * f, ch->lsb * f,
+                                  ch->vertical_advance * f, ch->tsb * f);
+    if (status == 0) {
+        rwb_transform(ch, 1, f, 0.0f, 0.0f, f, 0.0f, 0.0f);
         rws_char_set_units(ch, units);
+    }
     ch->status = status;
     return status;
 }
