@@ -11,29 +11,25 @@ namespace {
 const int32_t kSamplesPerChord = 5;
 const float kNoFit = 1000.0f;
 
+// One step of 2 pi towards zero, tested on the input; the constants are
+// those of each precision's callers.
+template <typename T>
+T wrap_once(T a, T pi, T two_pi)
+{
+    T r = a;
+    if (a + pi < 0)
+        r = a + two_pi;
+    if (a - pi > 0)
+        r = a - two_pi;
+    return r;
+}
+
 }  // namespace
 
-void normalize_angle_into(const float *a, float *out)
-{
-    const float v = *a;
-    float r = v;
-    if (v + 3.14159f < 0.0f)
-        r = v + 6.28318f;
-    if (v - 3.14159f > 0.0f)
-        r = v - 6.28318f;
-    *out = r;
-}
+void normalize_angle_into(const float *a, float *out) { *out = wrap_once(*a, 3.14159f, 6.28318f); }
 
-void angle_wrap_pi(const double *in, double *out)
-{
-    const double a = *in;
-    double r = a;
-    if (a + 3.14159 < 0.0)
-        r = a + 6.28318;
-    if (a - 3.14159 > 0.0)
-        r = a - 6.28318;
-    *out = r;
-}
+void angle_wrap_pi(const double *in, double *out) { *out = wrap_once(*in, 3.14159, 6.28318); }
+
 
 void snap_to_axis(float *c, float *s)
 {

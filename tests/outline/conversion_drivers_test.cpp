@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc_failure_hook.h"
 #include "conversion_fixture.h"
 #include "outline/char_contours.h"
 #include "outline/char_transforms.h"
@@ -18,22 +19,6 @@
 #include "outline/instr_block.h"
 #include "outline/rws_char.h"
 #include "outline/zyvmalloc.h"
-
-extern "C" void *__real__Z9zyvmalloci(int32_t size);
-
-namespace {
-
-long g_fail_at = -1;  // index of the allocation that fails; -1: none
-long g_calls = 0;
-
-}  // namespace
-
-extern "C" void *__wrap__Z9zyvmalloci(int32_t size)
-{
-    if (g_fail_at >= 0 && g_calls++ == g_fail_at)
-        return nullptr;
-    return __real__Z9zyvmalloci(size);
-}
 
 namespace {
 
@@ -81,13 +66,6 @@ CharPtr glyph_char(const std::string &label, int32_t kind)
     }
     ADD_FAILURE() << "no glyph " << label;
     return make_char(kind, 1000, {});
-}
-
-// Points on a circle of radius r around the origin at the given degrees.
-P on_circle(int16_t t, float r, double deg)
-{
-    const double a = deg * M_PI / 180.0;
-    return {t, static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a))};
 }
 
 // A Pelion character whose one curve run along a quarter circle has 104

@@ -8,10 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,17 +39,10 @@ struct Box {
 std::map<std::string, Box> load_tight_bounds()
 {
     std::map<std::string, Box> ref;
-    std::ifstream in(std::string(GW_TEST_DATA) + "/outline/lm_conversion_outlines.txt");
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream s(line);
-        std::string key, font, name;
-        s >> key;
-        if (key != "tight")
-            continue;
-        Box b;
-        s >> font >> name >> b.xmin >> b.ymin >> b.xmax >> b.ymax;
-        ref[font + "/" + name] = b;
+    for (const auto &entry : load_reference_lines("tight")) {
+        const std::vector<double> &v = entry.second;
+        if (v.size() == 4)
+            ref[entry.first] = Box{v[0], v[1], v[2], v[3]};
     }
     return ref;
 }
@@ -209,7 +200,8 @@ TEST(ConversionGlyphs, ChainsStayNearTheSource)
     // Pelion outline holds points on the curve only, so the way there and
     // back costs up to twice the fit's tolerance plus the digitising; the
     // two-piece cubic-to-quadratic step alone reaches about 4.2 units on
-    // tight curves (see the cubic-to-quadratic glyph test).
+    // tight curves, 4.8 with the 32-bit layout's fit (see the
+    // cubic-to-quadratic glyph test).
     const double tol = 1.0;
     const std::vector<Chain> chains = {
         {"cubic-pelion-cubic", {to_pelion, to_cubic_from_pelion}, RWS_KIND_CUBIC, 2.5 * tol},

@@ -45,11 +45,17 @@ struct Tangents {
     }
 };
 
-// Points on a circle of radius r around the origin at the given degrees.
-P on_circle(int16_t t, float r, double deg)
+// A closed contour of four curve points a quarter turn apart from start
+// degrees, its closing point exactly on its first; room for more points.
+PointList circle_of_curve_points(float r, double start, size_t room)
 {
-    const double a = deg * M_PI / 180.0;
-    return {t, static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a))};
+    PointList p({on_circle(12, r, start), on_circle(14, r, start + 90),
+                 on_circle(14, r, start + 180), on_circle(14, r, start + 270),
+                 on_circle(14, r, start)},
+                room);
+    p.x[4] = p.x[0];
+    p.y[4] = p.y[0];
+    return p;
 }
 
 }  // namespace
@@ -204,11 +210,7 @@ TEST(PelionPrepare, MergeDoublePointsTable)
 TEST(PelionPrepare, SharpChordsAreSplitOnce)
 {
     const float r = 1000;
-    PointList p({on_circle(12, r, 0), on_circle(14, r, 90), on_circle(14, r, 180),
-                 on_circle(14, r, 270), on_circle(14, r, 360)},
-                9);
-    p.x[4] = p.x[0];
-    p.y[4] = p.y[0];
+    PointList p = circle_of_curve_points(r, 0, 9);
     Tangents tg(p.t.size());
     int32_t s = 1, e = 5, f = 1, l = 5, count = 5;
     const int32_t capacity = p.size();
@@ -228,8 +230,7 @@ TEST(PelionPrepare, SharpChordsAreSplitOnce)
             << i;
     }
     // No room left: the list stays and 17 comes back.
-    PointList q({on_circle(12, r, 0), on_circle(14, r, 90), on_circle(14, r, 180),
-                 on_circle(14, r, 270), on_circle(14, r, 0)});
+    PointList q = circle_of_curve_points(r, 0, 0);
     int32_t qs = 1, qe = 5, qf = 1, ql = 5, qn = 5;
     const int32_t full = 5;
     tg.fit(q, qs, qe, qf, ql);
@@ -290,11 +291,7 @@ TEST(PelionPrepare, ExtremePlacementTable)
 TEST(PelionPrepare, ExtremesOfARotatedCircle)
 {
     const float r = 1000;
-    PointList p({on_circle(12, r, 20), on_circle(14, r, 110), on_circle(14, r, 200),
-                 on_circle(14, r, 290), on_circle(14, r, 20)},
-                20);
-    p.x[4] = p.x[0];
-    p.y[4] = p.y[0];
+    PointList p = circle_of_curve_points(r, 20, 20);
     Tangents tg(p.t.size());
     int32_t s = 1, e = 5, f = 1, l = 5, count = 5;
     const int32_t capacity = p.size();
