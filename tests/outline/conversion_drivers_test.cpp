@@ -72,17 +72,7 @@ CharPtr glyph_char(const std::string &label, int32_t kind)
 // points without a cut: more than a run's 512 samples.
 CharPtr long_run_char()
 {
-    std::vector<P> pts;
-    const float r = 10000;
-    const int points = 104;
-    pts.push_back(on_circle(12, r, 0.5));
-    for (int k = 1; k < points - 1; ++k)
-        pts.push_back(on_circle(14, r, 0.5 + 89.0 * k / (points - 1)));
-    pts.push_back(on_circle(13, r, 89.5));
-    pts.push_back({13, 0, 0});
-    pts.push_back(pts[0]);
-    pts.back().t = 13;
-    return make_char(RWS_KIND_PELION, 15000, pts, 12000, 0);
+    return make_char(RWS_KIND_PELION, 15000, quarter_arc_run(104), 12000, 0);
 }
 
 // Everything a caller can see of a character.

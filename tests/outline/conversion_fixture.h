@@ -133,3 +133,20 @@ inline P on_circle(int16_t t, float r, double degrees)
     const double a = degrees * M_PI / 180.0;
     return {t, static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a))};
 }
+
+// A Pelion contour whose one curve run follows a quarter circle of radius
+// 10000 between two corners, points in all, without an extreme to cut it;
+// closed through the centre.
+inline std::vector<P> quarter_arc_run(int points)
+{
+    std::vector<P> pts;
+    const float r = 10000;
+    pts.push_back(on_circle(12, r, 0.5));
+    for (int k = 1; k < points - 1; ++k)
+        pts.push_back(on_circle(14, r, 0.5 + 89.0 * k / (points - 1)));
+    pts.push_back(on_circle(13, r, 89.5));
+    pts.push_back({13, 0, 0});
+    pts.push_back(pts[0]);
+    pts.back().t = 13;
+    return pts;
+}

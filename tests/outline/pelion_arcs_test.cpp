@@ -343,16 +343,7 @@ TEST(PelionToCubic, ContoursToArcPieces)
     // fit the 512 samples, 104 do not.
     for (int points : {103, 104}) {
         SCOPED_TRACE(points);
-        std::vector<P> pts;
-        const float r = 10000;
-        pts.push_back(on_circle(12, r, 0.5));
-        for (int k = 1; k < points - 1; ++k)
-            pts.push_back(on_circle(14, r, 0.5 + 89.0 * k / (points - 1)));
-        pts.push_back(on_circle(13, r, 89.5));
-        pts.push_back({13, 0, 0});
-        pts.push_back(pts[0]);
-        pts.back().t = 13;
-        PointList p(pts);
+        PointList p(quarter_arc_run(points));
         Tangents tg(p.t.size());
         const int32_t f = 1, l = p.size(), cap = 4 * p.size();
         std::vector<int16_t> ot(cap);
