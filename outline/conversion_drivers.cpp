@@ -391,13 +391,24 @@ void rwb_round_metrics(float *header)
 {
     const int32_t V = round_half_away(header[8]);
     header[8] = static_cast<float>(V);
-    int32_t A = round_half_away(header[9]), W = round_half_away(header[10]),
+    int64_t A = round_half_away(header[9]), W = round_half_away(header[10]),
             R = round_half_away(header[11]);
+    // Slots that add up differ by at most 2 after rounding; a header whose
+    // slots do not gets the bulk of the gap shared out first, each of the
+    // three taking a third, as whole rounds of single steps would.
+    const int64_t gap = V - A - W - R;
+    if (gap > 6 || gap < -6) {
+        A += gap / 3;
+        W += gap / 3;
+        R += gap / 3;
+    }
     for (;;) {
-        const int64_t S = static_cast<int64_t>(A) + W + R;
+        const int64_t S = A + W + R;
         if (S == V)
             break;
-        const float dA = header[9] - A, dW = header[10] - W, dR = header[11] - R;
+        const double dA = header[9] - static_cast<double>(A);
+        const double dW = header[10] - static_cast<double>(W);
+        const double dR = header[11] - static_cast<double>(R);
         if (S < V) {
             if (dA >= dW && dA >= dR)
                 ++A;

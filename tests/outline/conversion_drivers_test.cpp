@@ -110,6 +110,8 @@ TEST(ConversionDrivers, MetricRoundingTable)
         {10, 20, 30, 60, 10, 20, 30, 60},
         {-5.5f, 100.5f, 5.5f, 100.5f, -6, 101, 6, 101},
         {0.2f, 0.2f, 0.2f, 2.6f, 1, 1, 1, 3},           // three steps up
+        {0, 0, 0, 3000001, 1000001, 1000000, 1000000, 3000001},  // slots that do not add up
+        {0, 0, 0, -3000002, -1000001, -1000000, -1000001, -3000002},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.advance);
