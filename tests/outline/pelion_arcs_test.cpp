@@ -13,7 +13,7 @@
 #include "outline/pelion_arcs.h"
 #include "outline/pelion_prepare.h"
 #include "outline/pelion_to_cubic.h"
-#include "outline/quadratic_split_delete.h"
+#include "outline/quadratic_implied.h"
 
 namespace {
 
@@ -471,7 +471,7 @@ TEST(PelionToCubic, MarkGroupsBecomeTheSourceSegments)
 
 // Implied on-curve points: a corner less than one unit from the midpoint of
 // its two controls goes, one a full unit away stays.
-TEST(QuadraticSplitDelete, RemoveImpliedPointsTable)
+TEST(QuadraticImplied, RemoveImpliedPointsTable)
 {
     struct Case {
         float offset;

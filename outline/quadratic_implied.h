@@ -1,5 +1,5 @@
-// Quadratic outline edits: splitting and deleting on quadratic contours, and
-// taking implied on-curve points out again.
+// Implied on-curve points taken out of a quadratic outline again, after an
+// edit or a normalisation put them in.
 #pragma once
 
 #include <cstdint>

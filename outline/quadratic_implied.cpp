@@ -1,4 +1,4 @@
-#include "outline/quadratic_split_delete.h"
+#include "outline/quadratic_implied.h"
 
 #include <cmath>
 
