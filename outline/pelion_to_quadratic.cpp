@@ -4,7 +4,7 @@
 
 #include "outline/contour_table.h"
 #include "outline/curve_tangents.h"
-#include "outline/outline_geometry.h"
+#include "outline/pelion_arcs.h"
 #include "outline/point_types.h"
 #include "outline/quadratic_fit.h"
 
@@ -13,78 +13,22 @@ namespace {
 const int32_t kSamplesPerInterval = 5;
 const float kMinCross = 0.003f;
 
-// Tangent with which the interval into point j ends: its own at a curve
-// point, else the run's arriving tangent kept in the coefficients.
-void end_tangent(int32_t j, const int16_t *types, const float *tx, const float *ty,
-                 const float *g, float *x, float *y)
-{
-    if (types[j] == kCurve || j < 2) {
-        *x = tx[j];
-        *y = ty[j];
-    } else {
-        *x = g[j - 2];
-        *y = g[j - 1];
-    }
-}
-
-void snap_to_axis(float &c, float &s)
-{
-    if (std::fabs(c) > 0.999f) {
-        c = c > 0.0f ? 1.0f : -1.0f;
-        s = 0.0f;
-    } else if (std::fabs(s) > 0.999f) {
-        s = s > 0.0f ? 1.0f : -1.0f;
-        c = 0.0f;
-    }
-}
-
 bool sign_change(float a, float b) { return (a < 0.0f && b > 0.0f) || (a > 0.0f && b < 0.0f); }
 
 }  // namespace
 
-void angle_wrap_pi(const double *in, double *out)
-{
-    const double a = *in;
-    double r = a;
-    if (a + 3.14159 < 0.0)
-        r = a + 6.28318;
-    if (a - 3.14159 > 0.0)
-        r = a - 6.28318;
-    *out = r;
-}
-
 int32_t chord_tangent_turn(float cx, float cy, float t0x, float t0y, float t1x, float t1y,
                            float *sin0, float *sin1, float *cos0, float *cos1)
 {
-    float c1 = 0, c2 = 0, d1 = 0, d2 = 0;
-    int32_t sense = 0;
-    between_directions(&cx, &cy, &t0x, &t0y, &t1x, &t1y, &c1, &c2, &d1, &d2, &sense);
-    if (sense == 0 || c1 < kMinCross || c2 < kMinCross)
-        return 0;
-    *sin0 = c1;
-    *sin1 = c2;
-    *cos0 = d1;
-    *cos1 = d2;
-    return sense;
+    return biarc_chord_sense(cx, cy, t0x, t0y, t1x, t1y, kMinCross, sin0, sin1, cos0, cos1);
 }
 
 int32_t biarc_turn(int32_t i, const int16_t *types, const float *tangent_x,
                    const float *tangent_y, const float *coefficients, const float *chord_x,
                    const float *chord_y, const float *chord_length, float *r1, float *r2)
 {
-    *r1 = *r2 = 0.0f;
-    float ex, ey, s0 = 0, s1 = 0, c0 = 0, c1 = 0;
-    end_tangent(i + 1, types, tangent_x, tangent_y, coefficients, &ex, &ey);
-    const int32_t turn = chord_tangent_turn(chord_x[i], chord_y[i], tangent_x[i], tangent_y[i], ex,
-                                            ey, &s0, &s1, &c0, &c1);
-    if (turn == 0)
-        return 0;
-    const float ratio = (1.0f - c1) / (1.0f - c0);
-    *r2 = chord_length[i] / (s0 * ratio + s1);
-    *r1 = *r2 * ratio;
-    if (*r1 == 0.0f || *r2 == 0.0f || !std::isfinite(*r1) || !std::isfinite(*r2))
-        return 0;
-    return turn;
+    return biarc_chord_radii(i, types, tangent_x, tangent_y, coefficients, chord_x, chord_y,
+                             chord_length, kMinCross, r1, r2);
 }
 
 void biarc_sample_run(const float *xs, const float *ys, const int16_t *types,
@@ -93,74 +37,8 @@ void biarc_sample_run(const float *xs, const float *ys, const int16_t *types,
                       int32_t first, int32_t last, float *sx, float *sy, float *sc, float *ss,
                       float *step)
 {
-    int32_t k = 0, last_turn = 0;
-    *step = 0.0f;
-    for (int32_t j = first; j < last; ++j) {
-        sx[k] = xs[j];
-        sy[k] = ys[j];
-        sc[k] = tangent_x[j];
-        ss[k] = tangent_y[j];
-        ++k;
-        float r1, r2, ex, ey;
-        end_tangent(j + 1, types, tangent_x, tangent_y, coefficients, &ex, &ey);
-        const int32_t turn = biarc_turn(j, types, tangent_x, tangent_y, coefficients, chord_x,
-                                        chord_y, chord_length, &r1, &r2);
-        float s0 = 0, s1 = 0, c0 = 0, c1 = 0;
-        last_turn = chord_tangent_turn(chord_x[j], chord_y[j], tangent_x[j], tangent_y[j], ex, ey,
-                                       &s0, &s1, &c0, &c1);
-        if (turn != 0) {
-            const float a = std::atan2(s0, c0), b = std::atan2(s1, c1);
-            const float len1 = r1 * a, len2 = r2 * b, total = len1 + len2;
-            const float rr1 = turn < 0 ? -r1 : r1, rr2 = turn < 0 ? -r2 : r2;
-            const float m1x = xs[j] - rr1 * tangent_y[j], m1y = ys[j] + rr1 * tangent_x[j];
-            const float m2x = xs[j + 1] - rr2 * ey, m2y = ys[j + 1] + rr2 * ex;
-            const float a0 = std::atan2(tangent_y[j], tangent_x[j]);
-            const float ac = std::atan2(chord_y[j], chord_x[j]);
-            for (int32_t m = 1; m < kSamplesPerInterval; ++m) {
-                const float dist = total * m / kSamplesPerInterval;
-                double angle;
-                float cxm, cym, r;
-                if (dist <= len1) {
-                    angle = a0 + turn * (dist / len1) * a;
-                    cxm = m1x;
-                    cym = m1y;
-                    r = rr1;
-                } else {
-                    angle = ac + turn * ((dist - len1) / len2) * b;
-                    cxm = m2x;
-                    cym = m2y;
-                    r = rr2;
-                }
-                angle_wrap_pi(&angle, &angle);
-                const float sa = static_cast<float>(std::sin(angle));
-                const float ca = static_cast<float>(std::cos(angle));
-                sx[k] = cxm + r * sa;
-                sy[k] = cym - r * ca;
-                sc[k] = ca;
-                ss[k] = sa;
-                ++k;
-            }
-            *step = total / kSamplesPerInterval;
-        } else {
-            for (int32_t m = 1; m < kSamplesPerInterval; ++m) {
-                const float f = static_cast<float>(m) / kSamplesPerInterval;
-                sx[k] = xs[j] + (xs[j + 1] - xs[j]) * f;
-                sy[k] = ys[j] + (ys[j + 1] - ys[j]) * f;
-                sc[k] = chord_x[j];
-                ss[k] = chord_y[j];
-                ++k;
-            }
-            *step = chord_length[j] / kSamplesPerInterval;
-        }
-    }
-    sx[k] = xs[last];
-    sy[k] = ys[last];
-    if (last_turn == 0 && k > 0) {
-        sc[k] = sc[k - 1];
-        ss[k] = ss[k - 1];
-    } else {
-        end_tangent(last, types, tangent_x, tangent_y, coefficients, &sc[k], &ss[k]);
-    }
+    biarc_chain_samples(xs, ys, types, tangent_x, tangent_y, coefficients, chord_x, chord_y,
+                        chord_length, first, last, kMinCross, sx, sy, sc, ss, step);
 }
 
 void vq_run_tangents(int32_t s, int32_t e, int32_t first, int32_t last, const int16_t *types,
@@ -222,9 +100,9 @@ struct ContourWork {
         for (int32_t k = 0; k <= ns; ++k)
             src[k] = k % kSamplesPerInterval == 0 ? K + k / kSamplesPerInterval : -1;
         if (start_extreme)
-            snap_to_axis(C[0], S[0]);
+            snap_to_axis(&C[0], &S[0]);
         if (end_extreme)
-            snap_to_axis(C[ns], S[ns]);
+            snap_to_axis(&C[ns], &S[ns]);
         if (C[0] == C[ns] && S[0] == S[ns])
             return store(kTangent, L) ? 0 : 17;
         const int16_t tangents_only = (fit_kind == 2 && (start_extreme || end_extreme)) ? 1 : 0;

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "outline/pelion_arcs.h"  // angle_wrap_pi
+
 // All contours (contour_last: each contour's last index).  Returns 0, or 17
 // when the output would exceed capacity or a piece would need more than 512
 // samples (the points stored before stay).
@@ -63,6 +65,3 @@ void biarc_sample_run(const float *xs, const float *ys, const int16_t *types,
                       const float *chord_x, const float *chord_y, const float *chord_length,
                       int32_t first, int32_t last, float *sx, float *sy, float *sc, float *ss,
                       float *step);
-
-// a brought into -pi..pi by one step of 6.28318.
-void angle_wrap_pi(const double *in, double *out);

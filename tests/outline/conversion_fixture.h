@@ -95,24 +95,58 @@ inline std::vector<int32_t> contour_lasts(const LmGlyph &g)
     return lasts;
 }
 
-// cu2qu piece counts per cubic segment, keyed by "font/name".
-inline std::map<std::string, std::vector<int>> load_cu2qu_reference()
+// The numbers of every reference line "<key> <font> <name> <numbers>..." of
+// the conversion set, keyed by "font/name".
+inline std::map<std::string, std::vector<double>> load_reference_lines(const std::string &key)
 {
-    std::map<std::string, std::vector<int>> ref;
+    std::map<std::string, std::vector<double>> ref;
     std::ifstream in(std::string(GW_TEST_DATA) + "/outline/lm_conversion_outlines.txt");
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream s(line);
-        std::string key, font, name;
-        s >> key;
-        if (key != "cu2qu")
+        std::string k, font, name;
+        s >> k;
+        if (k != key)
             continue;
         s >> font >> name;
-        std::vector<int> pieces;
-        int n;
-        while (s >> n)
-            pieces.push_back(n);
-        ref[font + "/" + name] = pieces;
+        std::vector<double> values;
+        double v;
+        while (s >> v)
+            values.push_back(v);
+        ref[font + "/" + name] = values;
     }
     return ref;
+}
+
+// cu2qu piece counts per cubic segment, keyed by "font/name".
+inline std::map<std::string, std::vector<int>> load_cu2qu_reference()
+{
+    std::map<std::string, std::vector<int>> ref;
+    for (const auto &entry : load_reference_lines("cu2qu"))
+        ref[entry.first] = std::vector<int>(entry.second.begin(), entry.second.end());
+    return ref;
+}
+
+// A point of a literal list on the circle of radius r around the origin.
+inline P on_circle(int16_t t, float r, double degrees)
+{
+    const double a = degrees * M_PI / 180.0;
+    return {t, static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a))};
+}
+
+// A Pelion contour whose one curve run follows a quarter circle of radius
+// 10000 between two corners, points in all, without an extreme to cut it;
+// closed through the centre.
+inline std::vector<P> quarter_arc_run(int points)
+{
+    std::vector<P> pts;
+    const float r = 10000;
+    pts.push_back(on_circle(12, r, 0.5));
+    for (int k = 1; k < points - 1; ++k)
+        pts.push_back(on_circle(14, r, 0.5 + 89.0 * k / (points - 1)));
+    pts.push_back(on_circle(13, r, 89.5));
+    pts.push_back({13, 0, 0});
+    pts.push_back(pts[0]);
+    pts.back().t = 13;
+    return pts;
 }

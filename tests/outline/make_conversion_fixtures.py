@@ -13,7 +13,10 @@ preceded by a reference line from fontTools' cu2qu for the same glyph:
 with one number per cubic segment of the glyph, in point-list order: the
 number of quadratic pieces cu2qu needs to follow that segment within 1 unit
 (1/1000 em).  It is a magnitude reference for the two-piece conversion, not
-an expected result.
+an expected result.  A second line gives the glyph's tight bounds (the box
+of the curves themselves, from fontTools' BoundsPen):
+
+    tight <font> <name> <xmin> <ymin> <xmax> <ymax>
 """
 
 import os
@@ -21,6 +24,7 @@ import string
 
 from fontTools.cu2qu.cu2qu import curve_to_quadratic
 from fontTools.misc.psCharStrings import T1OutlineExtractor
+from fontTools.pens.boundsPen import BoundsPen
 from fontTools.pens.recordingPen import RecordingPen
 from fontTools.t1Lib import T1Font
 
@@ -50,6 +54,13 @@ def cu2qu_line(fontname, font, name):
     return " ".join(["cu2qu", fontname, name] + [str(n) for n in pieces])
 
 
+def tight_line(fontname, font, name):
+    cs = font["CharStrings"][name]
+    pen = BoundsPen(None)
+    T1OutlineExtractor(pen, cs.subrs).execute(cs)
+    return " ".join(["tight", fontname, name] + [format(v, ".6g") for v in pen.bounds])
+
+
 def main():
     out = ["# Latin Modern outlines for the conversion tests; made by "
            "tests/outline/make_conversion_fixtures.py (see there for the format)."]
@@ -58,6 +69,7 @@ def main():
         font.parse()
         for name in names:
             out.append(cu2qu_line(fontname, font, name))
+            out.append(tight_line(fontname, font, name))
             out += glyph_block(fontname, font, name)
     with open(OUT, "w") as f:
         f.write("\n".join(out) + "\n")

@@ -5,28 +5,14 @@
 // and release everything (LeakSanitizer checks at exit).
 #include "stem_test_support.h"
 
+#include "alloc_failure_hook.h"
+
 #include "outline/zyvmalloc.h"
 #include "stems/stem_recognition.h"
 
 #include <cstdio>
 #include <functional>
 #include <string>
-
-extern "C" void *__real__Z9zyvmalloci(int32_t size);
-
-namespace {
-
-long g_fail_at = -1; // index of the call that fails; -1: none
-long g_calls = 0;
-
-}  // namespace
-
-extern "C" void *__wrap__Z9zyvmalloci(int32_t size)
-{
-    if (g_fail_at >= 0 && g_calls++ == g_fail_at)
-        return nullptr;
-    return __real__Z9zyvmalloci(size);
-}
 
 using namespace stemtest;
 
