@@ -3,7 +3,8 @@
 
 // A list whose items are the 32-bit integers of an array nested in a plain
 // record, built on the ready-made array slots: an item loads as the value
-// "value" and the structure "info" with the text "name".  Every slot call
+// "value" and the structure "info" with the text "name" (and, when asked,
+// a list "b" of its own).  Every slot call
 // is logged, so that tests can see the order of the list's work.
 
 #include "app/qzyvclipboard.h"
@@ -59,6 +60,12 @@ public:
         info->beginUpdate();
         info->setTextChild("name", QStringLiteral("item%1").arg(index), 0);
         info->completeUpdate();
+        if (withSublist) {
+            if (QZYVffNode *b = childNode("b"))
+                keepChild(b);
+            else
+                new FakeList(this, "b", {1, 2, 3});
+        }
         completeUpdate();
         return true;
     }
@@ -107,6 +114,8 @@ public:
 
     dyna_pair items = {0, nullptr};
     bool refuseOpen = false;
+    // Items hold a list "b" of their own.
+    bool withSublist = false;
     QStringList log;
 };
 
