@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -40,6 +41,22 @@ bool readItemIndex(const char *text, int &index)
 QZYVffValue *valueAt(QZYVffNode *from, const char *path, int mode)
 {
     return qobject_cast<QZYVffValue *>(from->findNode(path, mode));
+}
+
+// With notify the value's own setter marks it up to the file; without,
+// only the node itself is marked.
+template <typename T>
+void storeValue(QZYVffValue *value, bool notify, void (QZYVffValue::*loud)(T),
+                void (QZYVffValue::*quiet)(T), const typename std::decay<T>::type &v)
+{
+    if (!value)
+        return;
+    if (notify) {
+        (value->*loud)(v);
+    } else {
+        (value->*quiet)(v);
+        value->changed = true;
+    }
 }
 
 } // namespace
@@ -159,39 +176,20 @@ double QZYVffNode::realValue(const char *path, bool *ok, int mode)
 
 void QZYVffNode::setTextValue(const char *path, const QString &text, bool notify)
 {
-    QZYVffValue *value = valueAt(this, path, 3);
-    if (!value)
-        return;
-    if (notify) {
-        value->setText(text);
-    } else {
-        value->assignText(text);
-        value->changed = true;
-    }
+    storeValue(valueAt(this, path, 3), notify, &QZYVffValue::setText, &QZYVffValue::assignText,
+               text);
 }
 
 void QZYVffNode::setIntegerValue(const char *path, int32_t v, bool notify)
 {
     QZYVffValue *value = valueAt(this, path, 3);
-    if (!isIntegerValue(value))
-        return;
-    if (notify) {
-        value->setInteger(v);
-    } else {
-        value->assignInteger(v);
-        value->changed = true;
-    }
+    if (isIntegerValue(value))
+        storeValue(value, notify, &QZYVffValue::setInteger, &QZYVffValue::assignInteger, v);
 }
 
 void QZYVffNode::setRealValue(const char *path, double v, bool notify)
 {
     QZYVffValue *value = valueAt(this, path, 3);
-    if (!isRealValue(value))
-        return;
-    if (notify) {
-        value->setReal(v);
-    } else {
-        value->assignReal(v);
-        value->changed = true;
-    }
+    if (isRealValue(value))
+        storeValue(value, notify, &QZYVffValue::setReal, &QZYVffValue::assignReal, v);
 }

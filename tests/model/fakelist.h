@@ -96,8 +96,9 @@ public:
     void paste(QZYVClipboard *clipboard, QZYVffSelection *selection) override
     {
         const bool at = selection && selection->ranges.count() > 0;
-        log << QStringLiteral("paste at %1")
-                   .arg(at ? QString::number(selection->ranges.range(0).first) : QStringLiteral("end"));
+        const QString where =
+            at ? QString::number(selection->ranges.range(0).first) : QStringLiteral("end");
+        log << QStringLiteral("paste at %1").arg(where);
         pasteArrayItems(clipboard, selection, &items, 0, dyna_i32_access);
         sync(1);
     }

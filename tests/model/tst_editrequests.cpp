@@ -8,7 +8,8 @@
 
 namespace {
 
-QZYVffSelection selection(const char *path, std::initializer_list<std::pair<unsigned, unsigned>> ranges = {})
+QZYVffSelection selection(const char *path,
+                          std::initializer_list<std::pair<unsigned, unsigned>> ranges = {})
 {
     QZYVffSelection s;
     s.path = path;
@@ -78,7 +79,8 @@ void TestEditRequests::removeRangesFromTheBack_data()
     QTest::addColumn<QStringList>("log");
     QTest::addColumn<QList<QByteArray>>("changes");
     const QStringList removals = {"remove 7-9", "hook 0", "remove 2-3"};
-    QTest::newRow("list") << QByteArray("/glyphs") << 1 << true << (removals + QStringList{"hook 1"})
+    QTest::newRow("list") << QByteArray("/glyphs") << 1 << true
+                          << (removals + QStringList{"hook 1"})
                           << QList<QByteArray>({"/glyphs"});
     QTest::newRow("loaded item flushed first")
         << QByteArray("/glyphs#4") << 2 << true

@@ -201,7 +201,8 @@ void TestListNode::findNode_data()
     const QString none;
     QTest::newRow("empty") << QByteArray("/head") << QByteArray("") << QByteArray("/head") << none;
     QTest::newRow("root") << QByteArray("/head/a") << QByteArray("/") << QByteArray("/") << none;
-    QTest::newRow("leading slashes") << QByteArray("/") << QByteArray("//head") << QByteArray("/head")
+    QTest::newRow("leading slashes") << QByteArray("/") << QByteArray("//head")
+                                     << QByteArray("/head")
                                      << none;
     QTest::newRow("trailing slash") << QByteArray("/") << QByteArray("head/a/")
                                     << QByteArray("/head/a") << none;
