@@ -64,6 +64,14 @@ public:
     QStringList writtenTo;
 };
 
+// A folder to save in: the file is read from in.fnt and saved as out.fnt.
+struct SaveFolder {
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files); }
+    QTemporaryDir dir;
+    QString source = dir.filePath(QStringLiteral("in.fnt"));
+    QString target = dir.filePath(QStringLiteral("out.fnt"));
+};
+
 // The formatChanged(path) arguments as they were sent.
 struct PathRecorder {
     explicit PathRecorder(QZYVffFile *file)
@@ -438,9 +446,9 @@ void TestFileNode::checkFileAccessReports()
 
 void TestFileNode::saveReplacesTargetAfterWrite()
 {
-    QTemporaryDir dir;
-    const QString source = dir.filePath(QStringLiteral("in.fnt"));
-    const QString target = dir.filePath(QStringLiteral("out.fnt"));
+    SaveFolder folder;
+    const QString &source = folder.source;
+    const QString &target = folder.target;
     QVERIFY(writeFile(target, "old"));
     WritingFile file(source, 3);
     file.status = 2;  // an earlier save was refused
@@ -455,14 +463,14 @@ void TestFileNode::saveReplacesTargetAfterWrite()
     QCOMPARE(file.writtenTo.size(), 1);
     QVERIFY(file.writtenTo.at(0) != target);
     QCOMPARE(QFileInfo(file.writtenTo.at(0)).absolutePath(), QFileInfo(target).absolutePath());
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"out.fnt"}));
+    QCOMPARE(folder.files(), QStringList({"out.fnt"}));
 }
 
 void TestFileNode::failedWriteKeepsTarget()
 {
-    QTemporaryDir dir;
-    const QString source = dir.filePath(QStringLiteral("in.fnt"));
-    const QString target = dir.filePath(QStringLiteral("out.fnt"));
+    SaveFolder folder;
+    const QString &source = folder.source;
+    const QString &target = folder.target;
     QVERIFY(writeFile(target, "old"));
     WritingFile file(source, 3);
     file.prepareUpdate();
@@ -472,7 +480,7 @@ void TestFileNode::failedWriteKeepsTarget()
     QCOMPARE(readFile(target), QByteArray("old"));
     QCOMPARE(file.filePath, source);
     QCOMPARE(moved.count(), 0);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"out.fnt"}));
+    QCOMPARE(folder.files(), QStringList({"out.fnt"}));
     // The next save that succeeds clears the failure.
     file.failWrite = false;
     QCOMPARE(file.saveToPath(target), 1);
