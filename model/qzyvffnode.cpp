@@ -2,6 +2,7 @@
 
 #include "app/qzyvapplication.h"
 #include "app/qzyvclipboard.h"
+#include "model/qzyvfffile.h"
 #include "model/qzyvffpaths.h"
 
 #include <QFile>
@@ -333,4 +334,26 @@ void QZYVffNode::grow(QZYVffSelection *)
 
 void QZYVffNode::extraHook(int)
 {
+}
+
+QList<QZYVffNode *> QZYVffNode::children(int mode)
+{
+    if ((mode & 1) && !loaded)
+        prepareUpdate();
+    if ((mode & 4) || ((mode & 2) && loaded))
+        return childOrder();
+    return QList<QZYVffNode *>();
+}
+
+void QZYVffNode::beginUpdate()
+{
+    if (!record)
+        return;
+    if (record->inUpdate) {
+        std::fprintf(stderr, "[zyvnode error] %s : prepare update request within update.\n",
+                     record->name.c_str());
+        std::fflush(stderr);
+        return;
+    }
+    record->prepareUpdate();
 }

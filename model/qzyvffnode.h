@@ -3,6 +3,7 @@
 
 #include "model/qzyvff.h"
 #include "model/zyvnode.h"
+#include "outline/dyna.h"
 
 #include <QByteArray>
 #include <QList>
@@ -13,6 +14,8 @@
 #include <string>
 
 class QZYVClipboard;
+class QZYVffFile;
+class QZYVffList;
 class QZYVffSelection;
 class QZYVffValue;
 
@@ -47,6 +50,32 @@ public:
     // The child nodes in child order, and one by its exact name.
     QList<QZYVffNode *> childOrder() const;
     QZYVffNode *childNode(const char *childName) const;
+    // Mode 1 loads the node first; 4 lists the children always, 2 only
+    // when the node is loaded.
+    QList<QZYVffNode *> children(int mode);
+    // Opens the record's update and leaves it open for a loader.
+    void beginUpdate();
+
+    // Lookup by path; mode 1 loads every node on the way but the last.
+    QZYVffNode *findNode(const char *path, int mode);
+    static QString itemText(QZYVffList *list, unsigned int index, const char *path);
+    QString textValue(const char *path, bool *ok = nullptr, int mode = 3);
+    int integerValue(const char *path, bool *ok = nullptr, int mode = 3);
+    double realValue(const char *path, bool *ok = nullptr, int mode = 3);
+    void setTextValue(const char *path, const QString &text, bool notify);
+    void setIntegerValue(const char *path, int32_t value, bool notify);
+    void setRealValue(const char *path, double value, bool notify);
+
+    // Edit requests by selection.
+    void pasteRequest(QZYVClipboard *clipboard, QZYVffSelection *selection, int count, bool notify);
+    void growRequest(QZYVffSelection *selection, int count, bool notify);
+    void refreshRequest(QZYVffSelection *selection, int count, bool notify);
+    void editFlags(QZYVClipboard *clipboard, QZYVffSelection *selection, bool *fileChanged,
+                   bool *removable, bool *copyable, bool *pastable, bool *growable);
+    // Inserts the clipboard's last block into a nested array at the
+    // selection's first index, or at its end without a range.
+    void pasteArrayItems(QZYVClipboard *clipboard, QZYVffSelection *selection, void *element,
+                         dyna_size_t index, dyna_nested_fn accessor);
 
     virtual int fileKind();
     virtual int accessFlags();
@@ -54,6 +83,8 @@ public:
     virtual bool canCopy(QZYVClipboard *clipboard, QZYVffSelection *selection);
     virtual bool canPaste(QZYVClipboard *clipboard, QZYVffSelection *selection);
     virtual bool canGrow(QZYVffSelection *selection);
+    virtual void removeRequest(QZYVffSelection *selection, int count, bool notify);
+    virtual void copyRequest(QZYVClipboard *clipboard, QZYVffSelection *selection);
     virtual void dump(const QString &fileName);
     virtual int parentQueryA(int32_t a, int32_t b);
     virtual int parentQueryB(int32_t a, int32_t b);
@@ -83,7 +114,7 @@ public:
 
     QZYVffNode *parent;
     // The tree's file node (which sets it to itself); null outside a file.
-    QZYVffNode *rootFile;
+    QZYVffFile *rootFile;
     QByteArray path;
     std::string plainPath;
     int32_t status = 1;
@@ -98,6 +129,10 @@ signals:
     void nodePathChanged();
 
 private:
+    // The node that a request's path names, when it is another node that
+    // answers to that path; null otherwise (a path like "." or ".." would
+    // send the request round for ever).
+    QZYVffNode *requestTarget(const QByteArray &path, bool allIndices);
     // Deletes the node that owns a record, with everything below it.
     void destroyRecordOwner(Record *childRecord);
     void attachRecord(const char *childName);

@@ -1,7 +1,6 @@
 #include "model/qzyvffnodedictionary.h"
 
-#include "model/qzyvffnode.h"
-#include "model/qzyvffpaths.h"
+#include "model/qzyvfflist.h"
 
 #include <QCoreApplication>
 
@@ -90,9 +89,9 @@ QString dictionaryNodeTrail(QZYVffNode *node)
     if (!node)
         return trail;
     for (QZYVffNode *up = node->parent; up; up = up->parent) {
-        if (up->inherits("QZYVffList")) {
-            // A loaded list carries its current item as its path's last index.
-            const int item = up->loaded ? componentIndex(up->nodePath().constData(), 0) : -1;
+        if (QZYVffList *list = qobject_cast<QZYVffList *>(up)) {
+            const int item =
+                list->loaded && list->hasCurrentItem() ? int(list->currentItem) : -1;
             trail = QStringLiteral("%1 -> entry #%2 (%3) -> %4")
                         .arg(dictionaryNodeText(up), QString::number(item),
                              dictionaryEmptyText(up), trail);

@@ -1,10 +1,11 @@
 #ifndef MODELTESTHELPERS_H
 #define MODELTESTHELPERS_H
 
-// Shared by the node tests: a node that builds its children in its own
-// loader from a shape, a file-like root, and a capture of what a stream
-// file descriptor receives.
+// Shared by the node tests: a node and a fake file that build their
+// children in their own loaders from a shape, and a capture of what a
+// stream file descriptor receives.
 
+#include "model/qzyvfffile.h"
 #include "model/qzyvffnode.h"
 #include "model/qzyvffselection.h"
 
@@ -21,17 +22,21 @@
 // Child names by node path: the tree that the loaders build.
 typedef QMap<QByteArray, QList<QByteArray>> TreeShape;
 
+class LoaderNode;
+
+// The child of the name, kept in the parent's open update, or a new one.
+template <class Loader>
+LoaderNode *ensureChildOf(QZYVffNode *parent, const char *childName, int access, Loader childLoad);
+
 class LoaderNode : public QZYVffNode
 {
 public:
     typedef std::function<void(LoaderNode *)> Loader;
 
-    // A root made like a file node: its own rootFile, a file kind, and a
-    // record of the changes that reach it.
+    // A root outside any file.
     explicit LoaderNode(int access, Loader load = Loader())
         : QZYVffNode(nullptr, nullptr, access), load(std::move(load))
     {
-        rootFile = this;
     }
     LoaderNode(QZYVffNode *parent, const char *name, int access, Loader load = Loader())
         : QZYVffNode(parent, name, access), load(std::move(load))
@@ -47,45 +52,81 @@ public:
             load(this);
         completeUpdate();
     }
-    int fileKind() override { return rootFile == this ? 42 : QZYVffNode::fileKind(); }
-    void setChanged(const char *changedPath) override
-    {
-        if (rootFile != this) {
-            QZYVffNode::setChanged(changedPath);
-            return;
-        }
-        changed = true;
-        changes << QByteArray(changedPath);
-    }
-    QZYVffSelection *rootValueA() override
-    {
-        return rootFile == this ? &lastChange : QZYVffNode::rootValueA();
-    }
 
-    // The child of the name, kept in the open update, or a new one.
     LoaderNode *ensureChild(const char *childName, int access, Loader childLoad)
     {
-        if (LoaderNode *c = dynamic_cast<LoaderNode *>(childNode(childName))) {
-            keepChild(c);
-            c->load = std::move(childLoad);
-            return c;
-        }
-        return new LoaderNode(this, childName, access, std::move(childLoad));
+        return ensureChildOf(this, childName, access, std::move(childLoad));
+    }
+
+    Loader load;
+};
+
+// A fake file node (the system has no concrete font format): its loader
+// builds the tree, it has file kind 42, and it keeps the paths of the
+// changes that reach it.  Its path names nothing on disk.
+class LoaderFile : public QZYVffFile
+{
+public:
+    typedef std::function<void(LoaderFile *)> Loader;
+
+    explicit LoaderFile(int access, Loader load = Loader(),
+                        const QString &path = QStringLiteral("/nonexistent/loader.fnt"))
+        : QZYVffFile(path, access), load(std::move(load))
+    {
+        fileKindCode = 42;
+    }
+
+    void prepareUpdate() override
+    {
+        if (!record)
+            return;
+        record->prepareUpdate();
+        if (load)
+            load(this);
+        completeUpdate();
+    }
+    void setChanged(const char *changedPath) override
+    {
+        changes << QByteArray(changedPath);
+        QZYVffFile::setChanged(changedPath);
+    }
+
+    LoaderNode *ensureChild(const char *childName, int access, LoaderNode::Loader childLoad)
+    {
+        return ensureChildOf(this, childName, access, std::move(childLoad));
     }
 
     Loader load;
     QList<QByteArray> changes;
-    QZYVffSelection lastChange;
 };
 
-// A loader that builds the shape's children of every node, recursively.
-inline LoaderNode::Loader shapeLoader(std::shared_ptr<TreeShape> shape)
+template <class Loader>
+LoaderNode *ensureChildOf(QZYVffNode *parent, const char *childName, int access, Loader childLoad)
 {
-    return [shape](LoaderNode *node) {
+    if (LoaderNode *c = dynamic_cast<LoaderNode *>(parent->childNode(childName))) {
+        parent->keepChild(c);
+        c->load = std::move(childLoad);
+        return c;
+    }
+    return new LoaderNode(parent, childName, access, std::move(childLoad));
+}
+
+// A loader that builds the shape's children of every node, recursively;
+// it serves a file and its nodes alike.
+struct ShapeLoader {
+    template <class Node>
+    void operator()(Node *node) const
+    {
         const QList<QByteArray> names = shape->value(node->nodePath());
         for (const QByteArray &n : names)
-            node->ensureChild(n.constData(), 0, shapeLoader(shape));
-    };
+            node->ensureChild(n.constData(), 0, LoaderNode::Loader(*this));
+    }
+    std::shared_ptr<TreeShape> shape;
+};
+
+inline ShapeLoader shapeLoader(std::shared_ptr<TreeShape> shape)
+{
+    return ShapeLoader{std::move(shape)};
 }
 
 // A loaded node and the names of its children, "a,b,c".

@@ -40,10 +40,10 @@ public:
     int parentQueryA(int32_t a, int32_t b) override { return a * b + 1; }
 };
 
-std::unique_ptr<LoaderNode> loadedTree(const TreeShape &shape, int access = 3)
+std::unique_ptr<LoaderFile> loadedTree(const TreeShape &shape, int access = 3)
 {
     auto s = std::make_shared<TreeShape>(shape);
-    std::unique_ptr<LoaderNode> root(new LoaderNode(access, shapeLoader(s)));
+    std::unique_ptr<LoaderFile> root(new LoaderFile(access, shapeLoader(s)));
     root->prepareUpdate();
     return root;
 }
@@ -278,7 +278,7 @@ void TestNodeTree::reloadKeepsAndSweeps()
 {
     auto shape = std::make_shared<TreeShape>();
     (*shape)["/"] = {"a", "b", "c"};
-    LoaderNode root(3, shapeLoader(shape));
+    LoaderFile root(3, shapeLoader(shape));
     root.prepareUpdate();
     QVERIFY(root.loaded);
     QCOMPARE(childNames(&root), QByteArray("a,b,c"));
@@ -309,7 +309,7 @@ void TestNodeTree::nodeMadeOutsideUpdateGoesOnReload()
 void TestNodeTree::nameMadeTwiceInOneLoadKeepsFirst()
 {
     QPointer<LoaderNode> first, second;
-    LoaderNode root(3, [&](LoaderNode *node) {
+    LoaderFile root(3, [&](LoaderFile *node) {
         first = new LoaderNode(node, "x", 1);
         second = new LoaderNode(node, "x", 2);
         node->ensureChild("y", 0, LoaderNode::Loader());
@@ -429,7 +429,7 @@ void TestNodeTree::pathsOfTree()
     QCOMPARE(QByteArray(root->name()), QByteArray());
     QVERIFY(b->pathValid);
     QCOMPARE(b->plainPath, std::string("/a/b"));
-    QCOMPARE(b->rootFile, root.get());
+    QCOMPARE(b->rootFile, static_cast<QZYVffFile *>(root.get()));
     // Unnamed children have no record and so no name or children.
     LoaderNode unnamed(a, nullptr, 0);
     QVERIFY(!unnamed.record);
@@ -458,7 +458,7 @@ void TestNodeTree::accessFlagsCombine()
     QFETCH(int, rootAccess);
     QFETCH(int, childAccess);
     QFETCH(int, grandAccess);
-    LoaderNode root(rootAccess, [=](LoaderNode *n) {
+    LoaderFile root(rootAccess, [=](LoaderFile *n) {
         n->ensureChild("c", childAccess, [=](LoaderNode *c) {
             c->ensureChild("g", grandAccess, LoaderNode::Loader());
         });
@@ -491,7 +491,7 @@ void TestNodeTree::editAbilities()
     QFETCH(uint, stateFlags);
     QFETCH(int, access);
     QFETCH(bool, clipboard);
-    LoaderNode root(access, [](LoaderNode *n) { n->ensureChild("c", 0, LoaderNode::Loader()); });
+    LoaderFile root(access, [](LoaderFile *n) { n->ensureChild("c", 0, LoaderNode::Loader()); });
     root.prepareUpdate();
     LoaderNode *c = child(&root, "c");
     c->stateFlags = stateFlags;
@@ -534,7 +534,11 @@ void TestNodeTree::fileKindAndRootValues()
     a->prepareUpdate();
     LoaderNode *b = child(a, "b");
     QCOMPARE(b->fileKind(), 42);
-    QCOMPARE(b->rootValueA(), &root->lastChange);
+    QVERIFY(!b->rootValueA());
+    b->setChanged(b->nodePath().constData());
+    QVERIFY(root->lastChange);
+    QCOMPARE(b->rootValueA(), root->lastChange);
+    QCOMPARE(b->rootValueA()->path, QByteArray("/a/b"));
     QVERIFY(!b->rootValueB() && !b->rootValueC());
 
     QZYVffNode plain(nullptr, "top", 3);
@@ -548,7 +552,7 @@ void TestNodeTree::fileKindAndRootValues()
 void TestNodeTree::parentQueriesForward()
 {
     QPointer<LoaderNode> leaf;
-    LoaderNode root(3, [&](LoaderNode *n) {
+    LoaderFile root(3, [&](LoaderFile *n) {
         auto *q = new QueryNode(n, "q", 0, [&](LoaderNode *qn) {
             qn->ensureChild("mid", 0, [&](LoaderNode *m) {
                 leaf = m->ensureChild("leaf", 0, LoaderNode::Loader());

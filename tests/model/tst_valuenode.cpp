@@ -21,11 +21,11 @@ const int kDate1970 = int(2082844800u);
 // A root whose loader makes the value node "v" with make().
 struct ValueTree {
     explicit ValueTree(std::function<QZYVffValue *(QZYVffNode *)> make)
-        : root(3, [this, make](LoaderNode *n) { value = make(n); })
+        : root(3, [this, make](LoaderFile *n) { value = make(n); })
     {
         root.prepareUpdate();
     }
-    LoaderNode root;
+    LoaderFile root;
     QPointer<QZYVffValue> value;
 };
 
@@ -251,7 +251,7 @@ void TestValueNode::hexDisplayDropsNoneBits()
 void TestValueNode::settersMarkOnlyRealChanges()
 {
     QPointer<QZYVffValue> i, t, r;
-    LoaderNode root(3, [&](LoaderNode *n) {
+    LoaderFile root(3, [&](LoaderFile *n) {
         n->ensureChild("s", 0, [&](LoaderNode *s) {
             i = s->setIntegerChild("i", 5, 7, false, 0);
             t = s->setTextChild("t", QStringLiteral("x"), 0);
@@ -280,14 +280,20 @@ void TestValueNode::settersMarkOnlyRealChanges()
     i->assignInteger(9);
     QVERIFY(!i->changed);
     QCOMPARE(root.changes.size(), 3);
-    QCOMPARE(capture.lines().size(), 1);
+    // The refused value's error line, then the file's note of each change.
+    const QStringList lines = capture.lines();
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.at(1),
+             QStringLiteral("[NOTE] \"loader.fnt\" has been changed at \"/s/i\"."));
+    QCOMPARE(lines.at(3),
+             QStringLiteral("[NOTE] \"loader.fnt\" has been changed at \"/s/r\"."));
 }
 
 void TestValueNode::factoriesRefillOnReload()
 {
     int round = 0;
     QList<QZYVffValue *> made;
-    LoaderNode root(3, [&](LoaderNode *n) {
+    LoaderFile root(3, [&](LoaderFile *n) {
         made.clear();
         if (round == 0) {
             made << n->setTextChild("t", QStringLiteral("first"), 1)
@@ -332,7 +338,7 @@ void TestValueNode::replaceTextChildReplacesNonValues()
 {
     QPointer<QZYVffNode> plain;
     QPointer<QZYVffValue> value;
-    LoaderNode root(3, [&](LoaderNode *n) {
+    LoaderFile root(3, [&](LoaderFile *n) {
         plain = n->ensureChild("p", 0, LoaderNode::Loader());
         value = n->setIntegerChild("v", 13, 1, false, 0);
     });
@@ -410,7 +416,7 @@ void TestValueNode::moveValueByteStringZeroFills()
     // copied.
     QZYVffValue *b = nullptr;
     int round = 0;
-    LoaderNode root(3, [&](LoaderNode *n) {
+    LoaderFile root(3, [&](LoaderFile *n) {
         b = round == 0 ? n->setByteStringChild("v", 4, "ab\0\0", 0)
                        : n->setByteStringChild("v", 6, "uvwxyz", 0);
     });
