@@ -19,7 +19,7 @@
 #include "outline/plane_geometry.h"
 #include "outline/point_arrays.h"
 #include "outline/point_types.h"
-#include "outline/quadratic_implied.h"
+#include "outline/quadratic_edit.h"
 #include "outline/zyvmalloc.h"
 
 namespace {

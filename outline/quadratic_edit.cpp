@@ -1,6 +1,7 @@
 #include "outline/quadratic_edit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -232,6 +233,8 @@ int32_t qqdelpoints(int32_t, int32_t *count, const int16_t *types, const float *
         walk.run();
     }
     remove_deleted_points(&n, out_types, out_x, out_y);
+    if (added > 0)
+        qq_remove_implied_points(&n, out_types, out_x, out_y);
     int32_t status = 0;
     build_contour_directory(out_types, out_x, out_y, &n, directory, &directory_capacity,
                             &status);
@@ -239,5 +242,27 @@ int32_t qqdelpoints(int32_t, int32_t *count, const int16_t *types, const float *
         return status;
     outline_rotate_corners(directory, out_types, out_x, out_y);
     *count = n;
+    return 0;
+}
+
+int32_t qq_remove_implied_points(int32_t *count, int16_t *types, float *x, float *y)
+{
+    const int32_t n = *count;
+    int32_t kept = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        bool implied = false;
+        if (i >= 1 && i < n - 2 && types[i] == kCorner && types[i - 1] == kCurve &&
+            types[i + 1] == kCurve) {
+            const float mx = (x[i - 1] + x[i + 1]) / 2.0f, my = (y[i - 1] + y[i + 1]) / 2.0f;
+            implied = std::fabs(x[i] - mx) < 1.0f && std::fabs(y[i] - my) < 1.0f;
+        }
+        if (implied)
+            continue;
+        types[kept] = types[i];
+        x[kept] = x[i];
+        y[kept] = y[i];
+        ++kept;
+    }
+    *count = kept;
     return 0;
 }

@@ -1,6 +1,7 @@
 // Quadratic split and delete: a point added at a position on a quadratic
-// outline, one quadratic segment split at a parameter, and marked points
-// deleted with the two segments around a deleted point merged into one.
+// outline, one quadratic segment split at a parameter, marked points
+// deleted with the two segments around a deleted point merged into one, and
+// implied on-curve points taken out again.
 #pragma once
 
 #include <cstdint>
@@ -36,3 +37,8 @@ int32_t qqdelpoints(int32_t mode, int32_t *count, const int16_t *types, const fl
                     const float *y, int32_t capacity, int16_t *directory,
                     int32_t directory_capacity, int32_t *marks, int16_t *out_types,
                     float *out_x, float *out_y);
+
+// Removes every corner (13) between two control points that lies less than
+// 1 unit (in x and in y) from their midpoint.  0-based arrays; count by
+// address.  Returns 0.
+int32_t qq_remove_implied_points(int32_t *count, int16_t *types, float *x, float *y);

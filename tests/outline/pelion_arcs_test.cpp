@@ -13,7 +13,7 @@
 #include "outline/pelion_arcs.h"
 #include "outline/pelion_prepare.h"
 #include "outline/pelion_to_cubic.h"
-#include "outline/quadratic_implied.h"
+#include "outline/quadratic_edit.h"
 
 namespace {
 
