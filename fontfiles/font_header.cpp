@@ -158,6 +158,13 @@ void give(T *in, T *value, bool wanted)
         *value = *in;
 }
 
+// A pair word at other units per em, held inside its 16 bits.
+int16_t scaled_word(int16_t v, double factor)
+{
+    int32_t r = JJRoundHalfAway(v * factor);
+    return (int16_t)(r > 32767 ? 32767 : r < -32767 ? -32767 : r);
+}
+
 void copy_text(char *dst, const char *src, size_t size)
 {
     std::strncpy(dst, src, size - 1);
@@ -401,8 +408,8 @@ int32_t rws_font_copy_header(rws_font *target, rws_font *source, int32_t units, 
             for (int k = 0; k < 2; ++k) {
                 JJWordArrays &w = t->words[k];
                 for (uint16_t i = 0; i < w.count; ++i) {
-                    w.first[i] = (int16_t)JJRoundHalfAway(w.first[i] * factor);
-                    w.second[i] = (int16_t)JJRoundHalfAway(w.second[i] * factor);
+                    w.first[i] = scaled_word(w.first[i], factor);
+                    w.second[i] = scaled_word(w.second[i], factor);
                 }
             }
         }

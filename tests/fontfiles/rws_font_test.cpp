@@ -359,4 +359,148 @@ TEST_F(FontTest, NewCharacter)
     EXPECT_EQ(rws_char_get_scan_word_count(ch), 0);
 }
 
+// Header values of one handle, every value wanted.
+struct HeaderValues {
+    int32_t w3 = -1, created[3] = {}, modified[3] = {}, w58 = -1, count = -1, line1 = -1,
+            units = -1, line2 = -1, line3 = -1, w64 = -1, w65 = -1, w67 = -1, w68 = -1,
+            sc[7] = {-1, -1, -1, -1, -1, -1, -1};
+    char file[15] = "?", font[79] = "?", type[3] = "?";
+    double tenths = -1;
+
+    void access(rws_font *f, int32_t mode)
+    {
+        rws_font_header(f, mode, &w3, file, font, type, created, modified, &w58, &count, &line1,
+                        &units, &line2, &line3, &w64, &w65, &tenths, &w67, &w68, &sc[0], &sc[1],
+                        &sc[2], &sc[3], &sc[4], &sc[5], &sc[6]);
+    }
+};
+
+TEST_F(FontTest, HeaderValues)
+{
+    HeaderValues none;
+    none.access(nullptr, 0);
+    EXPECT_EQ(none.units, 15000);
+    EXPECT_EQ(none.line1, 10000);
+    EXPECT_EQ(none.line2, 7500);
+    EXPECT_EQ(none.line3, 3750);
+    EXPECT_EQ(none.w58, 1);
+    EXPECT_EQ(none.w67, 12);
+    EXPECT_STREQ(none.font, "");
+    EXPECT_EQ(none.sc[4], 0);
+
+    rws_font *sc = font();
+    ASSERT_EQ(rws_font_open(sc, path("h.sc").c_str(), nullptr, RWS_OPEN_UPDATE_CREATE), 0);
+    HeaderValues v;
+    v.access(sc, 0);
+    EXPECT_STREQ(v.file, "h.sc");
+    EXPECT_STREQ(v.type, "sc");
+    EXPECT_EQ(v.created[2], 2024);
+    EXPECT_EQ(v.sc[0], 353);
+    EXPECT_EQ(v.sc[4], 21);
+    // Mode 1 leaves the type code, modification date, count and
+    // orientation; the font name is cut to its field.
+    const std::string long_name(100, 'N');
+    HeaderValues w = v;
+    std::strcpy(w.type, "zz");
+    w.modified[0] = 1;
+    w.count = 7;
+    w.sc[4] = 11;
+    w.sc[0] = 300;
+    w.tenths = 12.35;
+    w.line1 = 40;
+    char font_name[101];
+    std::strcpy(font_name, long_name.c_str());
+    rws_font_header(sc, 1, nullptr, nullptr, font_name, w.type, nullptr, w.modified, nullptr,
+                    &w.count, &w.line1, nullptr, nullptr, nullptr, nullptr, nullptr, &w.tenths,
+                    nullptr, nullptr, &w.sc[0], nullptr, nullptr, nullptr, &w.sc[4], nullptr,
+                    nullptr);
+    HeaderValues r;
+    r.access(sc, 0);
+    EXPECT_STREQ(r.type, "sc");
+    EXPECT_EQ(r.modified[0], 7);
+    EXPECT_EQ(r.count, 0);
+    EXPECT_EQ(r.sc[4], 21);
+    EXPECT_EQ(r.sc[0], 300);
+    EXPECT_EQ(r.line1, 40);
+    EXPECT_EQ(r.tenths, 12.4);
+    EXPECT_EQ(std::string(r.font), long_name.substr(0, 78));
+    int32_t zero = 0;
+    rws_font_header(sc, 2, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &zero, nullptr,
+                    nullptr);
+    EXPECT_EQ(sc->buffer[72], 0);
+    EXPECT_EQ(rws_font_scan_orientation(sc), 21);
+
+    rws_font *vq = font();
+    ASSERT_EQ(rws_font_open(vq, path("h.vq").c_str(), nullptr, RWS_OPEN_UPDATE_CREATE), 0);
+    EXPECT_EQ(rws_font_scan_orientation(vq), 0);
+    int32_t orientation = 12;
+    rws_font_header(vq, 2, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &orientation, nullptr,
+                    nullptr);
+    EXPECT_EQ(vq->buffer[72], 0);  // the first directory entry's place, not a value
+}
+
+// JJ files keep the values they carry; a copy converts units per em.
+TEST_F(FontTest, JJHeaderValuesAndCopy)
+{
+    rws_font *jj = font();
+    ASSERT_EQ(rws_font_open(jj, path("h.jj").c_str(), nullptr, RWS_OPEN_UPDATE_CREATE), 0);
+    HeaderValues v;
+    v.access(jj, 0);
+    EXPECT_STREQ(v.type, "VQ");
+    EXPECT_EQ(v.units, 15000);
+    EXPECT_EQ(v.line2, 7000);
+    char name[] = "Test Font";
+    int32_t line1 = 700, line3 = -200, units = 1000;
+    rws_font_header(jj, 1, nullptr, nullptr, name, nullptr, nullptr, nullptr, nullptr, nullptr,
+                    &line1, &units, nullptr, &line3, nullptr, nullptr, nullptr, nullptr,
+                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(jj->jj->metrics.line3, 200);
+    units = 2000;
+    rws_font_header(jj, 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                    nullptr, nullptr, &units, nullptr, nullptr, nullptr, nullptr, nullptr,
+                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                    nullptr);
+    HeaderValues r;
+    r.access(jj, 0);
+    EXPECT_STREQ(r.font, "Test Font");
+    EXPECT_EQ(r.line1, 700);
+    EXPECT_EQ(r.units, 2000);
+    ASSERT_EQ(rws_font_save(jj), 0);
+
+    struct CopyCase {
+        const char *file;
+        int32_t units;
+        int32_t line1;
+    };
+    units = 1000;
+    rws_font_header(jj, 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                    nullptr, nullptr, &units, nullptr, nullptr, nullptr, nullptr, nullptr,
+                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                    nullptr);
+    for (const CopyCase &c : {CopyCase{"c.vq", 0, 10500}, CopyCase{"c.jj", 15000, 10500},
+                              CopyCase{"d.be", 1000, 700}}) {
+        SCOPED_TRACE(c.file);
+        rws_font *t = font();
+        ASSERT_EQ(rws_font_open(t, path(c.file).c_str(), nullptr, RWS_OPEN_UPDATE_CREATE), 0);
+        EXPECT_EQ(rws_font_copy_header(t, jj, c.units, 0), 0);
+        HeaderValues got;
+        got.access(t, 0);
+        EXPECT_EQ(got.line1, c.line1);
+        EXPECT_EQ(got.units, c.units ? c.units : 15000);
+        EXPECT_STREQ(got.font, "Test Font");
+        if (rws_font_is_jj_file(t)) {
+            // the FOGL lines come over scaled
+            EXPECT_EQ(t->jj->words[1].first[0], 10500);
+            EXPECT_EQ(t->jj->words[1].first[3], -3000);
+        } else {
+            EXPECT_EQ(got.file[0], c.file[0]);  // not copied in mode 1
+        }
+    }
+    EXPECT_EQ(rws_font_copy_header(nullptr, jj, 0, 1), 102);
+}
+
 }  // namespace
