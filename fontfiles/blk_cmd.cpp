@@ -82,10 +82,7 @@ bool record_shape(const int16_t *rec, int64_t available, Shape *s)
 // stored form.
 int32_t header_word(const float *hv, int64_t k)
 {
-    double v = std::trunc((double)hv[k]);
-    if (!(v == v) || v > 2147483647.0 || v < -2147483648.0)
-        return 0;
-    int32_t w = (int32_t)v;
+    const int32_t w = blk_truncated(hv[k]);
     return k == 3 ? rwsblk_stored_number(w) : w;
 }
 
@@ -405,6 +402,23 @@ int32_t command(Ctx &c, const char *cmd, int32_t len, int32_t *number)
 }
 
 }  // namespace
+
+int32_t blk_truncated(float value)
+{
+    const double t = std::trunc((double)value);
+    if (!(t == t))
+        return 0;
+    return t > 2147483647.0 ? 2147483647 : t < -2147483647.0 ? -2147483647 : (int32_t)t;
+}
+
+int32_t blk_record_head(const float *hv)
+{
+    const int32_t h = header_word(hv, 2);
+    if (h < 1 || h > 97)
+        return 0;
+    const int32_t g = header_word(hv, h + 2);
+    return g >= 12 && h + g + 2 <= 100 ? h + g + 2 : 0;
+}
 
 bool blk_command_is(const char *command, int32_t length, const char *word)
 {

@@ -36,6 +36,14 @@ inline int64_t blk_joined(const int16_t *words)
     return (int64_t)words[0] * BLK_WORDS + words[1];
 }
 
+// A header value as a record word takes it: truncated toward zero, held
+// inside 32 bits (0 for a NaN).
+int32_t blk_truncated(float value);
+
+// The record header length h + g + 2 of header values whose h and g leave
+// room for values h + 3 to h + 14 inside the 100 values; 0 otherwise.
+int32_t blk_record_head(const float *header_values);
+
 // Commands "READ" "NEXT" "PREV" "WRITE" "OVER" "NEW" "app" "DEL" (either
 // case); any other word reads an existing character or stores a new one.
 // Reading needs a record whose parts add up to its length (3) and arrays

@@ -64,6 +64,24 @@ void give(const Dir &d, int64_t i, int32_t *number, int32_t *block, int32_t *wor
         *word = d.h[d.entry(i) + 2];
 }
 
+// The entry whose key lies nearest beyond bound, upward or downward; 18
+// when there is none.
+template <typename Key>
+int32_t give_nearest(const Dir &d, bool up, int64_t bound, int32_t *number, int32_t *block,
+                     int32_t *word, Key key)
+{
+    int64_t best = -1;
+    for (int64_t i = 0; i < d.n; ++i) {
+        const int64_t v = key(i);
+        if ((up ? v > bound : v < bound) && (best < 0 || (up ? v < key(best) : v > key(best))))
+            best = i;
+    }
+    if (best < 0)
+        return BLK_NO_ENTRY;
+    give(d, best, number, block, word);
+    return 0;
+}
+
 int32_t store(Dir &d, int32_t stored, int32_t block, int32_t word)
 {
     int64_t i = find(d, stored);
@@ -133,21 +151,10 @@ void rwsblkdir(const int32_t *operation, int32_t *number, int32_t *block, int32_
         break;
     }
     case BLK_DIR_NEXT:
-    case BLK_DIR_PREVIOUS: {
-        const bool up = *operation == BLK_DIR_NEXT;
-        int64_t best = -1;
-        for (int64_t i = 0; i < d.n; ++i) {
-            int32_t v = d.number(i);
-            if (up ? v > given && (best < 0 || v < d.number(best))
-                   : v < given && (best < 0 || v > d.number(best)))
-                best = i;
-        }
-        if (best < 0)
-            st = BLK_NO_ENTRY;
-        else
-            give(d, best, number, block, word);
+    case BLK_DIR_PREVIOUS:
+        st = give_nearest(d, *operation == BLK_DIR_NEXT, given, number, block, word,
+                          [&](int64_t i) { return (int64_t)d.number(i); });
         break;
-    }
     case BLK_DIR_STORE:
         st = store(d, stored, block ? *block : 0, word ? *word : 0);
         if (!st && number)
@@ -165,18 +172,11 @@ void rwsblkdir(const int32_t *operation, int32_t *number, int32_t *block, int32_
         break;
     case BLK_DIR_FIRST_BY_POSITION:
     case BLK_DIR_NEXT_BY_POSITION: {
-        const bool first = *operation == BLK_DIR_FIRST_BY_POSITION;
-        const int64_t after = first ? INT64_MIN : Dir::running(block ? *block : 0, word ? *word : 0);
-        int64_t best = -1;
-        for (int64_t i = 0; i < d.n; ++i) {
-            int64_t p = d.position(i);
-            if (p > after && (best < 0 || p < d.position(best)))
-                best = i;
-        }
-        if (best < 0)
-            st = BLK_NO_ENTRY;
-        else
-            give(d, best, number, block, word);
+        const int64_t after = *operation == BLK_DIR_FIRST_BY_POSITION
+                                  ? INT64_MIN
+                                  : Dir::running(block ? *block : 0, word ? *word : 0);
+        st = give_nearest(d, true, after, number, block, word,
+                          [&](int64_t i) { return d.position(i); });
         break;
     }
     case BLK_DIR_SHIFT: {

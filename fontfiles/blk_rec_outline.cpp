@@ -36,34 +36,6 @@ double rha(double v)
     return (double)JJRoundHalfAway(v);
 }
 
-int32_t trunc32(float v)
-{
-    double t = std::trunc((double)v);
-    if (!(t == t))
-        return 0;
-    if (t > 2147483647.0)
-        return 2147483647;
-    if (t < -2147483647.0)
-        return -2147483647;
-    return (int32_t)t;
-}
-
-// h when the record header can carry values h + 3 to h + 14 inside the 100
-// header values, else 0.
-int32_t header_h(const float *hv)
-{
-    int32_t h = trunc32(hv[2]);
-    if (h < 1 || h > 97)
-        return 0;
-    int32_t g = trunc32(hv[h + 2]);
-    return g >= 12 && h + g + 2 <= 100 ? h : 0;
-}
-
-int32_t record_head(const float *hv, int32_t h)
-{
-    return h + trunc32(hv[h + 2]) + 2;
-}
-
 // Scale that brings the metrics and the two extents into 16 bits.
 double scale_of(const float *v)
 {
@@ -83,13 +55,14 @@ bool point_type_ok(int16_t t)
 int32_t pack(Kind kind, int16_t *work, int32_t work_cap, float *hv, int16_t *dir, int32_t dir_cap,
              const int16_t *types, float *x, const float *y, int32_t point_cap)
 {
-    const int32_t h = header_h(hv);
-    if (!h)
+    const int32_t head = blk_record_head(hv);
+    if (!head)
         return BLK_READ_FAILED;
+    const int32_t h = (int32_t)hv[2];
     float H[100];
     std::memcpy(H, hv, sizeof H);
     float *V = H + h - 1;  // V[k] is header value h + k
-    const int32_t n = trunc32(V[5]);
+    const int32_t n = blk_truncated(V[5]);
     if (n < 0 || n > point_cap || dir_cap < 2)
         return BLK_FULL;
 
@@ -180,7 +153,7 @@ int32_t pack(Kind kind, int16_t *work, int32_t work_cap, float *hv, int16_t *dir
     if (n > 32767 && kind != SB)
         V[5] = (float)-contours;
     const int64_t cl = blk_joined(D.data());
-    blk_split((int32_t)(pl + record_head(H, h) + cl), &H[0], &H[1]);
+    blk_split((int32_t)(pl + head + cl), &H[0], &H[1]);
 
     std::memcpy(hv, H, sizeof H);
     std::memcpy(dir, D.data(), 2 * (size_t)cl);
@@ -193,16 +166,15 @@ int32_t pack(Kind kind, int16_t *work, int32_t work_cap, float *hv, int16_t *dir
 int32_t unpack(Kind kind, const int16_t *work, int32_t work_cap, float *hv, const int16_t *dir,
                int32_t dir_cap, int16_t *types, float *x, float *y, int32_t point_cap)
 {
-    const int32_t h = header_h(hv);
-    if (!h)
+    if (!blk_record_head(hv))
         return BLK_READ_FAILED;
-    float *V = hv + h - 1;
+    float *V = hv + (int32_t)hv[2] - 1;
     const int64_t pl = work_cap >= 2 ? blk_joined(work) : 0;
     if (pl < 2 || pl > work_cap)
         return BLK_READ_FAILED;
     int64_t n = 0;
     if (kind == SB) {
-        n = trunc32(V[5]);
+        n = blk_truncated(V[5]);
     } else {
         const int64_t cl = dir_cap >= 2 ? blk_joined(dir) : 0;
         if (cl < 2 || cl > dir_cap || (cl - 2) % 6)
@@ -220,7 +192,7 @@ int32_t unpack(Kind kind, const int16_t *work, int32_t work_cap, float *hv, cons
     if (2 * n + 2 > pl)
         return BLK_READ_FAILED;
 
-    const int64_t S = trunc32(V[14]), X0 = kind == BE ? trunc32(V[10]) : 0, Y0 = trunc32(V[12]);
+    const int64_t S = blk_truncated(V[14]), X0 = kind == BE ? blk_truncated(V[10]) : 0, Y0 = blk_truncated(V[12]);
     for (int k = 6; k <= 13; ++k)
         V[k] = (float)((double)V[k] * (double)S);
     V[5] = (float)n;

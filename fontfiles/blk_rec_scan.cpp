@@ -250,15 +250,6 @@ int32_t unpack(const int16_t *work, int32_t work_cap, const float *hv, int16_t *
     return 0;
 }
 
-int32_t header_ok(const float *hv)
-{
-    const double h = std::trunc((double)hv[2]);
-    if (!(h >= 1 && h <= 97))
-        return 0;
-    const double g = std::trunc((double)hv[(int32_t)h + 2]);
-    return g >= 12 && h + g + 2 <= 100 ? (int32_t)(h + g + 2) : 0;
-}
-
 }  // namespace
 
 void rwsrec_sc(const char *cmd, int16_t *work, const int32_t *work_cap, float *hv, int16_t *dir,
@@ -267,7 +258,7 @@ void rwsrec_sc(const char *cmd, int16_t *work, const int32_t *work_cap, float *h
 {
     int32_t st = BLK_FULL;
     if (work && work_cap && hv && dir && dir_cap && words && word_cap && table && table_cap) {
-        const int32_t head = header_ok(hv);
+        const int32_t head = blk_record_head(hv);
         if (!head) {
             st = BLK_READ_FAILED;
         } else if (packs(cmd, len)) {

@@ -171,6 +171,27 @@ void copy_text(char *dst, const char *src, size_t size)
     dst[size - 1] = '\0';
 }
 
+// The header of the handle's file, or null for none (or one that does not
+// hold together); jj is set for a JJ file.
+int16_t *block_header(rws_font *f, JJFile **jj)
+{
+    *jj = f && rws_font_is_jj_file(f) ? f->jj : nullptr;
+    int16_t *h = f && !rws_font_is_jj_file(f) ? f->buffer : nullptr;
+    return h && rwsblk_check_header(h, f->buffer_capacity) == 0 ? h : nullptr;
+}
+
+Values values_of(rws_font *f)
+{
+    JJFile *jj;
+    int16_t *h = block_header(f, &jj);
+    return jj ? load_jj(jj) : h ? load_block(h) : Values();
+}
+
+int32_t orientation_of(const Values &v)
+{
+    return !v.has_sc ? 0 : v.sc[4] ? v.sc[4] : 21;
+}
+
 }  // namespace
 
 void rws_text_pad(char *field, const char *text, int32_t width)
@@ -197,13 +218,11 @@ void rws_font_header(rws_font *f, int32_t mode, int32_t *word3, char *file_name,
                      int32_t *sc2, int32_t *sc3, int32_t *sc4, int32_t *orientation,
                      int32_t *sc6, int32_t *sc7)
 {
-    JJFile *jj = f && rws_font_is_jj_file(f) ? f->jj : nullptr;
-    int16_t *h = f && !rws_font_is_jj_file(f) ? f->buffer : nullptr;
-    if (h && rwsblk_check_header(h, f->buffer_capacity))
-        h = nullptr;
+    JJFile *jj;
+    int16_t *h = block_header(f, &jj);
     if (!jj && !h && mode != 0)
         return;
-    Values v = jj ? load_jj(jj) : h ? load_block(h) : Values();
+    Values v = values_of(f);
     int32_t *sc[SC_WORDS] = {sc1, sc2, sc3, sc4, orientation, sc6, sc7};
     if (mode == 0) {
         take(word3, v.word3);
@@ -230,12 +249,8 @@ void rws_font_header(rws_font *f, int32_t mode, int32_t *word3, char *file_name,
         take(tenths, v.tenths_word / 10.0);
         take(word67, v.word67);
         take(word68, v.word68);
-        for (int i = 0; i < SC_WORDS; ++i) {
-            int32_t value = v.has_sc ? v.sc[i] : 0;
-            if (i == 4 && v.has_sc && value == 0)
-                value = 21;
-            take(sc[i], value);
-        }
+        for (int i = 0; i < SC_WORDS; ++i)
+            take(sc[i], i == 4 ? orientation_of(v) : v.has_sc ? v.sc[i] : 0);
         return;
     }
     const bool all = mode == 2;
@@ -274,22 +289,12 @@ void rws_font_header(rws_font *f, int32_t mode, int32_t *word3, char *file_name,
 
 int32_t rws_font_units(rws_font *f)
 {
-    int32_t units = 0;
-    rws_font_header(f, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                    nullptr, nullptr, &units, nullptr, nullptr, nullptr, nullptr, nullptr,
-                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                    nullptr);
-    return units;
+    return values_of(f).units;
 }
 
 int32_t rws_font_scan_orientation(rws_font *f)
 {
-    int32_t code = 0;
-    rws_font_header(f, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &code, nullptr,
-                    nullptr);
-    return code;
+    return orientation_of(values_of(f));
 }
 
 void rws_font_new_header(int16_t *h, const char *base, const char *type, int32_t name_length,

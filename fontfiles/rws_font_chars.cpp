@@ -142,17 +142,21 @@ const int16_t *block_entries(const rws_font *f, int64_t *n)
     return f->buffer + di + 3;
 }
 
+// A handle and a character with its buffers, or the status for the handle.
+int32_t begin(rws_font *f, rws_char *ch)
+{
+    if (!f)
+        return RWS_FONT_NO_HANDLE;
+    return store(f, ch ? rws_char_alloc(ch) : (int32_t)RWS_FONT_NO_CHAR);
+}
+
 }  // namespace
 
 int32_t rws_font_read_char(rws_font *f, rws_char *ch, int32_t number, int32_t next)
 {
-    if (!f)
-        return RWS_FONT_NO_HANDLE;
-    if (!ch)
-        return store(f, RWS_FONT_NO_CHAR);
-    int32_t st = rws_char_alloc(ch);
+    int32_t st = begin(f, ch);
     if (st)
-        return store(f, st);
+        return st;
     const bool jj = rws_font_is_jj_file(f);
     int32_t found = number;
     for (;;) {
@@ -190,13 +194,9 @@ int32_t rws_font_read_char(rws_font *f, rws_char *ch, int32_t number, int32_t ne
 
 int32_t rws_font_write_char(rws_font *f, rws_char *ch)
 {
-    if (!f)
-        return RWS_FONT_NO_HANDLE;
-    if (!ch)
-        return store(f, RWS_FONT_NO_CHAR);
-    int32_t st = rws_char_alloc(ch);
+    int32_t st = begin(f, ch);
     if (st)
-        return store(f, st);
+        return st;
     const bool jj = rws_font_is_jj_file(f);
     if (!f->name || (!jj && !f->buffer) || (jj && !f->jj))
         return store(f, char_status(ch, RWS_FONT_BAD_ARGUMENT));
@@ -264,13 +264,9 @@ int32_t rws_font_delete_char(rws_font *f, int32_t number)
 
 int32_t rws_font_new_char(rws_font *f, rws_char *ch, int32_t number)
 {
-    if (!f)
-        return RWS_FONT_NO_HANDLE;
-    if (!ch)
-        return store(f, RWS_FONT_NO_CHAR);
-    int32_t st = rws_char_alloc(ch);
+    int32_t st = begin(f, ch);
     if (st)
-        return store(f, st);
+        return st;
     uint32_t flags = (uint32_t)rws_font_kind(f);
     if (rws_font_is_sc(f))
         flags |= rws_orientation_to_flags(rws_font_scan_orientation(f));
