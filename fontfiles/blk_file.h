@@ -73,7 +73,7 @@ void rwsblkdir(const int32_t *operation, int32_t *number, int32_t *block, int32_
                int16_t *header, const int32_t *shift, int32_t *status);
 
 // 0 when the header in the first `available` words holds together: part
-// lengths adding up to L, a = 55, part 2 at least 12 words, an end position
+// lengths adding up to L, a = 55, a second part of 12 words or more, an end position
 // behind the header, every entry between the header and the end; else 3.
 int32_t rwsblk_check_header(const int16_t *header, int64_t available);
 

@@ -41,7 +41,7 @@ bool is_sc(const char *type)
            std::tolower((unsigned char)type[1]) == 'c';
 }
 
-// Part 2 must have its 19 words before the "sc" values may be used.
+// The second header part must hold 19 words before the "sc" values are used.
 bool block_has_sc(int16_t *h)
 {
     return is_sc(bytes(h) + TYPE_BYTE) && h[56] == 19 && blk_u16(h, 0) >= 75;

@@ -308,8 +308,8 @@ TEST_F(FontTest, DamagedFiles)
     const Damage cases[] = {
         {"truncated", [](std::vector<uint16_t> &w) { w.resize(50); }, 3, 0},
         {"header length", [](std::vector<uint16_t> &w) { w[0] = 0xffff; }, 3, 0},
-        {"part 1 length", [](std::vector<uint16_t> &w) { w[1] = 54; }, 3, 0},
-        {"part 2 length", [](std::vector<uint16_t> &w) { w[56] = 11; }, 3, 0},
+        {"first part length", [](std::vector<uint16_t> &w) { w[1] = 54; }, 3, 0},
+        {"second part length", [](std::vector<uint16_t> &w) { w[56] = 11; }, 3, 0},
         {"directory length", [](std::vector<uint16_t> &w) { w[69] = 7; }, 3, 0},
         {"end word", [](std::vector<uint16_t> &w) { w[71] = 0; }, 3, 0},
         {"end block", [](std::vector<uint16_t> &w) { w[70] = 0; }, 3, 0},
