@@ -65,19 +65,6 @@ const uint8_t *get16_be(uint16_t *d, const uint8_t *p)
     return p + 2;
 }
 
-JJDate local_date()
-{
-    std::time_t now = std::time(nullptr);
-    std::tm *t = std::localtime(&now);
-    JJDate d = {1, 1, 70};
-    if (t) {
-        d.day = (int16_t)t->tm_mday;
-        d.month = (int16_t)(t->tm_mon + 1);
-        d.year = (int16_t)t->tm_year;
-    }
-    return d;
-}
-
 JJClock g_clock = nullptr;
 
 const char kTags[8][5] = {"FDBL", "FOHD", "SCAL", "FINF", "FORT", "FOGL", "VQDR", "VQDT"};
@@ -297,12 +284,30 @@ void JJSetClock(JJClock clock)
     g_clock = clock;
 }
 
+bool JJToday(JJDate *date)
+{
+    if (g_clock) {
+        *date = g_clock();
+        return true;
+    }
+    std::time_t now = std::time(nullptr);
+    std::tm *t = std::localtime(&now);
+    *date = JJDate{1, 1, 70};
+    if (!t)
+        return false;
+    date->day = (int16_t)t->tm_mday;
+    date->month = (int16_t)(t->tm_mon + 1);
+    date->year = (int16_t)t->tm_year;
+    return true;
+}
+
 void JJStampDate(JJFile *f, uint32_t position)
 {
     JJTableEntry &t = f->table[JJ_FOHD];
     if (!t.data || position + 6 > t.length)
         return;
-    JJDate d = g_clock ? g_clock() : local_date();
+    JJDate d;
+    JJToday(&d);
     uint8_t *p = t.data + position;
     p = f->put16((uint16_t)d.day, p);
     p = f->put16((uint16_t)d.month, p);

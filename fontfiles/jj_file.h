@@ -188,6 +188,9 @@ struct JJDate {
 };
 typedef JJDate (*JJClock)();
 void JJSetClock(JJClock clock);
+// Today's date from the clock set, else the local date; false when the
+// local time cannot be had (the date is then 1 January 1970).
+bool JJToday(JJDate *date);
 void JJStampDate(JJFile *f, uint32_t position);
 
 // operation, memory size and status through pointers to 32-bit integers.
