@@ -380,23 +380,28 @@ TEST_F(StemDiagGeometry, SlantedBarWidths)
 }
 
 // A curved bar between concentric arcs is one curve-line stem whose width
-// is the difference of the radii.
+// is the difference of the radii; an edge of more than 100 pieces cannot be
+// sampled and the pair is dropped.
 TEST_F(StemDiagGeometry, ConcentricArcsWidth)
 {
     struct Case {
         double ro, ri, a0, a1;
         int n;
+        int32_t stems;
     };
-    const Case cases[] = {{3000, 2700, 0.3, 1.2, 6},
-                          {3000, 2500, 0.2, 1.0, 8},
-                          {2000, 1850, 2.0, 2.9, 5}};
+    const Case cases[] = {{3000, 2700, 0.3, 1.2, 6, 1},   {3000, 2500, 0.2, 1.0, 8, 1},
+                          {2000, 1850, 2.0, 2.9, 5, 1},   {6000, 5700, 0.3, 1.2, 100, 1},
+                          {6000, 5700, 0.3, 1.2, 101, 0}};
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.ro - c.ri);
+        SCOPED_TRACE(testing::Message() << c.ro - c.ri << ", " << c.n << " pieces");
         StemRun run;
         load(&run, arc_bar(c.ro, c.ri, c.a0, c.a1, c.n));
         ASSERT_EQ(diag_lines_curves(&run.points, &run.coords, &run.lines), 0);
-        ASSERT_EQ(run.lines.t8_count, 1);
-        EXPECT_NEAR(run.lines.t8_width[0], c.ro - c.ri, 1.0);
+        ASSERT_EQ(run.lines.curve_count, 2);
+        ASSERT_EQ(run.lines.t8_count, c.stems);
+        if (c.stems) {
+            EXPECT_NEAR(run.lines.t8_width[0], c.ro - c.ri, 1.0);
+        }
     }
 }
 
