@@ -131,6 +131,22 @@ bool curve_edge(StemLineTable *lines, int32_t i, Edge *e)
     return true;
 }
 
+// Screens a curve line A with a line B of the line table and probes the
+// pair: 0 with the width when it is a stem, 1007 when it is not, or the
+// probe's failure.
+int32_t line_pair(const StemPointTable *points, const StemCoordTable *coords,
+                  StemLineTable *lines, PairKind kind, const Edge &a, Edge *b, int32_t *width)
+{
+    if (!lengths_comparable(lines, a.length, b->length) ||
+        !screen(points, kind, a, b, lines->angle_limit, nullptr,
+                Work{&lines->work_sum, &lines->work_overlap}))
+        return STEM_NOT_FOUND;
+    int32_t crossings = 0;
+    const int32_t rc =
+        diag_curved_probe(points, coords, a.p1, a.p2, b->p1, b->p2, width, &crossings);
+    return rc == 0 && crossings > 0 ? STEM_NOT_FOUND : rc;
+}
+
 // The arrays of one stem kind.
 struct StemKind {
     int32_t *count;
@@ -252,15 +268,11 @@ int32_t diag_pair_curve_lines(const StemPointTable *points, const StemCoordTable
                 continue;
             for (int32_t ib = ia + 1; ib < to; ++ib) {
                 Edge eb;
-                if (!curve_edge(lines, ib, &eb) ||
-                    !lengths_comparable(lines, ea.length, eb.length) ||
-                    !screen(points, CURVES, ea, &eb, lines->angle_limit, nullptr,
-                            Work{&lines->work_sum, &lines->work_overlap}))
+                int32_t width = 0;
+                if (!curve_edge(lines, ib, &eb))
                     continue;
-                int32_t width = 0, crossings = 0;
-                const int32_t rc = diag_curved_probe(points, coords, ea.p1, ea.p2, eb.p1, eb.p2,
-                                                     &width, &crossings);
-                if (rc == STEM_NOT_FOUND || (rc == 0 && crossings > 0))
+                const int32_t rc = line_pair(points, coords, lines, CURVES, ea, &eb, &width);
+                if (rc == STEM_NOT_FOUND)
                     continue;
                 if (rc != 0)
                     return rc;
@@ -298,14 +310,9 @@ int32_t diag_pair_curve_straight(const StemPointTable *points, const StemCoordTa
                     lines->straight_reject[ib] = 1;
                     continue;
                 }
-                if (!lengths_comparable(lines, ea.length, eb.length) ||
-                    !screen(points, MIXED, ea, &eb, lines->angle_limit, nullptr,
-                            Work{&lines->work_sum, &lines->work_overlap}))
-                    continue;
-                int32_t width = 0, crossings = 0;
-                const int32_t rc = diag_curved_probe(points, coords, ea.p1, ea.p2, eb.p1, eb.p2,
-                                                     &width, &crossings);
-                if (rc == STEM_NOT_FOUND || (rc == 0 && crossings > 0))
+                int32_t width = 0;
+                const int32_t rc = line_pair(points, coords, lines, MIXED, ea, &eb, &width);
+                if (rc == STEM_NOT_FOUND)
                     continue;
                 if (rc != 0)
                     return rc;
