@@ -39,8 +39,4 @@ int32_t stem_final_positioning(StemCoreWork *w)
     return 0;
 }
 
-int32_t diag_segment_stems(StemCoreWork *) { return 0; }
-int32_t diag_lines_all(StemCoreWork *) { return 0; }
-int32_t diag_lines_curves(StemCoreWork *) { return 0; }
-int32_t diag_lines_mixed(StemCoreWork *) { return 0; }
 int32_t ecd_adjust(StemCoreWork *, StemResultTable *) { return 0; }

@@ -10,6 +10,7 @@
 #include "outline/zyvmalloc.h"
 #include "stems/stem_recognition.h"
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -119,10 +120,31 @@ TEST(StemAllocationFailures, EveryAllocationMayFail)
 
 namespace {
 
-// The recognition driver over the busy outline in one mode; its status.
-int32_t driver_run(int16_t mode)
+// A slanted bar and a bar between two concentric arcs: the diagonal phases
+// probe both.
+Outline diagonal_outline()
 {
-    const Outline o = busy_outline();
+    Outline o;
+    o.polygon({{0, 0}, {600, 600}, {560, 640}, {-40, 40}});
+    const size_t first = o.t.size();
+    for (double r : {600.0, 540.0})
+        for (int i = 0; i <= 6; ++i) {
+            const double a = r > 550 ? 0.3 + 0.15 * i : 1.2 - 0.15 * i;
+            o.t.push_back(i == 0 || i == 6 ? 13 : 14);
+            o.x.push_back((float)(1000 + r * std::cos(a)));
+            o.y.push_back((float)(r * std::sin(a)));
+        }
+    o.t[first] = 12;
+    o.t.push_back(13);
+    o.x.push_back(o.x[first]);
+    o.y.push_back(o.y[first]);
+    ++o.contours;
+    return o;
+}
+
+// The recognition driver over an outline in one mode; its status.
+int32_t driver_run(int16_t mode, const Outline &o = busy_outline())
+{
     const std::vector<int32_t> classes(o.contours, -1), zeros(o.contours, 0);
     const int32_t n = o.size();
     const int16_t capacity = 100;
@@ -166,5 +188,32 @@ TEST(StemAllocationFailures, RecognitionRuns)
         }
         testing::internal::GetCapturedStdout();
     }
+    stem_state_reset();
+}
+
+// The diagonal phases' work copies and lists fail the same way.
+TEST(StemAllocationFailures, DiagonalPhases)
+{
+    const Outline o = diagonal_outline();
+    stem_state_reset();
+    g_calls = 0;
+    g_fail_at = 1L << 30;
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(driver_run(1, o), 0);
+    const long total = g_calls;
+    g_calls = 0;
+    ASSERT_EQ(driver_run(0, o), 0);
+    // Without line recognition there are fewer work copies to make.
+    const long plain = g_calls;
+    g_fail_at = -1;
+    for (long k = 0; k < total; ++k) {
+        g_calls = 0;
+        g_fail_at = k;
+        const int32_t rc = driver_run(1, o);
+        g_fail_at = -1;
+        EXPECT_TRUE(rc == 1 || rc == 2 || rc == 5) << "allocation " << k << " gave " << rc;
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_GT(total, plain);
     stem_state_reset();
 }
