@@ -65,48 +65,18 @@ int glyphEditorMarkerFlags()
     return uiSettingsInstance.prefs.Flags;
 }
 
-void drawPointMarker(QPainter *painter, const QZYVPaintContext &pc, double x, double y, int kind)
+namespace {
+
+// One marker around (X, Y) with unit e, in the integer forms (QRect, QLine)
+// or the floating ones (QRectF, QLineF).
+template <class Rect, class Line, typename T>
+void drawMarkerShape(QPainter *painter, T X, T Y, T e, int kind, bool round)
 {
-    if (!painter)
-        return;
-    const double w = pc.penWidth;
-    const QPointF p = pc.map(x, y);
-    const bool round = kind == 14 && (glyphEditorMarkerFlags() & RoundControls);
-    if (pixelAligned(pc)) {
-        const int e = roundAway(w);
-        const int X = roundAway(p.x()), Y = roundAway(p.y());
-        switch (kind) {
-        case 13:
-        case 14:
-        case 15: {
-            const QRect r(X - e, Y - e, 2 * e, 2 * e);
-            if (round)
-                painter->drawEllipse(r);
-            else
-                painter->drawRects(&r, 1);
-            break;
-        }
-        case PositionMarker: {
-            const QLine lines[2] = {QLine(X - 4 * e, Y, X + 4 * e, Y),
-                                    QLine(X, Y - 4 * e, X, Y + 4 * e)};
-            painter->drawLines(lines, 2);
-            painter->drawEllipse(QRect(X - 2 * e, Y - 2 * e, 4 * e, 4 * e));
-            break;
-        }
-        default: {
-            const QRect r(X - 2 * e, Y - 2 * e, 4 * e, 4 * e);
-            painter->drawRects(&r, 1);
-            break;
-        }
-        }
-        return;
-    }
-    const double X = p.x(), Y = p.y();
     switch (kind) {
     case 13:
     case 14:
     case 15: {
-        const QRectF r(X - w, Y - w, 2 * w, 2 * w);
+        const Rect r(X - e, Y - e, 2 * e, 2 * e);
         if (round)
             painter->drawEllipse(r);
         else
@@ -114,18 +84,32 @@ void drawPointMarker(QPainter *painter, const QZYVPaintContext &pc, double x, do
         break;
     }
     case PositionMarker: {
-        const QLineF lines[2] = {QLineF(X - 4 * w, Y, X + 4 * w, Y),
-                                 QLineF(X, Y - 4 * w, X, Y + 4 * w)};
+        const Line lines[2] = {Line(X - 4 * e, Y, X + 4 * e, Y), Line(X, Y - 4 * e, X, Y + 4 * e)};
         painter->drawLines(lines, 2);
-        painter->drawEllipse(QRectF(X - 2 * w, Y - 2 * w, 4 * w, 4 * w));
+        painter->drawEllipse(Rect(X - 2 * e, Y - 2 * e, 4 * e, 4 * e));
         break;
     }
     default: {
-        const QRectF r(X - 2 * w, Y - 2 * w, 4 * w, 4 * w);
+        const Rect r(X - 2 * e, Y - 2 * e, 4 * e, 4 * e);
         painter->drawRects(&r, 1);
         break;
     }
     }
+}
+
+} // namespace
+
+void drawPointMarker(QPainter *painter, const QZYVPaintContext &pc, double x, double y, int kind)
+{
+    if (!painter)
+        return;
+    const QPointF p = pc.map(x, y);
+    const bool round = kind == 14 && (glyphEditorMarkerFlags() & RoundControls);
+    if (pixelAligned(pc))
+        drawMarkerShape<QRect, QLine>(painter, roundAway(p.x()), roundAway(p.y()),
+                                      roundAway(pc.penWidth), kind, round);
+    else
+        drawMarkerShape<QRectF, QLineF>(painter, p.x(), p.y(), pc.penWidth, kind, round);
 }
 
 void drawStartMark(QPainter *painter, const QZYVPaintContext &pc,
