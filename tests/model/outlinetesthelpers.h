@@ -1,0 +1,45 @@
+#ifndef OUTLINETESTHELPERS_H
+#define OUTLINETESTHELPERS_H
+
+// Small point lists for the outline tests, as character objects of a kind.
+
+#include "outline/rws_char.h"
+
+#include <vector>
+
+struct PointList
+{
+    std::vector<short> types;
+    std::vector<float> xs;
+    std::vector<float> ys;
+
+    PointList &add(short t, float x, float y)
+    {
+        types.push_back(t);
+        xs.push_back(x);
+        ys.push_back(y);
+        return *this;
+    }
+    // A closed square contour from (x, y) with side s, counter-clockwise.
+    PointList &square(float x, float y, float s, short corner = 13)
+    {
+        return add(12, x, y).add(corner, x + s, y).add(corner, x + s, y + s).add(corner, x, y + s)
+            .add(corner, x, y);
+    }
+    int count() const { return int(types.size()); }
+};
+
+// A new character object of the kind holding the points; units 0 leaves
+// them unset.
+inline rws_char *makeChar(const PointList &p, int kind, int units = 0, int code = 65)
+{
+    rws_char *c = rws_char_new();
+    rws_char_set_kind(c, kind);
+    rws_char_set_points(c, p.count(), p.types.data(), p.xs.data(), p.ys.data());
+    rws_char_set_metrics(c, code, 600, 10, 1000, 20);
+    if (units)
+        rws_char_set_units(c, units);
+    return c;
+}
+
+#endif // OUTLINETESTHELPERS_H
