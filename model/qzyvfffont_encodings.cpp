@@ -121,7 +121,8 @@ bool QZYVffFont::fillCodeToGidList(unsigned int fid, int encoding, UCLList *list
         return true;
     }
     QZYVApplication::message(
-        tr("[ERROR] Failed to fill code to gid list by CHA file code index %1.").arg(uint(encoding)),
+        tr("[ERROR] Failed to fill code to gid list by CHA file code index %1.")
+            .arg(uint(encoding)),
         true);
     uclDelete(&all);
     uclFree(list);
