@@ -3,10 +3,18 @@
 #include "app/qzyvapplication.h"
 #include "model/qzyvfffile.h"
 
+#include <QStringList>
+
 namespace {
 
-void notImplemented(const QString &text)
+// The line of an editing operation the font does not offer: the font and
+// glyph indices first, then any further values.
+void notImplemented(const QString &format, unsigned int fid, int cid,
+                    const QStringList &more = QStringList())
 {
+    QString text = format.arg(fid).arg(uint(cid));
+    for (const QString &value : more)
+        text = text.arg(value);
     QZYVApplication::message(text, true);
 }
 
@@ -195,9 +203,10 @@ int QZYVffFont::newGlyph(unsigned int fid, UCLGid *gid)
 {
     char text[256];
     uclGidFormat(text, sizeof text, gid);
-    notImplemented(tr("[ERROR] newGlyph(fontindex=%1,%2) not yet implemented.")
-                       .arg(fid)
-                       .arg(QString::fromLatin1(text)));
+    QZYVApplication::message(tr("[ERROR] newGlyph(fontindex=%1,%2) not yet implemented.")
+                                 .arg(fid)
+                                 .arg(QString::fromLatin1(text)),
+                             true);
     return 0;
 }
 
@@ -288,72 +297,55 @@ int QZYVffFont::fontValue35(int)
 
 int QZYVffFont::glyphVersionOriginal(unsigned int fid, int cid)
 {
-    notImplemented(tr("[ERROR] glyphVersionOriginal(fid=%1,cid=%2) not yet implemented.")
-                       .arg(fid)
-                       .arg(uint(cid)));
+    notImplemented(tr("[ERROR] glyphVersionOriginal(fid=%1,cid=%2) not yet implemented."), fid,
+                   cid);
     return 0;
 }
 
 int QZYVffFont::glyphVersionCurrent(unsigned int fid, int cid)
 {
-    notImplemented(tr("[ERROR] glyphVersionCurrent(fid=%1,cid=%2) not yet implemented.")
-                       .arg(fid)
-                       .arg(uint(cid)));
+    notImplemented(tr("[ERROR] glyphVersionCurrent(fid=%1,cid=%2) not yet implemented."), fid, cid);
     return 0;
 }
 
 int QZYVffFont::glyphChanged(unsigned int fid, int cid, int incr)
 {
-    notImplemented(tr("[ERROR] glyphChanged(fid=%1,cid=%2,incr=%3) not yet implemented.")
-                       .arg(fid)
-                       .arg(uint(cid))
-                       .arg(incr));
+    notImplemented(tr("[ERROR] glyphChanged(fid=%1,cid=%2,incr=%3) not yet implemented."), fid, cid,
+                   {QString::number(incr)});
     return -1;
 }
 
 int QZYVffFont::glyphFlags(unsigned int fid, int cid)
 {
-    notImplemented(tr("[ERROR] glyphFlags(fid=%1,cid=%2) not yet implemented.")
-                       .arg(fid)
-                       .arg(uint(cid)));
+    notImplemented(tr("[ERROR] glyphFlags(fid=%1,cid=%2) not yet implemented."), fid, cid);
     return 0;
 }
 
 int QZYVffFont::setOutline(unsigned int fid, int cid, QZYVOutline *)
 {
-    notImplemented(tr("[ERROR] setOutline(fid=%1,cid=%2,outline) not yet implemented.")
-                       .arg(fid)
-                       .arg(uint(cid)));
+    notImplemented(tr("[ERROR] setOutline(fid=%1,cid=%2,outline) not yet implemented."), fid, cid);
     return 0;
 }
 
 int QZYVffFont::setImage(unsigned int fid, int cid, QZYVImage *)
 {
-    notImplemented(tr("[ERROR] setImage(fid=%1,cid=%2,image) not yet implemented.")
-                       .arg(fid)
-                       .arg(uint(cid)));
+    notImplemented(tr("[ERROR] setImage(fid=%1,cid=%2,image) not yet implemented."), fid, cid);
     return 0;
 }
 
 int QZYVffFont::setHorizontalMetrics(unsigned int fid, int cid, double lsb, double adw)
 {
     notImplemented(
-        tr("[ERROR] setHorizontalMetrics(fid=%1,cid=%2,lsb=%3,adw=%4) not yet implemented.")
-            .arg(fid)
-            .arg(uint(cid))
-            .arg(lsb)
-            .arg(adw));
+        tr("[ERROR] setHorizontalMetrics(fid=%1,cid=%2,lsb=%3,adw=%4) not yet implemented."), fid,
+        cid, {QString::number(lsb), QString::number(adw)});
     return 0;
 }
 
 int QZYVffFont::setVerticalMetrics(unsigned int fid, int cid, double tsb, double adh)
 {
     notImplemented(
-        tr("[ERROR] setVerticalMetrics(fid=%1,cid=%2,tsb=%3,adh=%4) not yet implemented.")
-            .arg(fid)
-            .arg(uint(cid))
-            .arg(tsb)
-            .arg(adh));
+        tr("[ERROR] setVerticalMetrics(fid=%1,cid=%2,tsb=%3,adh=%4) not yet implemented."), fid,
+        cid, {QString::number(tsb), QString::number(adh)});
     return 0;
 }
 
@@ -365,15 +357,13 @@ bool QZYVffFont::isGlyphIdentifier(unsigned int fid, int cid, const UCLGid &gid)
 
 int QZYVffFont::revertGlyph(unsigned int fid, int cid)
 {
-    notImplemented(tr("[ERROR] revertGlyph(fid=%1,cid=%2) not yet implemented.")
-                       .arg(fid)
-                       .arg(uint(cid)));
+    notImplemented(tr("[ERROR] revertGlyph(fid=%1,cid=%2) not yet implemented."), fid, cid);
     return 0;
 }
 
 int QZYVffFont::saveGlyph(unsigned int fid, int cid)
 {
-    notImplemented(tr("[ERROR] saveGlyph(fid=%1,cid=%2) not supported.").arg(fid).arg(uint(cid)));
+    notImplemented(tr("[ERROR] saveGlyph(fid=%1,cid=%2) not supported."), fid, cid);
     return 0;
 }
 

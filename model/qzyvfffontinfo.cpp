@@ -8,6 +8,24 @@ namespace {
 
 const uint32_t kNone = 0xFFFFFFFFu;
 
+struct FontMetrics {
+    double em = 0;
+    double box[4] = {};
+    double further[6] = {};
+    int flags = 0;
+};
+
+// The font's metrics asked with units per em 0, so that the font says its
+// own.
+FontMetrics metricsOf(QZYVffFont *font, uint32_t fontIndex)
+{
+    FontMetrics m;
+    font->fontMetrics(fontIndex, &m.em, &m.box[0], &m.box[1], &m.box[2], &m.box[3], &m.further[0],
+                      &m.further[1], &m.further[2], &m.further[3], &m.further[4], &m.further[5],
+                      &m.flags);
+    return m;
+}
+
 } // namespace
 
 bool QZYVffFontInfo::attach(QZYVffNode *node, uint32_t fontIndex, uint32_t glyphIndex)
@@ -107,25 +125,13 @@ UCLGid QZYVffFontInfo::firstGlyphIdentifier()
 double QZYVffFontInfo::emSize()
 {
     QZYVffFont *f = font();
-    if (!f)
-        return 1000;
-    double em = 0, box[4], further[6];
-    int flags = 0;
-    f->fontMetrics(m_fontIndex, &em, &box[0], &box[1], &box[2], &box[3], &further[0], &further[1],
-                   &further[2], &further[3], &further[4], &further[5], &flags);
-    return em;
+    return f ? metricsOf(f, m_fontIndex).em : 1000;
 }
 
 double QZYVffFontInfo::secondFurtherValue()
 {
     QZYVffFont *f = font();
-    if (!f)
-        return -200;
-    double em = 0, box[4], further[6] = {};
-    int flags = 0;
-    f->fontMetrics(m_fontIndex, &em, &box[0], &box[1], &box[2], &box[3], &further[0], &further[1],
-                   &further[2], &further[3], &further[4], &further[5], &flags);
-    return further[1];
+    return f ? metricsOf(f, m_fontIndex).further[1] : -200;
 }
 
 double QZYVffFontInfo::italicAngle(bool *ok)
