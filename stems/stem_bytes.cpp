@@ -45,6 +45,17 @@ uint8_t at(const uint8_t *stream, int32_t size, int32_t pos)
     return pos >= 0 && pos < size ? stream[pos] : 0;
 }
 
+// Bits of one delta (turned into its magnitude): zero, negative, wide.
+uint16_t delta_bits(int32_t *d, uint16_t zero, uint16_t negative, uint16_t wide)
+{
+    uint16_t f = *d == 0 ? zero : 0;
+    if (*d < 0) {
+        f |= negative;
+        *d = -*d;
+    }
+    return *d >= 256 ? (uint16_t)(f | wide) : f;
+}
+
 } // namespace
 
 int32_t extbs_capacity(int32_t n)
@@ -55,22 +66,8 @@ int32_t extbs_capacity(int32_t n)
 uint16_t extbs_point_flags(uint16_t flag_word, int32_t *dx, int32_t *dy)
 {
     uint16_t f = (flag_word & EXTBS_CURVE) ? 0x80 : (flag_word & EXTBS_ON_CURVE) ? 0 : 0xFF00;
-    if (*dx == 0)
-        f |= 0x01;
-    if (*dx < 0) {
-        f |= 0x10;
-        *dx = -*dx;
-    }
-    if (*dx >= 256)
-        f |= 0x04;
-    if (*dy == 0)
-        f |= 0x02;
-    if (*dy < 0) {
-        f |= 0x20;
-        *dy = -*dy;
-    }
-    if (*dy >= 256)
-        f |= 0x08;
+    f |= delta_bits(dx, 0x01, 0x10, 0x04);
+    f |= delta_bits(dy, 0x02, 0x20, 0x08);
     if (flag_word & 0xff)
         f |= 0x40;
     return f;
