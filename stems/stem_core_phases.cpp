@@ -2,6 +2,8 @@
 // leaves the tables as they are.
 #include "stems/stem_core_phases.h"
 
+#include "stems/stem_ecd.h"
+
 #include <initializer_list>
 
 void stem_scaling_limits(StemCoreWork *) {}
@@ -39,4 +41,11 @@ int32_t stem_final_positioning(StemCoreWork *w)
     return 0;
 }
 
-int32_t ecd_adjust(StemCoreWork *, StemResultTable *) { return 0; }
+int32_t ecd_adjust(StemCoreWork *w, StemResultTable *result)
+{
+    const int32_t kind = w->mode.diag_kind;
+    const float value = w->diag_value;
+    int32_t status = 0;
+    ecd_adjust(&kind, &value, w->points, result, &status);
+    return status;
+}
