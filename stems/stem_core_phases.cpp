@@ -6,7 +6,6 @@
 
 #include <initializer_list>
 
-void stem_scaling_limits(StemCoreWork *) {}
 int32_t stem_zone_runs(StemCoreWork *) { return 0; }
 void stem_rotate_contours(StemCoreWork *) {}
 int32_t stem_run_widths(StemCoreWork *) { return 0; }

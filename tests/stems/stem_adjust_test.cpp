@@ -6,6 +6,7 @@
 
 #include "stem_glyph_support.h"
 #include "stems/stem_adjust.h"
+#include "stems/stem_core_phases.h"
 
 #include <cmath>
 #include <cstring>
@@ -246,6 +247,49 @@ TEST(StemAdjustTangents, MarksRestoreLevelControls)
     EXPECT_EQ(y[1], 0);
     EXPECT_EQ(x[1], 105);
     EXPECT_EQ(x[2], 300);
+}
+
+} // namespace
+
+namespace {
+
+struct LimitCase {
+    float fx, fy;
+    int32_t zone;
+    double x_lo, y_lo, zone_lo, len150, extent;
+};
+
+// Limits start at 100 (x, y, zone runs), len150 at 150, zone extent at 50.
+const LimitCase kScalingModeDividesLimits[] = {
+    {0.5f, 2, 0, 200, 50, 200, 75, 50},   // fy above fx and above 1
+    {2, 0.5f, 1, 50, 200, 50, 75, 100},   // fx above fy and above 1; zone extent by fy
+    {0.8f, 0.9f, 1, 125, 100 / 0.9f, 125, 150, 50 / 0.9f}, // neither above 1
+    {0, 4, 0, 100, 25, 100, 37.5, 50},    // x factor 0 leaves x alone
+};
+
+class StemScalingLimitsTest : public StemStateTest {};
+
+TEST_F(StemScalingLimitsTest, ScalingModeDividesLimits)
+{
+    for (const LimitCase &c : kScalingModeDividesLimits) {
+        SCOPED_TRACE(testing::Message() << c.fx << " x " << c.fy);
+        StemParams params{};
+        params.len150 = 150;
+        params.dist10 = 150;
+        params.zone_extent = 50;
+        StemCoreWork w{};
+        w.params = &params;
+        w.zone = c.zone;
+        w.x_limits[0] = w.y_limits[0] = w.zone_limits[0] = 100;
+        stem_set_scales(c.fx, c.fy);
+        stem_scaling_limits(&w);
+        EXPECT_NEAR(w.x_limits[0], c.x_lo, 1e-4);
+        EXPECT_NEAR(w.y_limits[0], c.y_lo, 1e-4);
+        EXPECT_NEAR(w.zone_limits[0], c.zone_lo, 1e-4);
+        EXPECT_NEAR(params.len150, c.len150, 1e-4);
+        EXPECT_NEAR(params.dist10, c.len150, 1e-4);
+        EXPECT_NEAR(params.zone_extent, c.extent, 1e-4);
+    }
 }
 
 } // namespace
