@@ -44,6 +44,18 @@ bool digitize(CubicGlyph &g, Digitized *d)
     return true;
 }
 
+// Closed contours, all marked clockwise (none reaches the core reversed).
+Digitized from_outline(const Outline &o)
+{
+    Digitized d;
+    d.t = o.t;
+    d.x = o.x;
+    d.y = o.y;
+    d.classes.assign(o.contours, -1);
+    d.orient.assign(o.contours, -1);
+    return d;
+}
+
 int32_t scale(Digitized &d, float sx, float sy, int32_t method = 0, float *heights = nullptr,
               int32_t height_count = 0)
 {
@@ -177,14 +189,9 @@ TEST_F(StemAdjustTest, BadFactorsChangeNothing)
 {
     const FactorCase cases[] = {{-1, 1}, {1, -0.5f}, {0, 0}};
     for (const FactorCase &c : cases) {
-        Digitized d;
         Outline o;
         o.rect(0, 0, 400, 700);
-        d.t = o.t;
-        d.x = o.x;
-        d.y = o.y;
-        d.classes = {-1};
-        d.orient = {-1};
+        Digitized d = from_outline(o);
         EXPECT_EQ(scale(d, c.sx, c.sy), STEMADJ_ERR_FACTOR);
         EXPECT_EQ(d.x, o.x);
         EXPECT_EQ(d.y, o.y);
@@ -193,14 +200,9 @@ TEST_F(StemAdjustTest, BadFactorsChangeNothing)
 
 TEST_F(StemAdjustTest, MethodOneRecentresTheBearings)
 {
-    Digitized d;
     Outline o;
     o.rect(0, 0, 400, 700);
-    d.t = o.t;
-    d.x = o.x;
-    d.y = o.y;
-    d.classes = {-1};
-    d.orient = {-1};
+    Digitized d = from_outline(o);
     ASSERT_EQ(scale(d, 0.5f, 1, 1), 0);
     double b[4];
     box(d, b);
@@ -210,15 +212,10 @@ TEST_F(StemAdjustTest, MethodOneRecentresTheBearings)
 
 TEST_F(StemAdjustTest, GroupModeKeepsAccentSize)
 {
-    Digitized d;
     Outline o;
     o.rect(0, 0, 400, 700);
     o.rect(100, 750, 300, 900);
-    d.t = o.t;
-    d.x = o.x;
-    d.y = o.y;
-    d.classes = {-1, -1};
-    d.orient = {-1, -1};
+    Digitized d = from_outline(o);
     float heights[4] = {0, 500, 500, 700};
     ASSERT_EQ(scale(d, 1, 0.5f, 0, heights, -4), 0);
     // The body is scaled, the accent keeps its height 150.
