@@ -2,9 +2,10 @@
 // leaves the tables as they are.
 #include "stems/stem_core_phases.h"
 
+#include "stems/stem_ecd.h"
+
 #include <initializer_list>
 
-void stem_scaling_limits(StemCoreWork *) {}
 int32_t stem_zone_runs(StemCoreWork *) { return 0; }
 void stem_rotate_contours(StemCoreWork *) {}
 int32_t stem_run_widths(StemCoreWork *) { return 0; }
@@ -39,4 +40,11 @@ int32_t stem_final_positioning(StemCoreWork *w)
     return 0;
 }
 
-int32_t ecd_adjust(StemCoreWork *, StemResultTable *) { return 0; }
+int32_t ecd_adjust(StemCoreWork *w, StemResultTable *result)
+{
+    const int32_t kind = w->mode.diag_kind;
+    const float value = w->diag_value;
+    int32_t status = 0;
+    ecd_adjust(&kind, &value, w->points, result, &status);
+    return status;
+}

@@ -38,19 +38,6 @@ bool listed(const int32_t *points, int32_t count, int32_t p)
     return false;
 }
 
-// The sixteen counts against the capacity, as full 32-bit values.
-bool within_capacity(const StemResultTable &r, int32_t capacity)
-{
-    const int32_t counts[] = {r.n_hstems,  r.n_vstems,  r.n_yext,       r.n_xext,
-                              r.n_yext_linked, r.n_xext_linked, r.n_yext_mixed, r.n_xext_mixed,
-                              r.n_aux15,   r.n_aux14,   r.n_dsegs,      r.n_t8,
-                              r.n_t9,      r.n_t10,     r.n_t11,        r.n_t5};
-    for (int32_t c : counts)
-        if (c > capacity)
-            return false;
-    return r.n_stems <= INT16_MAX;
-}
-
 void copy_out(const StemResultTable &r, int16_t *stem_count, float *coords, float *widths,
               uint32_t *types, int32_t *indices)
 {
@@ -138,6 +125,21 @@ int32_t convert_and_recognise(Conversion kind, int16_t *mode, const int32_t *tol
 
 }  // namespace
 
+// The sixteen counts against the capacity, as full 32-bit values.
+bool stem_result_within(const StemResultTable *result, int32_t capacity)
+{
+    const StemResultTable &r = *result;
+    const int32_t counts[] = {r.n_hstems,  r.n_vstems,  r.n_yext,       r.n_xext,
+                              r.n_yext_linked, r.n_xext_linked, r.n_yext_mixed, r.n_xext_mixed,
+                              r.n_aux15,   r.n_aux14,   r.n_dsegs,      r.n_t8,
+                              r.n_t9,      r.n_t10,     r.n_t11,        r.n_t5};
+    for (int32_t c : counts)
+        if (c > capacity)
+            return false;
+    return r.n_stems <= INT16_MAX;
+}
+
+
 int32_t stem_recognise(StemRecognitionRun *run, int16_t *mode, const int32_t *tolerance,
                        const int32_t *n, const int32_t *contour_values1,
                        const int32_t *contour_values2, const int16_t *types, const float *xs,
@@ -187,7 +189,7 @@ int32_t stemrec(int16_t *mode, const int32_t *tolerance, const int32_t *n,
     StemRecognitionRun run;
     *status = (int16_t)stem_recognise(&run, mode, tolerance, n, contour_values1, contour_values2,
                                       types, xs, ys, units_per_em);
-    if (*status == 0 && !within_capacity(run.result, *capacity))
+    if (*status == 0 && !stem_result_within(&run.result, *capacity))
         *status = 6;
     if (*status == 0) {
         copy_out(run.result, stem_count, coords, widths, stem_types, indices);

@@ -74,6 +74,10 @@ int32_t stemrec_qq(int16_t *mode, const int32_t *tolerance, const int16_t *direc
                    const float *units_per_em, int32_t *pair_count1, StemDiagPair *pairs1,
                    int32_t *pair_count2, StemDiagPair *pairs2);
 
+// True when none of the sixteen counts of the result exceeds capacity
+// and the stem count fits a 16-bit count.
+bool stem_result_within(const StemResultTable *result, int32_t capacity);
+
 // Pair lists of the type-8 stems of a result: per stem the two edges'
 // starts and their ends (ends exchanged on the second edge when the edges
 // run in opposite directions); list 1 takes pairs of y-extremum points,

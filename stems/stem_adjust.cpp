@@ -1,0 +1,326 @@
+// Stem-preserving scaling of digitized and cubic outlines.
+#include "stems/stem_adjust.h"
+
+#include "stems/stem_core.h"
+#include "stems/stem_geometry.h"
+#include "stems/stem_lists.h"
+#include "stems/stem_recognition.h"
+#include "stems/stem_tables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double round_half_away(double v)
+{
+    return v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5);
+}
+
+struct Box {
+    double xmin, xmax, ymin, ymax;
+};
+
+Box box_of(const std::vector<float> &x, const std::vector<float> &y, int32_t n)
+{
+    Box b{x[0], x[0], y[0], y[0]};
+    for (int32_t i = 1; i < n; ++i) {
+        b.xmin = std::min<double>(b.xmin, x[i]);
+        b.xmax = std::max<double>(b.xmax, x[i]);
+        b.ymin = std::min<double>(b.ymin, y[i]);
+        b.ymax = std::max<double>(b.ymax, y[i]);
+    }
+    return b;
+}
+
+// Contours as runs from a type-12 point to the point before the next.
+std::vector<std::pair<int32_t, int32_t>> contour_spans(const std::vector<int16_t> &t, int32_t n)
+{
+    std::vector<std::pair<int32_t, int32_t>> spans;
+    for (int32_t i = 0; i < n; ++i)
+        if (t[i] == 12 || i == 0) {
+            if (!spans.empty())
+                spans.back().second = i - 1;
+            spans.push_back({i, n - 1});
+        }
+    return spans;
+}
+
+// The tables shared by all passes of one call.
+struct Tables {
+    StemLineTable lines{};
+    StemSegmentTable segments{};
+    StemResultTable result{};
+    StemPairTable pairs{};
+    ~Tables()
+    {
+        stem_free_lines(&lines);
+        stem_free_segments(&segments);
+        stem_free_result(&result);
+        stem_free_pairs(&pairs);
+    }
+};
+
+struct Scaling {
+    int32_t n;
+    std::vector<int16_t> t;
+    std::vector<float> x, y;
+    float heights[4];
+    int32_t height_count;
+    const int32_t *orientations, *classes;
+    int32_t mode_selector, keep, zone;
+    float zone_extent, upm;
+    Tables tables;
+};
+
+// Reverses every contour the caller did not mark clockwise.
+void reverse_contours(StemPointTable *points, const int32_t *orientations)
+{
+    StemPointArrays &a = points->arrays;
+    for (int32_t c = 0; c < points->contour_count; ++c) {
+        if (orientations[c] == -1)
+            continue;
+        int32_t r[2];
+        stem_index_range(points->contour_last, c, r);
+        stem_reverse_span(r[0], r[1], a.point_flags, a.x, a.y);
+    }
+}
+
+// One pass of the core over the scaled points; 0 or a status.
+int32_t core_pass(Scaling &s, bool x_stage, double f)
+{
+    StemPointTable points{};
+    StemCoordTable coords{};
+    StemParams params{};
+    stem_clear_coords(&coords);
+    int32_t status = 0;
+    if (stem_alloc_points(&points, s.n) != 0)
+        status = STEMADJ_ERR_TABLE;
+    else if (stem_alloc_coords(&coords, s.n) != 0)
+        status = STEMADJ_ERR_SCRATCH;
+    if (status == 0) {
+        Tables &tb = s.tables;
+        stem_setup(&points, &tb.lines, &tb.segments, &tb.pairs, &tb.result, &params, &s.n,
+                   s.t.data(), s.x.data(), s.y.data(), s.classes, s.orientations, &s.upm);
+        reverse_contours(&points, s.orientations);
+        params.zone_extent = s.zone_extent;
+        params.zone_tolerance = s.zone_extent / 5;
+        params.upm_x = params.upm_y = (int32_t)s.upm;
+        params.x_factor = x_stage ? 1 / f : 0;
+        params.y_factor = x_stage ? 0 : 1 / f;
+        if (s.mode_selector == 1)
+            params.flags &= ~0x4;
+        if (s.mode_selector == 2)
+            params.flags |= 0x2;
+        int16_t mode = s.keep == 0 ? 9990 : -10;
+        if (x_stage && s.zone == 1)
+            points.point_count = -points.point_count;
+        if (stem_core(&mode, &points, &tb.segments, &tb.lines, &tb.pairs, &tb.result, &params,
+                      &coords, s.heights) != 0)
+            status = STEMADJ_ERR_CORE;
+        reverse_contours(&points, s.orientations);
+        const StemPointArrays &a = points.arrays;
+        for (int32_t i = 0; i < s.n; ++i) {
+            s.x[i] = (float)a.x[i];
+            s.y[i] = (float)a.y[i];
+            int16_t type = 12;
+            if (a.point_flags[i] & 0x100)
+                type = 13;
+            if (a.point_flags[i] & 0x200)
+                type = 14;
+            if (a.point_flags[i] & 0x400)
+                type = 15;
+            s.t[i] = type;
+        }
+        if (status == 0 && !stem_result_within(&tb.result, 500))
+            status = STEMADJ_ERR_COUNT;
+    }
+    stem_params_free_lists(&params);
+    stem_free_points(&points);
+    stem_free_coords(&coords);
+    return status;
+}
+
+// One axis: passes until the box has the target extent.
+int32_t stage(Scaling &s, bool x_stage, double f, double target, double extent, double centre,
+              float *bearings, int32_t method)
+{
+    for (int32_t pass = 0; pass < 11; ++pass) {
+        if (x_stage) {
+            if (pass == 0 && method <= 1)
+                for (int k = 0; k < 2; ++k)
+                    bearings[k] = (float)round_half_away(bearings[k] * f);
+            for (int32_t i = 0; i < s.n; ++i)
+                s.x[i] = (float)(centre + (s.x[i] - centre) * f);
+        } else {
+            for (int32_t i = 0; i < s.n; ++i)
+                s.y[i] = (float)(centre + (s.y[i] - centre) * f);
+            for (int32_t k = 0; k < std::min(std::abs(s.height_count), 4); ++k)
+                s.heights[k] = (float)(centre + (s.heights[k] - centre) * f);
+        }
+        const Box b1 = box_of(s.x, s.y, s.n);
+        const int32_t status = core_pass(s, x_stage, f);
+        Box b2 = box_of(s.x, s.y, s.n);
+        const float dx = (float)(b1.xmin - b2.xmin), dy = (float)(b1.ymin - b2.ymin);
+        for (int32_t i = 0; i < s.n; ++i) {
+            s.x[i] += dx;
+            s.y[i] += dy;
+        }
+        if (status != 0)
+            return status;
+        b2 = box_of(s.x, s.y, s.n);
+        const double m = x_stage ? b2.xmax - b2.xmin : b2.ymax - b2.ymin;
+        if (std::fabs(m - target) < 1 || f == 1 || m == extent || m == 0)
+            break;
+        f = target / m;
+    }
+    return 0;
+}
+
+} // namespace
+
+void stem_reverse_span(int32_t first, int32_t last, int32_t *flags, double *xs, double *ys)
+{
+    for (int32_t i = first + 1, j = last - 1; i < j; ++i, --j) {
+        std::swap(flags[i], flags[j]);
+        std::swap(xs[i], xs[j]);
+        std::swap(ys[i], ys[j]);
+    }
+}
+
+int32_t stemadjust_scale(const int32_t *mode_selector, int16_t *types, float *xs, float *ys,
+                         const int32_t *n, float *left_bearing, float *right_bearing,
+                         const int32_t *orientations, const int32_t *classes, float *sx,
+                         float *sy, const float *zone_extent, float *heights,
+                         const int32_t *height_count, const float *cx, const float *cy,
+                         const int32_t *keep, const int32_t *zone, const int32_t *method,
+                         int32_t *status, const float *units_per_em)
+{
+    *status = 0;
+    const int32_t count = *n;
+    if (count <= 0)
+        return 0;
+    if (*sx < 0 || *sy < 0 || (*sx == 0 && *sy == 0)) {
+        *status = STEMADJ_ERR_FACTOR;
+        return 0;
+    }
+    Scaling s;
+    s.n = count;
+    s.t.assign(types, types + count);
+    s.x.assign(xs, xs + count);
+    s.y.assign(ys, ys + count);
+    s.height_count = *height_count;
+    const int32_t used_heights = std::min(std::abs(s.height_count), 4);
+    for (int k = 0; k < 4; ++k)
+        s.heights[k] = k < used_heights ? heights[k] : 0;
+    s.orientations = orientations;
+    s.classes = classes;
+    s.mode_selector = *mode_selector;
+    s.keep = *keep;
+    s.zone = *zone;
+    s.zone_extent = *zone_extent;
+    s.upm = *units_per_em;
+
+    // Group mode: contours beyond the alignment heights keep their size.
+    const bool group = s.height_count < -3;
+    std::vector<int16_t> marked;
+    if (group) {
+        marked.assign(count, 0);
+        for (const auto &span : contour_spans(s.t, count)) {
+            double lo = s.y[span.first], hi = lo;
+            for (int32_t i = span.first; i <= span.second; ++i) {
+                lo = std::min<double>(lo, s.y[i]);
+                hi = std::max<double>(hi, s.y[i]);
+            }
+            const float *h = s.heights;
+            if (lo > h[1] || lo > h[2] || hi < h[0] || hi < h[3])
+                std::fill(marked.begin() + span.first, marked.begin() + span.second + 1, 1);
+        }
+    }
+
+    const Box b0 = box_of(s.x, s.y, count);
+    const double fx = *sx == 0 ? 1 : *sx, fy = *sy == 0 ? 1 : *sy;
+    const double w0 = b0.xmax - b0.xmin, h0 = b0.ymax - b0.ymin;
+    double tw = fx * w0, f_x = fx;
+    const double th = fy * h0;
+    float bearings[2] = {*left_bearing, *right_bearing};
+    const double advance = bearings[0] + w0 + bearings[1];
+    if (*method == 2) {
+        tw = fx * advance - bearings[0] - bearings[1];
+        f_x = w0 != 0 ? tw / w0 : 0;
+    }
+    const bool scale_x = tw != 0 && f_x != 1, scale_y = th != 0 && fy != 1;
+    if (!scale_x && !scale_y)
+        return 0;
+
+    Tables &tb = s.tables;
+    if (stem_alloc_lines(&tb.lines, count) || stem_alloc_segments(&tb.segments, count) ||
+        stem_alloc_result(&tb.result, count) || stem_alloc_pairs(&tb.pairs, count)) {
+        *status = STEMADJ_ERR_TABLE;
+        return 0;
+    }
+    int32_t rc = 0;
+    if (scale_x)
+        rc = stage(s, true, f_x, tw, w0, *cx, bearings, *method);
+    if (rc == 0 && scale_y)
+        rc = stage(s, false, fy, th, h0, *cy, bearings, *method);
+    if (rc != 0) {
+        *status = rc;
+        return 0;
+    }
+
+    if (group) {
+        Box o{1e30, -1e30, 1e30, -1e30}, c = o;
+        for (int32_t i = 0; i < count; ++i)
+            if (!marked[i]) {
+                o = {std::min<double>(o.xmin, xs[i]), std::max<double>(o.xmax, xs[i]),
+                     std::min<double>(o.ymin, ys[i]), std::max<double>(o.ymax, ys[i])};
+                c = {std::min<double>(c.xmin, s.x[i]), std::max<double>(c.xmax, s.x[i]),
+                     std::min<double>(c.ymin, s.y[i]), std::max<double>(c.ymax, s.y[i])};
+            }
+        if (o.xmin <= o.xmax) {
+            const double ox = (o.xmin + o.xmax) / 2, oy = (o.ymin + o.ymax) / 2;
+            const double nx = (c.xmin + c.xmax) / 2, ny = (c.ymin + c.ymax) / 2;
+            for (const auto &span : contour_spans(s.t, count)) {
+                if (!marked[span.first])
+                    continue;
+                Box g{1e30, -1e30, 1e30, -1e30};
+                for (int32_t i = span.first; i <= span.second; ++i)
+                    g = {std::min<double>(g.xmin, xs[i]), std::max<double>(g.xmax, xs[i]),
+                         std::min<double>(g.ymin, ys[i]), std::max<double>(g.ymax, ys[i])};
+                const double gx = (g.xmin + g.xmax) / 2, gy = (g.ymin + g.ymax) / 2;
+                const double ux = *sx < 0.01 ? 1 : *sx, uy = *sy < 0.01 ? 1 : *sy;
+                const double dx = nx + ux * (gx - ox) - gx, dy = ny + uy * (gy - oy) - gy;
+                for (int32_t i = span.first; i <= span.second; ++i) {
+                    s.t[i] = types[i];
+                    s.x[i] = (float)(xs[i] + dx);
+                    s.y[i] = (float)(ys[i] + dy);
+                }
+            }
+        }
+    }
+    if (*method == 1) {
+        const Box b = box_of(s.x, s.y, count);
+        const double width = b.xmax - b.xmin;
+        const double h = round_half_away((advance - (bearings[0] + width + bearings[1])) / 2);
+        bearings[0] += (float)h;
+        bearings[1] += (float)h;
+        const double sum = bearings[0] + width + bearings[1];
+        if (sum > advance)
+            bearings[1] -= 1;
+        else if (sum < advance)
+            bearings[1] += 1;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        types[i] = s.t[i];
+        xs[i] = (float)round_half_away(s.x[i]);
+        ys[i] = (float)round_half_away(s.y[i]);
+    }
+    *left_bearing = bearings[0];
+    *right_bearing = bearings[1];
+    for (int32_t k = 0; k < used_heights; ++k)
+        heights[k] = s.heights[k];
+    return 0;
+}

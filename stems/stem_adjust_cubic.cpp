@@ -1,0 +1,160 @@
+// Stem-preserving scaling of a cubic outline: digitized, scaled and
+// converted back, with the level tangents of its curves kept level.
+#include "stems/stem_adjust.h"
+
+#include "outline/contour_directory.h"
+#include "outline/cubic_to_pelion_marked.h"
+#include "outline/pelion_to_cubic.h"
+
+#include <cstdio>
+#include <new>
+#include <vector>
+
+namespace {
+
+const int32_t kWorkPoints = 30000;
+
+} // namespace
+
+int32_t mark_hori_vert_tangents(const int16_t *directory, const int16_t *types, const float *xs,
+                                const float *ys, int16_t *marks)
+{
+    int32_t contours = 0, total = 0;
+    count_contours(directory, &contours, &total);
+    for (int32_t i = 0; i < total; ++i)
+        marks[i] = 0;
+    for (int32_t c = 0; c < contours; ++c) {
+        int32_t orientation = 0, cls = 0, f = 0, l = 0;
+        if (contour_range(directory, c, &orientation, &cls, &f, &l) != 0 || f < 0 || l >= total ||
+            l <= f)
+            continue;
+        for (int32_t i = f; i <= l; ++i) {
+            if (types[i] == 14)
+                continue;
+            const int32_t prev = nextind(f, l, -1, i), next = nextind(f, l, 1, i);
+            if (types[prev] == 14 && i != f) {
+                if (xs[i] == xs[prev])
+                    marks[prev] = 1;
+                if (ys[i] == ys[prev])
+                    marks[prev] = 3;
+            }
+            if (types[next] == 14 && i != l) {
+                if (xs[i] == xs[next])
+                    marks[next] = 2;
+                if (ys[i] == ys[next])
+                    marks[next] = 4;
+            }
+        }
+    }
+    return 0;
+}
+
+int32_t re_adjust_hori_vert_tangents(const int32_t *count, const int16_t *types, float *xs,
+                                     float *ys, const int16_t *marks)
+{
+    for (int32_t i = 1; i <= *count - 2; ++i) {
+        if (types[i] != 14 || marks[i] == 0)
+            continue;
+        switch (marks[i]) {
+        case 1:
+            xs[i] = xs[i + 1];
+            break;
+        case 2:
+            xs[i] = xs[i - 1];
+            break;
+        case 3:
+            ys[i] = ys[i + 1];
+            break;
+        case 4:
+            ys[i] = ys[i - 1];
+            break;
+        default:
+            std::printf("re_adjust_hori_vert_tangents: bad flag %d\n", marks[i]);
+            break;
+        }
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+int32_t stemadjust_be(const int32_t *mode_selector, const int16_t *directory, int16_t *types,
+                      float *xs, float *ys, int32_t *n, const int32_t *capacity,
+                      float *left_bearing, float *right_bearing, float *sx, float *sy,
+                      const float *cx, const float *cy, const float *units_per_em)
+{
+    const int32_t count = *n;
+    if (count <= 0 || count > kWorkPoints || *capacity <= 0)
+        return 0;
+    int32_t contours = 0, total = 0;
+    count_contours(directory, &contours, &total);
+    if (total > count || contours <= 0)
+        return 0;
+    try {
+        std::vector<int16_t> marks(kWorkPoints), dt(kWorkPoints), ct(*capacity);
+        std::vector<float> cubic_x(xs, xs + count), cubic_y(ys, ys + count);
+        std::vector<float> dx(kWorkPoints), dy(kWorkPoints), out_x(*capacity), out_y(*capacity);
+        std::vector<int32_t> map(kWorkPoints), orient(contours), cls(contours);
+        mark_hori_vert_tangents(directory, types, xs, ys, marks.data());
+        for (int32_t c = 0; c < contours; ++c) {
+            int32_t f = 0, l = 0;
+            contour_range(directory, c, &orient[c], &cls[c], &f, &l);
+        }
+        const float scale = 1.0f;
+        const int32_t room = kWorkPoints;
+        int32_t digits = 0, status = 0;
+        be_to_vq_points_marked(directory, &scale, types, cubic_x.data(), cubic_y.data(),
+                               dt.data(), dx.data(), dy.data(), map.data(), &room, &digits,
+                               &status);
+        if (status != 0 || digits <= 0)
+            return 17;
+        for (int32_t i = 0; i < digits; ++i)
+            map[i] -= 1;
+        // The digitised outline must have the contours the per-contour
+        // values describe.
+        int32_t starts = 0;
+        for (int32_t i = 0; i < digits; ++i)
+            starts += dt[i] == 12;
+        if (starts > contours)
+            return 17;
+        const int32_t zero = 0;
+        const float zone_extent = 0;
+        float heights[4] = {0, 0, 0, 0};
+        int32_t scale_status = 0;
+        float bearings[2] = {*left_bearing, *right_bearing};
+        stemadjust_scale(mode_selector, dt.data(), dx.data(), dy.data(), &digits, &bearings[0],
+                         &bearings[1], orient.data(), cls.data(), sx, sy, &zone_extent, heights,
+                         &zero, cx, cy, &zero, &zero, &zero, &scale_status, units_per_em);
+        if (scale_status != 0)
+            return 3;
+        std::vector<int16_t> dir(6 * digits + 2);
+        const int32_t dir_room = (int32_t)dir.size();
+        build_contour_directory(dt.data(), dx.data(), dy.data(), &digits, dir.data(), &dir_room,
+                                &status);
+        if (status != 0)
+            return 17;
+        int32_t got = 0;
+        const int32_t rc = vq_to_bezier_points(dir.data(), dt.data(), dx.data(), dy.data(),
+                                               map.data(), ct.data(), out_x.data(), out_y.data(),
+                                               *capacity, &got);
+        if (rc != 0)
+            return rc;
+        if (got != count) {
+            std::printf("unexpected number of be digs: %d expected, got %d", count, got);
+            std::fflush(stdout);
+        } else {
+            re_adjust_hori_vert_tangents(&got, ct.data(), out_x.data(), out_y.data(),
+                                         marks.data());
+        }
+        for (int32_t i = 0; i < got; ++i) {
+            types[i] = ct[i];
+            xs[i] = out_x[i];
+            ys[i] = out_y[i];
+        }
+        *n = got;
+        *left_bearing = bearings[0];
+        *right_bearing = bearings[1];
+        return 0;
+    } catch (const std::bad_alloc &) {
+        return 100;
+    }
+}

@@ -1,0 +1,292 @@
+// Stem-preserving scaling: Latin Modern glyphs read with the project's
+// Type 1 reader, digitized as the cubic recognition driver does, scaled
+// per axis and recognised again; small outlines for the side bearings,
+// group mode, the factor checks and the tangent marks.
+#include "stem_test_support.h"
+
+#include "stem_glyph_support.h"
+#include "stems/stem_adjust.h"
+#include "stems/stem_core_phases.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace stemtest;
+
+namespace {
+
+struct Digitized {
+    std::vector<int16_t> t;
+    std::vector<float> x, y;
+    std::vector<int32_t> classes, orient;
+    float lsb = 50, rsb = 50;
+};
+
+bool digitize(CubicGlyph &g, Digitized *d)
+{
+    const int32_t room = kStemConversionPoints;
+    d->t.resize(room);
+    d->x.resize(room);
+    d->y.resize(room);
+    const float scale = 1.0f;
+    int32_t count = 0, status = 0;
+    bezier_to_vq_points(g.directory.data(), &scale, g.t.data(), g.x.data(), g.y.data(),
+                        d->t.data(), d->x.data(), d->y.data(), &room, &count, &status);
+    if (status != 0 || count <= 0)
+        return false;
+    d->t.resize(count);
+    d->x.resize(count);
+    d->y.resize(count);
+    d->classes = g.classes;
+    d->orient.assign(g.classes.size(), -1);
+    return true;
+}
+
+// Closed contours, all marked clockwise (none reaches the core reversed).
+Digitized from_outline(const Outline &o)
+{
+    Digitized d;
+    d.t = o.t;
+    d.x = o.x;
+    d.y = o.y;
+    d.classes.assign(o.contours, -1);
+    d.orient.assign(o.contours, -1);
+    return d;
+}
+
+int32_t scale(Digitized &d, float sx, float sy, int32_t method = 0, float *heights = nullptr,
+              int32_t height_count = 0)
+{
+    const int32_t mode = 0, n = (int32_t)d.t.size(), zero = 0;
+    const float zone = 0, cx = 0, cy = 0, upm = 15000;
+    float none[4] = {0, 0, 0, 0};
+    int32_t status = -1;
+    stemadjust_scale(&mode, d.t.data(), d.x.data(), d.y.data(), &n, &d.lsb, &d.rsb,
+                     d.orient.data(), d.classes.data(), &sx, &sy, &zone, heights ? heights : none,
+                     &height_count, &cx, &cy, &zero, &zero, &method, &status, &upm);
+    return status;
+}
+
+void box(const Digitized &d, double b[4])
+{
+    b[0] = b[2] = d.x[0];
+    b[1] = b[3] = d.y[0];
+    for (size_t i = 0; i < d.x.size(); ++i) {
+        b[0] = std::fmin(b[0], d.x[i]);
+        b[1] = std::fmin(b[1], d.y[i]);
+        b[2] = std::fmax(b[2], d.x[i]);
+        b[3] = std::fmax(b[3], d.y[i]);
+    }
+}
+
+struct Widths {
+    std::vector<double> h, v;
+};
+
+Widths stem_widths(Digitized &d)
+{
+    Widths w;
+    StemRecognitionRun run;
+    int16_t mode = 0;
+    const int32_t tolerance = 0, n = (int32_t)d.t.size();
+    const std::vector<int32_t> zeros(d.classes.size(), 0);
+    const float upm = 15000;
+    if (stem_recognise(&run, &mode, &tolerance, &n, d.classes.data(), zeros.data(), d.t.data(),
+                       d.x.data(), d.y.data(), &upm) == 0)
+        for (int32_t k = 0; k < run.result.n_stems; ++k) {
+            if (run.result.type[k] == 1)
+                w.h.push_back(run.result.width[k]);
+            if (run.result.type[k] == 2)
+                w.v.push_back(run.result.width[k]);
+        }
+    stem_recognition_release(&run);
+    return w;
+}
+
+struct GlyphCase {
+    const char *file, *glyph;
+};
+
+const GlyphCase kGlyphs[] = {
+    {"lmr10.pfb", "H"}, {"lmr10.pfb", "E"}, {"lmr10.pfb", "l"}, {"lmr10.pfb", "n"},
+};
+
+template <typename F>
+void for_each_glyph(F f)
+{
+    for (const GlyphCase &c : kGlyphs) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.glyph);
+        t1test::Font font;
+        ASSERT_TRUE(font.open(std::string(latin_modern_dir()) + "/" + c.file));
+        t1test::Decoder dec;
+        dec.attach(font.font);
+        CubicGlyph g;
+        ASSERT_TRUE(read_cubic(font, dec, c.glyph, &g));
+        Digitized d;
+        ASSERT_TRUE(digitize(g, &d));
+        f(d);
+    }
+}
+
+class StemAdjustTest : public StemStateTest {};
+
+TEST_F(StemAdjustTest, UnitFactorsLeaveTheOutlineUnchanged)
+{
+    for_each_glyph([](Digitized &d) {
+        const Digitized before = d;
+        EXPECT_EQ(scale(d, 1, 1), 0);
+        EXPECT_EQ(d.t, before.t);
+        EXPECT_EQ(0, std::memcmp(d.x.data(), before.x.data(), d.x.size() * sizeof(float)));
+        EXPECT_EQ(0, std::memcmp(d.y.data(), before.y.data(), d.y.size() * sizeof(float)));
+        EXPECT_EQ(d.lsb, before.lsb);
+    });
+}
+
+struct FactorCase {
+    float sx, sy;
+};
+
+const FactorCase kScaledBoxReachesTarget[] = {{0.8f, 1}, {1.25f, 1}, {1, 0.8f}, {1, 1.25f},
+                                              {0.8f, 1.25f}};
+
+TEST_F(StemAdjustTest, ScaledBoxReachesTarget)
+{
+    for (const FactorCase &c : kScaledBoxReachesTarget) {
+        SCOPED_TRACE(testing::Message() << c.sx << " x " << c.sy);
+        for_each_glyph([&](Digitized &d) {
+            double b0[4], b1[4];
+            box(d, b0);
+            ASSERT_EQ(scale(d, c.sx, c.sy), 0);
+            box(d, b1);
+            EXPECT_NEAR(b1[2] - b1[0], c.sx * (b0[2] - b0[0]), 1.0);
+            EXPECT_NEAR(b1[3] - b1[1], c.sy * (b0[3] - b0[1]), 1.0);
+        });
+    }
+}
+
+TEST_F(StemAdjustTest, ScaledStemsKeepTheirWidths)
+{
+    GTEST_SKIP() << "needs the edge interpolation phase of the fitting modes, which moves the "
+                    "stem edges; until it is built the core leaves the scaled points as they are";
+    for (const FactorCase &c : kScaledBoxReachesTarget) {
+        SCOPED_TRACE(testing::Message() << c.sx << " x " << c.sy);
+        for_each_glyph([&](Digitized &d) {
+            const Widths w0 = stem_widths(d);
+            ASSERT_EQ(scale(d, c.sx, c.sy), 0);
+            const Widths w1 = stem_widths(d);
+            for (const auto &[a, b] : {std::make_pair(&w0.h, &w1.h), std::make_pair(&w0.v, &w1.v)}) {
+                ASSERT_EQ(a->size(), b->size());
+                for (size_t i = 0; i < a->size(); ++i)
+                    EXPECT_NEAR((*a)[i], (*b)[i], 1.0);
+            }
+        });
+    }
+}
+
+TEST_F(StemAdjustTest, BadFactorsChangeNothing)
+{
+    const FactorCase cases[] = {{-1, 1}, {1, -0.5f}, {0, 0}};
+    for (const FactorCase &c : cases) {
+        Outline o;
+        o.rect(0, 0, 400, 700);
+        Digitized d = from_outline(o);
+        EXPECT_EQ(scale(d, c.sx, c.sy), STEMADJ_ERR_FACTOR);
+        EXPECT_EQ(d.x, o.x);
+        EXPECT_EQ(d.y, o.y);
+    }
+}
+
+TEST_F(StemAdjustTest, MethodOneRecentresTheBearings)
+{
+    Outline o;
+    o.rect(0, 0, 400, 700);
+    Digitized d = from_outline(o);
+    ASSERT_EQ(scale(d, 0.5f, 1, 1), 0);
+    double b[4];
+    box(d, b);
+    EXPECT_NEAR(d.lsb + (b[2] - b[0]) + d.rsb, 500, 1.0);
+    EXPECT_NEAR(d.lsb, d.rsb, 1.0);
+}
+
+TEST_F(StemAdjustTest, GroupModeKeepsAccentSize)
+{
+    Outline o;
+    o.rect(0, 0, 400, 700);
+    o.rect(100, 750, 300, 900);
+    Digitized d = from_outline(o);
+    float heights[4] = {0, 500, 500, 700};
+    ASSERT_EQ(scale(d, 1, 0.5f, 0, heights, -4), 0);
+    // The body is scaled, the accent keeps its height 150.
+    EXPECT_NEAR(d.y[7] - d.y[5], 150, 1.0);
+    EXPECT_NEAR(d.y[2] - d.y[0], 350, 1.0);
+}
+
+TEST(StemAdjustTangents, MarksRestoreLevelControls)
+{
+    // One cubic contour: a corner, a curve with a level and a plumb
+    // control point, back to the corner.
+    std::vector<int16_t> t = {12, 14, 14, 13, 13};
+    std::vector<float> x = {0, 100, 300, 300, 0}, y = {0, 0, 200, 300, 0};
+    std::vector<int16_t> dir(8);
+    const int32_t n = 5, room = 8;
+    int32_t status = 0;
+    build_contour_directory(t.data(), x.data(), y.data(), &n, dir.data(), &room, &status);
+    ASSERT_EQ(status, 0);
+    std::vector<int16_t> marks(5, -1);
+    mark_hori_vert_tangents(dir.data(), t.data(), x.data(), y.data(), marks.data());
+    EXPECT_EQ(marks, (std::vector<int16_t>{0, 4, 1, 0, 0}));
+    x[1] = 105;
+    y[1] = 3;
+    x[2] = 297;
+    re_adjust_hori_vert_tangents(&n, t.data(), x.data(), y.data(), marks.data());
+    EXPECT_EQ(y[1], 0);
+    EXPECT_EQ(x[1], 105);
+    EXPECT_EQ(x[2], 300);
+}
+
+} // namespace
+
+namespace {
+
+struct LimitCase {
+    float fx, fy;
+    int32_t zone;
+    double x_lo, y_lo, zone_lo, len150, extent;
+};
+
+// Limits start at 100 (x, y, zone runs), len150 at 150, zone extent at 50.
+const LimitCase kScalingModeDividesLimits[] = {
+    {0.5f, 2, 0, 200, 50, 200, 75, 50},   // fy above fx and above 1
+    {2, 0.5f, 1, 50, 200, 50, 75, 100},   // fx above fy and above 1; zone extent by fy
+    {0.8f, 0.9f, 1, 125, 100 / 0.9f, 125, 150, 50 / 0.9f}, // neither above 1
+    {0, 4, 0, 100, 25, 100, 37.5, 50},    // x factor 0 leaves x alone
+};
+
+class StemScalingLimitsTest : public StemStateTest {};
+
+TEST_F(StemScalingLimitsTest, ScalingModeDividesLimits)
+{
+    for (const LimitCase &c : kScalingModeDividesLimits) {
+        SCOPED_TRACE(testing::Message() << c.fx << " x " << c.fy);
+        StemParams params{};
+        params.len150 = 150;
+        params.dist10 = 150;
+        params.zone_extent = 50;
+        StemCoreWork w{};
+        w.params = &params;
+        w.zone = c.zone;
+        w.x_limits[0] = w.y_limits[0] = w.zone_limits[0] = 100;
+        stem_set_scales(c.fx, c.fy);
+        stem_scaling_limits(&w);
+        EXPECT_NEAR(w.x_limits[0], c.x_lo, 1e-4);
+        EXPECT_NEAR(w.y_limits[0], c.y_lo, 1e-4);
+        EXPECT_NEAR(w.zone_limits[0], c.zone_lo, 1e-4);
+        EXPECT_NEAR(params.len150, c.len150, 1e-4);
+        EXPECT_NEAR(params.dist10, c.len150, 1e-4);
+        EXPECT_NEAR(params.zone_extent, c.extent, 1e-4);
+    }
+}
+
+} // namespace
