@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "alloc_failure_hook.h"
+#include "char_fixture.h"
 #include "conversion_fixture.h"
 #include "outline/char_contours.h"
 #include "outline/char_transforms.h"
@@ -21,52 +22,6 @@
 #include "outline/zyvmalloc.h"
 
 namespace {
-
-struct CharDeleter {
-    void operator()(rws_char *c) const { rws_char_delete(&c); }
-};
-using CharPtr = std::unique_ptr<rws_char, CharDeleter>;
-
-CharPtr make_char(int32_t kind, int32_t units, const std::vector<P> &pts, double width = 0,
-                  double lsb = 0)
-{
-    CharPtr ch(rws_char_new());
-    rws_char_set_kind(ch.get(), kind);
-    rws_char_set_units(ch.get(), units);
-    std::vector<int16_t> t;
-    std::vector<float> x, y;
-    for (const P &p : pts) {
-        t.push_back(p.t);
-        x.push_back(p.x);
-        y.push_back(p.y);
-    }
-    rws_char_set_points(ch.get(), static_cast<int32_t>(t.size()), t.data(), x.data(), y.data());
-    rws_char_set_code_metrics(ch.get(), 65, width, lsb);
-    rws_char_update_header(ch.get(), 0, 1);
-    return ch;
-}
-
-CharPtr glyph_char(const std::string &label, int32_t kind)
-{
-    for (const LmGlyph &g : load_lm_outlines("lm_conversion_outlines.txt")) {
-        if (g.label() != label)
-            continue;
-        std::vector<P> pts;
-        for (size_t i = 0; i < g.types.size(); ++i)
-            pts.push_back({g.types[i], g.xs[i], g.ys[i]});
-        CharPtr ch = make_char(RWS_KIND_CUBIC, 1000, pts, g.width, g.lsb);
-        rwb_ocp o;
-        rwb_ocp_init(&o);
-        if (kind == RWS_KIND_PELION) {
-            EXPECT_EQ(rwb_tovq(ch.get(), 1000), 0);
-        } else if (kind == RWS_KIND_QUADRATIC) {
-            EXPECT_EQ(rwb_betoqq(ch.get(), o), 0);
-        }
-        return ch;
-    }
-    ADD_FAILURE() << "no glyph " << label;
-    return make_char(kind, 1000, {});
-}
 
 // A Pelion character whose one curve run along a quarter circle has 104
 // points without a cut: more than a run's 512 samples.
