@@ -76,7 +76,7 @@ struct CharDeleter {
 int32_t converted_selection(rws_char *target, rws_char *source, const rwb_ocp *options,
                             bool convert, rws_char **out)
 {
-    rws_char *clone = rws_char_clone(source);
+    rws_char *clone = rwb_clone_whole(source);
     if (clone == nullptr)
         return RWS_NO_MEMORY;
     CharDeleter guard{clone};
@@ -96,6 +96,14 @@ int32_t converted_selection(rws_char *target, rws_char *source, const rwb_ocp *o
 }
 
 }  // namespace
+
+rws_char *rwb_clone_whole(rws_char *source)
+{
+    rws_char *clone = rws_char_clone(source);
+    if (clone != nullptr && clone->status != 0)
+        rws_char_delete(&clone);
+    return clone;
+}
 
 int32_t rwb_splice_array(rws_char *ch, rwb_point_array array, int32_t n, int32_t element_size,
                          int32_t p, int32_t *d)

@@ -10,6 +10,9 @@
 #include "outline/conversion_options.h"
 #include "outline/rws_char.h"
 
+// A clone whose copy succeeded in full, else null (nothing left over).
+rws_char *rwb_clone_whole(rws_char *source);
+
 // The per-point arrays of a character that a splice can address.  The array
 // is looked up in the character after any growth, which moves the blocks.
 enum rwb_point_array { RWB_ARRAY_TYPES, RWB_ARRAY_XS, RWB_ARRAY_YS, RWB_ARRAY_MARKS };

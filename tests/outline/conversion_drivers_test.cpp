@@ -15,6 +15,7 @@
 #include "conversion_fixture.h"
 #include "outline/char_contours.h"
 #include "outline/char_transforms.h"
+#include "outline/contour_order.h"
 #include "outline/conversion_drivers.h"
 #include "outline/conversion_entries.h"
 #include "outline/instr_block.h"
@@ -386,4 +387,26 @@ TEST(ConversionFailures, NoMemoryLeavesTheCharacter)
         EXPECT_EQ(st, 0) << "after " << k << " failing allocations";
         EXPECT_GT(k, 1);
     }
+}
+
+// Sorting contours rebuilds the character through copies; no allocation
+// failure on the way may leave it half rebuilt.
+TEST(SortContoursByClass, AFailureLeavesTheCharacterAsItWas)
+{
+    CharPtr ch = glyph_char("lmr10/B", RWS_KIND_CUBIC);
+    EXPECT_EQ(rwb_sort_contours_by_class(ch.get(), 1), RWS_UNSUPPORTED);
+    int failures = 0;
+    for (long at = 0; at < 200; ++at) {
+        CharPtr copy(rws_char_clone(ch.get()));
+        g_calls = 0;
+        g_fail_at = at;
+        const int32_t st = rwb_sort_contours_by_class(copy.get(), 0);
+        g_fail_at = -1;
+        if (st == 0)
+            break;
+        ++failures;
+        EXPECT_EQ(st, RWS_NO_MEMORY);
+        EXPECT_EQ(rws_char_compare(copy.get(), ch.get(), 1), 0) << "failure at call " << at;
+    }
+    EXPECT_GT(failures, 0);
 }
