@@ -18,14 +18,6 @@ namespace {
 const std::vector<P> kSquare = {{12, 0, 0}, {13, 100, 0}, {13, 100, 100}, {13, 0, 100},
                                 {13, 0, 0}};
 
-std::vector<P> points_of(rws_char *ch)
-{
-    std::vector<P> out;
-    for (int32_t i = 0; i < ch->point_count; ++i)
-        out.push_back({ch->types[i], ch->xs[i], ch->ys[i]});
-    return out;
-}
-
 struct Report {
     int32_t contour, point, type;
     float x, y, tx, ty, ox, oy, sign;
