@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "alloc_failure_hook.h"
+#include "char_fixture.h"
 #include "conversion_fixture.h"
 #include "outline/char_contours.h"
 #include "outline/char_transforms.h"
+#include "outline/contour_order.h"
 #include "outline/conversion_drivers.h"
 #include "outline/conversion_entries.h"
 #include "outline/instr_block.h"
@@ -21,52 +23,6 @@
 #include "outline/zyvmalloc.h"
 
 namespace {
-
-struct CharDeleter {
-    void operator()(rws_char *c) const { rws_char_delete(&c); }
-};
-using CharPtr = std::unique_ptr<rws_char, CharDeleter>;
-
-CharPtr make_char(int32_t kind, int32_t units, const std::vector<P> &pts, double width = 0,
-                  double lsb = 0)
-{
-    CharPtr ch(rws_char_new());
-    rws_char_set_kind(ch.get(), kind);
-    rws_char_set_units(ch.get(), units);
-    std::vector<int16_t> t;
-    std::vector<float> x, y;
-    for (const P &p : pts) {
-        t.push_back(p.t);
-        x.push_back(p.x);
-        y.push_back(p.y);
-    }
-    rws_char_set_points(ch.get(), static_cast<int32_t>(t.size()), t.data(), x.data(), y.data());
-    rws_char_set_code_metrics(ch.get(), 65, width, lsb);
-    rws_char_update_header(ch.get(), 0, 1);
-    return ch;
-}
-
-CharPtr glyph_char(const std::string &label, int32_t kind)
-{
-    for (const LmGlyph &g : load_lm_outlines("lm_conversion_outlines.txt")) {
-        if (g.label() != label)
-            continue;
-        std::vector<P> pts;
-        for (size_t i = 0; i < g.types.size(); ++i)
-            pts.push_back({g.types[i], g.xs[i], g.ys[i]});
-        CharPtr ch = make_char(RWS_KIND_CUBIC, 1000, pts, g.width, g.lsb);
-        rwb_ocp o;
-        rwb_ocp_init(&o);
-        if (kind == RWS_KIND_PELION) {
-            EXPECT_EQ(rwb_tovq(ch.get(), 1000), 0);
-        } else if (kind == RWS_KIND_QUADRATIC) {
-            EXPECT_EQ(rwb_betoqq(ch.get(), o), 0);
-        }
-        return ch;
-    }
-    ADD_FAILURE() << "no glyph " << label;
-    return make_char(kind, 1000, {});
-}
 
 // A Pelion character whose one curve run along a quarter circle has 104
 // points without a cut: more than a run's 512 samples.
@@ -431,4 +387,26 @@ TEST(ConversionFailures, NoMemoryLeavesTheCharacter)
         EXPECT_EQ(st, 0) << "after " << k << " failing allocations";
         EXPECT_GT(k, 1);
     }
+}
+
+// Sorting contours rebuilds the character through copies; no allocation
+// failure on the way may leave it half rebuilt.
+TEST(SortContoursByClass, AFailureLeavesTheCharacterAsItWas)
+{
+    CharPtr ch = glyph_char("lmr10/B", RWS_KIND_CUBIC);
+    EXPECT_EQ(rwb_sort_contours_by_class(ch.get(), 1), RWS_UNSUPPORTED);
+    int failures = 0;
+    for (long at = 0; at < 200; ++at) {
+        CharPtr copy(rws_char_clone(ch.get()));
+        g_calls = 0;
+        g_fail_at = at;
+        const int32_t st = rwb_sort_contours_by_class(copy.get(), 0);
+        g_fail_at = -1;
+        if (st == 0)
+            break;
+        ++failures;
+        EXPECT_EQ(st, RWS_NO_MEMORY);
+        EXPECT_EQ(rws_char_compare(copy.get(), ch.get(), 1), 0) << "failure at call " << at;
+    }
+    EXPECT_GT(failures, 0);
 }
