@@ -2,6 +2,9 @@
 // project's reader, and each glyph's own stem hints in glyph coordinates.
 #pragma once
 
+#include "outline/contour_directory.h"
+#include "outline/cubic_to_pelion.h"
+#include "stems/stem_recognition.h"
 #include "type1/t1_test_support.h"
 
 #include <cmath>
@@ -72,6 +75,73 @@ inline bool glyph_hints(const t1test::Font &font, int32_t index, const t1test::G
         const double lo = type == 2 ? sbx + pos : pos;
         hints->push_back({type, scale * std::fmin(lo, lo + w), scale * std::fmax(lo, lo + w)});
     }
+    return true;
+}
+
+// Font units are scaled to the engine's 15000 per em.
+const double kScale = 15;
+
+// A cubic glyph with its contour directory, in engine units.
+struct CubicGlyph {
+    std::vector<int16_t> t;
+    std::vector<float> x, y;
+    std::vector<int16_t> directory = std::vector<int16_t>(6 * 200 + 2);
+    std::vector<int32_t> classes, zeros;
+    std::vector<Hint> hints;
+};
+
+inline bool read_cubic(t1test::Font &font, t1test::Decoder &dec, const std::string &name,
+                CubicGlyph *g)
+{
+    const int32_t index = glyph_index(font, name);
+    if (index < 0)
+        return false;
+    const t1test::Glyph decoded = dec.glyph(font.font, index);
+    if (decoded.status != 0 || !glyph_hints(font, index, decoded, kScale, &g->hints))
+        return false;
+    for (const t1_point &p : decoded.points) {
+        g->t.push_back((int16_t)p.type);
+        g->x.push_back((float)(kScale * p.x));
+        g->y.push_back((float)(kScale * p.y));
+    }
+    const int32_t n = (int32_t)g->t.size(), room = (int32_t)g->directory.size();
+    int32_t status = 0, contours = 0, total = 0;
+    build_contour_directory(g->t.data(), g->x.data(), g->y.data(), &n, g->directory.data(),
+                            &room, &status);
+    if (status != 0)
+        return false;
+    count_contours(g->directory.data(), &contours, &total);
+    for (int32_t k = 1; k <= contours; ++k) {
+        int32_t orientation = 0, cls = 0, first = 0, last = 0, st = 0;
+        vq4poi(g->directory.data(), &k, &orientation, &cls, &first, &last, &st);
+        // Closed contours (first point repeated) are class -1, open ones -2.
+        const bool closed = last > first && g->x[first - 1] == g->x[last - 1] &&
+                            g->y[first - 1] == g->y[last - 1];
+        g->classes.push_back(closed ? -1 : -2);
+        g->zeros.push_back(0);
+    }
+    return true;
+}
+
+// The digitized outline the cubic driver hands the engine: one point per
+// input point, each curve's control points replaced by its points at a
+// third and two thirds.
+inline bool digitize(CubicGlyph &g, std::vector<int16_t> *t, std::vector<float> *x,
+                     std::vector<float> *y)
+{
+    const int32_t n = (int32_t)g.t.size(), room = kStemConversionPoints;
+    t->assign(room, 0);
+    x->assign(room, 0);
+    y->assign(room, 0);
+    const float scale = 1.0f;
+    int32_t count = 0, status = 0;
+    bezier_to_vq_points(g.directory.data(), &scale, g.t.data(), g.x.data(), g.y.data(),
+                        t->data(), x->data(), y->data(), &room, &count, &status);
+    if (status != 0 || count != n)
+        return false;
+    t->resize(n);
+    x->resize(n);
+    y->resize(n);
     return true;
 }
 

@@ -4,8 +4,6 @@
 // The fonts' own hints name the stems a designer saw.
 #include "stem_test_support.h"
 
-#include "outline/contour_directory.h"
-#include "outline/cubic_to_pelion.h"
 #include "stems/stem_recognition.h"
 #include "stem_glyph_support.h"
 
@@ -19,51 +17,6 @@
 using namespace stemtest;
 
 namespace {
-
-// Font units are scaled to the engine's 15000 per em.
-const double kScale = 15;
-
-// A cubic glyph with its contour directory, in engine units.
-struct CubicGlyph {
-    std::vector<int16_t> t;
-    std::vector<float> x, y;
-    std::vector<int16_t> directory = std::vector<int16_t>(6 * 200 + 2);
-    std::vector<int32_t> classes, zeros;
-    std::vector<Hint> hints;
-};
-
-bool read_cubic(t1test::Font &font, t1test::Decoder &dec, const std::string &name,
-                CubicGlyph *g)
-{
-    const int32_t index = glyph_index(font, name);
-    if (index < 0)
-        return false;
-    const t1test::Glyph decoded = dec.glyph(font.font, index);
-    if (decoded.status != 0 || !glyph_hints(font, index, decoded, kScale, &g->hints))
-        return false;
-    for (const t1_point &p : decoded.points) {
-        g->t.push_back((int16_t)p.type);
-        g->x.push_back((float)(kScale * p.x));
-        g->y.push_back((float)(kScale * p.y));
-    }
-    const int32_t n = (int32_t)g->t.size(), room = (int32_t)g->directory.size();
-    int32_t status = 0, contours = 0, total = 0;
-    build_contour_directory(g->t.data(), g->x.data(), g->y.data(), &n, g->directory.data(),
-                            &room, &status);
-    if (status != 0)
-        return false;
-    count_contours(g->directory.data(), &contours, &total);
-    for (int32_t k = 1; k <= contours; ++k) {
-        int32_t orientation = 0, cls = 0, first = 0, last = 0, st = 0;
-        vq4poi(g->directory.data(), &k, &orientation, &cls, &first, &last, &st);
-        // Closed contours (first point repeated) are class -1, open ones -2.
-        const bool closed = last > first && g->x[first - 1] == g->x[last - 1] &&
-                            g->y[first - 1] == g->y[last - 1];
-        g->classes.push_back(closed ? -1 : -2);
-        g->zeros.push_back(0);
-    }
-    return true;
-}
 
 // A recognised stem as its two edge positions, lower first.
 struct Found {
@@ -110,15 +63,11 @@ std::vector<Found> found_stems(const StemRecognitionRun &run)
 // Runs the engine on the glyph as the cubic driver converts it.
 int32_t recognise(CubicGlyph &g, StemRecognitionRun *run, float upm)
 {
-    const int32_t n = (int32_t)g.t.size(), room = kStemConversionPoints;
-    std::vector<int16_t> t(room);
-    std::vector<float> x(room), y(room);
-    const float scale = 1.0f;
-    int32_t count = 0, status = 0;
-    bezier_to_vq_points(g.directory.data(), &scale, g.t.data(), g.x.data(), g.y.data(), t.data(),
-                        x.data(), y.data(), &room, &count, &status);
-    if (status != 0 || count != n)
+    std::vector<int16_t> t;
+    std::vector<float> x, y;
+    if (!digitize(g, &t, &x, &y))
         return -1;
+    const int32_t count = (int32_t)t.size();
     int16_t mode = 0;
     const int32_t tolerance = 0;
     return stem_recognise(run, &mode, &tolerance, &count, g.classes.data(), g.zeros.data(),
