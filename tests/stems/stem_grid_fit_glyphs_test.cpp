@@ -8,7 +8,10 @@
 #include "stem_glyph_support.h"
 #include "stems/stem_core.h"
 
+#include <algorithm>
 #include <cmath>
+#include <dirent.h>
+#include <unistd.h>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -34,6 +37,8 @@ struct Fitted {
     int curved = 0;     // of them linked extremum points
     int moved = 0;      // points whose coordinates changed
     int points = 0;
+    int rotated = 0;    // contours that start elsewhere (zone option)
+    int runs = 0;       // zone runs (their end points)
 };
 
 // One stem of the fitted outline: reference point a, dependent point b on
@@ -76,14 +81,49 @@ void check_edge_order(const StemRun &r, const std::vector<float> &ox,
         }
 }
 
-void fit_glyph(CubicGlyph &g, double grid, int16_t mode, Fitted *f)
+// The zone option may start a contour elsewhere: for each fitted point the
+// index of its original point, found as the cyclic shift of each contour
+// that keeps the points nearest to where they were.
+std::vector<int32_t> original_index(const StemPointTable &points, const Outline &o)
+{
+    const StemPointArrays &a = points.arrays;
+    std::vector<int32_t> out(points.point_count);
+    for (int32_t c = 0; c < points.contour_count; ++c) {
+        int32_t range[2];
+        stem_index_range(points.contour_last, c, range);
+        const int32_t first = range[0], L = range[1] - range[0];
+        int32_t best = 0;
+        double best_d = -1;
+        for (int32_t s = 0; s < L; ++s) {
+            double d = 0;
+            for (int32_t i = 0; i < L; ++i) {
+                const int32_t q = first + (i + s) % L;
+                d += std::fabs(a.x[first + i] - o.x[q]) + std::fabs(a.y[first + i] - o.y[q]);
+            }
+            if (best_d < 0 || d < best_d) {
+                best_d = d;
+                best = s;
+            }
+        }
+        for (int32_t i = 0; i < L; ++i)
+            out[first + i] = first + (i + best) % L;
+        out[range[1]] = out[first];
+    }
+    return out;
+}
+
+// heights: the four alignment heights in font units with the zone option,
+// or null without it.
+// mirror: x negated, which turns the contours' direction.
+void fit_glyph(CubicGlyph &g, double grid, int16_t mode, const float *zone_heights, bool mirror,
+               Fitted *f)
 {
     Outline o;
     ASSERT_TRUE(digitize(g, &o.t, &o.x, &o.y));
     o.contours = (int32_t)g.classes.size();
     // Off every grid: the glyph's units are whole multiples of 15.
     for (size_t p = 0; p < o.x.size(); ++p) {
-        o.x[p] *= (float)kOffGrid;
+        o.x[p] *= (float)(mirror ? -kOffGrid : kOffGrid);
         o.y[p] *= (float)kOffGrid;
     }
     StemRun r;
@@ -93,25 +133,42 @@ void fit_glyph(CubicGlyph &g, double grid, int16_t mode, Fitted *f)
     for (int32_t p = 0; p < n; ++p)
         types[p] = r.points.arrays.point_flags[p] & (PF_TYPE_BITS | PF_START);
     r.params.x_factor = r.params.y_factor = grid;
-    const float heights[4] = {0, 0, 0, 0};
+    float heights[4] = {0, 0, 0, 0};
+    if (zone_heights) {
+        for (int i = 0; i < 4; ++i)
+            heights[i] = (float)(zone_heights[i] * kScale * kOffGrid);
+        r.points.point_count = -n;
+    }
     int16_t word = mode;
     ASSERT_EQ(stem_core(&word, &r.points, &r.segments, &r.lines, &r.pairs, &r.result, &r.params,
                         &r.coords, heights),
               0);
     const StemPointArrays &a = r.points.arrays;
     ASSERT_EQ(r.points.point_count, n);
+    const std::vector<int32_t> from = original_index(r.points, o);
+    std::vector<float> ox(n), oy(n);
     for (int32_t p = 0; p < n; ++p) {
-        EXPECT_EQ(a.point_flags[p] & (PF_TYPE_BITS | PF_START), types[p]) << p;
+        ox[p] = o.x[from[p]];
+        oy[p] = o.y[from[p]];
         ASSERT_TRUE(std::isfinite(a.x[p]) && std::isfinite(a.y[p])) << p;
-        f->moved += a.x[p] != o.x[p] || a.y[p] != o.y[p];
+        f->moved += a.x[p] != ox[p] || a.y[p] != oy[p];
     }
     f->points += n;
-    // Contours stay closed.
+    // Types stay with their points (a start that moved carries its closing
+    // point's type); contours stay closed.
     for (int32_t c = 0; c < r.points.contour_count; ++c) {
         int32_t range[2];
         stem_index_range(r.points.contour_last, c, range);
+        EXPECT_EQ(a.point_flags[range[0]] & (PF_TYPE_BITS | PF_START), PF_START);
+        for (int32_t p = range[0] + 1; p <= range[1]; ++p) {
+            const int32_t q = from[p] == range[0] ? range[1] : from[p];
+            EXPECT_EQ(a.point_flags[p] & PF_TYPE_BITS, types[q] & PF_TYPE_BITS) << p;
+        }
         EXPECT_EQ(a.x[range[0]], a.x[range[1]]) << "contour " << c;
         EXPECT_EQ(a.y[range[0]], a.y[range[1]]) << "contour " << c;
+        f->rotated += from[range[0]] != range[0];
+        for (int32_t p = range[0] + 1; p <= range[1]; ++p)
+            f->runs += (a.point_flags[p] & PF_RUN_END) != 0;
     }
     const StemPairTable &t = r.pairs;
     std::vector<Edge> h, v;
@@ -119,14 +176,14 @@ void fit_glyph(CubicGlyph &g, double grid, int16_t mode, Fitted *f)
         h.insert(h.end(), {{t.h_p1[k], t.h_p2[k]}, {t.h_p3[k], t.h_p4[k]}});
     for (int32_t k = 0; k < t.v_count; ++k)
         v.insert(v.end(), {{t.v_p1[k], t.v_p2[k]}, {t.v_p3[k], t.v_p4[k]}});
-    check_edge_order(r, o.x, o.y, h, 0);
-    check_edge_order(r, o.x, o.y, v, 1);
+    check_edge_order(r, ox, oy, h, 0);
+    check_edge_order(r, ox, oy, v, 1);
     for (int32_t k = 0; k < t.h_count; ++k)
         if (t.h_p1[k] != t.h_p3[k])
-            check_stem(r, o.x, o.y, t.h_p1[k], t.h_p3[k], 0, grid, "straight", f);
+            check_stem(r, ox, oy, t.h_p1[k], t.h_p3[k], 0, grid, "straight", f);
     for (int32_t k = 0; k < t.v_count; ++k)
         if (t.v_p1[k] != t.v_p3[k])
-            check_stem(r, o.x, o.y, t.v_p1[k], t.v_p3[k], 1, grid, "straight", f);
+            check_stem(r, ox, oy, t.v_p1[k], t.v_p3[k], 1, grid, "straight", f);
     for (int32_t p = 0; p < n; ++p) {
         const int32_t fl = a.point_flags[p];
         if (!(fl & PF_LINKED))
@@ -135,47 +192,111 @@ void fit_glyph(CubicGlyph &g, double grid, int16_t mode, Fitted *f)
                          : (fl & PF_MIXED_H) ? 0
                          : (fl & (PF_XMIN | PF_XMAX)) ? 1
                                                        : 0;
-        check_stem(r, o.x, o.y, a.point_link[p], p, axis, grid,
+        check_stem(r, ox, oy, a.point_link[p], p, axis, grid,
                    (fl & (PF_MIXED_V | PF_MIXED_H)) ? "mixed" : "curved", f);
     }
 }
 
-const char *kFonts[] = {"lmr10.pfb", "lmb10.pfb", "lmss10.pfb", "lmtt10.pfb", "lmbx12.pfb"};
+struct Face {
+    std::string path;
+    float heights[4]; // baseline, x-height, cap height (font units), bottom
+};
 
-using StemGridFitGlyphs = StemStateTest;
+// Alignment heights from each face's BlueValues.
+std::vector<Face> latin_modern()
+{
+    const std::string d = std::string(latin_modern_dir()) + "/";
+    return {{d + "lmr10.pfb", {0, 431, 683, 0}},  {d + "lmb10.pfb", {0, 444, 686, 0}},
+            {d + "lmss10.pfb", {0, 444, 694, 0}}, {d + "lmtt10.pfb", {0, 431, 611, 0}},
+            {d + "lmbx12.pfb", {0, 444, 686, 0}}};
+}
 
-}  // namespace
+// Ghostscript's base fonts, wherever the system keeps its Type 1 fonts.
+std::string type1_font(const std::string &file)
+{
+    const char *root = "/usr/share/fonts/type1";
+    std::string found;
+    if (DIR *d = opendir(root)) {
+        while (const dirent *e = readdir(d)) {
+            const std::string path = std::string(root) + "/" + e->d_name + "/" + file;
+            if (e->d_name[0] != '.' && access(path.c_str(), R_OK) == 0)
+                found = path;
+        }
+        closedir(d);
+    }
+    return found;
+}
 
-// Every glyph of the alphabet in five faces, in grid-fitting mode -5 (no
-// line recognition) and -1 (with it), on grids 1, 2 and 5.
-TEST_F(StemGridFitGlyphs, InvariantsOnLatinModern)
+// Fits the alphabet of each face with the grid; zones: the zone option
+// only (mirrored); otherwise modes -5, -1 and -5 with the zone option.
+Fitted fit_faces(const std::vector<Face> &faces, double grid, bool zones_mirrored)
 {
     std::vector<std::string> names;
     for (char c = 'A'; c <= 'Z'; ++c)
         names.push_back(std::string(1, c));
     for (char c = 'a'; c <= 'z'; ++c)
         names.push_back(std::string(1, c));
-    for (const double grid : {1.0, 2.0, 5.0}) {
-        Fitted total;
-        for (const char *file : kFonts) {
-            t1test::Font font;
-            ASSERT_TRUE(font.open(std::string(latin_modern_dir()) + "/" + file)) << file;
-            t1test::Decoder dec;
-            dec.attach(font.font);
-            for (const std::string &name : names) {
-                CubicGlyph g;
-                if (!read_cubic(font, dec, name, &g))
-                    continue;
-                for (const int16_t mode : {-5, -1}) {
-                    SCOPED_TRACE(std::string(file) + " " + name + " grid " +
-                                 std::to_string(grid) + " mode " + std::to_string(mode));
-                    fit_glyph(g, grid, mode, &total);
-                }
+    Fitted total;
+    for (const Face &face : faces) {
+        t1test::Font font;
+        EXPECT_TRUE(font.open(face.path)) << face.path;
+        t1test::Decoder dec;
+        dec.attach(font.font);
+        for (const std::string &name : names) {
+            CubicGlyph g;
+            if (!read_cubic(font, dec, name, &g))
+                continue;
+            for (int run = zones_mirrored ? 2 : 0; run < 3; ++run) {
+                const int16_t mode = run == 1 ? -1 : -5;
+                SCOPED_TRACE(face.path + " " + name + " grid " + std::to_string(grid) +
+                             " mode " + std::to_string(mode) + (run == 2 ? " zones" : ""));
+                fit_glyph(g, grid, mode, run == 2 ? face.heights : nullptr, zones_mirrored,
+                          &total);
             }
         }
-        std::printf("grid %g: %d stems checked (%d curved), %d of %d points moved\n", grid,
-                    total.stems, total.curved, total.moved, total.points);
+    }
+    return total;
+}
+
+using StemGridFitGlyphs = StemStateTest;
+
+}  // namespace
+
+// Every glyph of the alphabet in five faces, in grid-fitting mode -5 (no
+// line recognition), -1 (with it) and -5 with the zone option, on grids 1,
+// 2 and 5.  The faces' serif ends are round, so no zone run starts at a
+// corner on an alignment height.
+TEST_F(StemGridFitGlyphs, InvariantsOnLatinModern)
+{
+    for (const double grid : {1.0, 2.0, 5.0}) {
+        const Fitted total = fit_faces(latin_modern(), grid, false);
+        std::printf("grid %g: %d stems checked (%d curved), %d of %d points moved, %d "
+                    "contours rotated, %d zone runs\n",
+                    grid, total.stems, total.curved, total.moved, total.points, total.rotated,
+                    total.runs);
         EXPECT_GT(total.stems, 1000);
         EXPECT_GT(total.moved, total.points / 2);
+        EXPECT_GT(total.rotated, 100);
+    }
+}
+
+// Bracketed serifs with sharp corners (Ghostscript's base roman faces),
+// mirrored so that outer contours run clockwise as the runs' orientation
+// test asks: zone runs are found at the serif feet, and the fitted outline
+// keeps every invariant.  (Loaded as closed contours of the usual class,
+// the mirrored edges face the wrong way for most straight stems.)
+TEST_F(StemGridFitGlyphs, ZoneRunsOnMirroredSerifFaces)
+{
+    const std::string roman = type1_font("NimbusRoman-Regular.t1");
+    const std::string schoolbook = type1_font("C059-Roman.t1");
+    if (roman.empty() || schoolbook.empty())
+        GTEST_SKIP() << "Ghostscript's base fonts are not installed";
+    const std::vector<Face> faces = {{roman, {0, 450, 662, 0}}, {schoolbook, {0, 466, 722, 0}}};
+    for (const double grid : {1.0, 2.0, 5.0}) {
+        const Fitted total = fit_faces(faces, grid, true);
+        std::printf("grid %g: %d stems checked, %d zone runs, %d contours rotated\n", grid,
+                    total.stems, total.runs, total.rotated);
+        EXPECT_GT(total.runs, 100);
+        EXPECT_GT(total.stems, 20);
     }
 }
