@@ -7,6 +7,8 @@
 #include "stems/stem_recognition.h"
 #include "type1/t1_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -143,6 +145,32 @@ inline bool digitize(CubicGlyph &g, std::vector<int16_t> *t, std::vector<float> 
     x->resize(n);
     y->resize(n);
     return true;
+}
+
+// A..Z and a..z.
+inline std::vector<std::string> alphabet()
+{
+    std::vector<std::string> names;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        names.push_back(std::string(1, c));
+    for (char c = 'a'; c <= 'z'; ++c)
+        names.push_back(std::string(1, c));
+    return names;
+}
+
+// fn(name, glyph) for each named glyph the font at path holds.
+template <typename Fn>
+void for_each_glyph(const std::string &path, const std::vector<std::string> &names, Fn fn)
+{
+    t1test::Font font;
+    ASSERT_TRUE(font.open(path)) << path;
+    t1test::Decoder dec;
+    dec.attach(font.font);
+    for (const std::string &name : names) {
+        CubicGlyph g;
+        if (read_cubic(font, dec, name, &g))
+            fn(name, g);
+    }
 }
 
 }  // namespace stemtest

@@ -231,21 +231,9 @@ std::string type1_font(const std::string &file)
 // only (mirrored); otherwise modes -5, -1 and -5 with the zone option.
 Fitted fit_faces(const std::vector<Face> &faces, double grid, bool zones_mirrored)
 {
-    std::vector<std::string> names;
-    for (char c = 'A'; c <= 'Z'; ++c)
-        names.push_back(std::string(1, c));
-    for (char c = 'a'; c <= 'z'; ++c)
-        names.push_back(std::string(1, c));
     Fitted total;
-    for (const Face &face : faces) {
-        t1test::Font font;
-        EXPECT_TRUE(font.open(face.path)) << face.path;
-        t1test::Decoder dec;
-        dec.attach(font.font);
-        for (const std::string &name : names) {
-            CubicGlyph g;
-            if (!read_cubic(font, dec, name, &g))
-                continue;
+    for (const Face &face : faces)
+        for_each_glyph(face.path, alphabet(), [&](const std::string &name, CubicGlyph &g) {
             for (int run = zones_mirrored ? 2 : 0; run < 3; ++run) {
                 const int16_t mode = run == 1 ? -1 : -5;
                 SCOPED_TRACE(face.path + " " + name + " grid " + std::to_string(grid) +
@@ -253,8 +241,7 @@ Fitted fit_faces(const std::vector<Face> &faces, double grid, bool zones_mirrore
                 fit_glyph(g, grid, mode, run == 2 ? face.heights : nullptr, zones_mirrored,
                           &total);
             }
-        }
-    }
+        });
     return total;
 }
 
