@@ -1,10 +1,9 @@
 #ifndef QZYVOUTLINESERVICES_H
 #define QZYVOUTLINESERVICES_H
 
-// The outline-core services the outline classes use that the core does not
-// offer yet: locating a position on the outline, walking a Pelion outline
-// for drawing and the glyph-view mark finders.  Until the core has them,
-// nothing is located, walked or found; each body is then one forward.
+// The outline-core services the outline classes use, in the classes' own
+// terms: locating a position on the outline, walking a Pelion outline for
+// drawing, and the glyph-view mark finders chosen by kind.
 
 #include <cstdint>
 

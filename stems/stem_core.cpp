@@ -215,8 +215,10 @@ int32_t fit_sub_group(StemCoreWork *w)
                                   1)) != 0 ||
         (rc = stem_grid_fit_edges(w, &w->horizontal, params->y_factor, points->ymin,
                                   points->ymax, 0)) != 0 ||
-        (rc = stem_grid_fit_edges(w, &w->x_extrema, params->x_factor, 0, 0, 1)) != 0 ||
-        (rc = stem_grid_fit_edges(w, &w->y_extrema, params->y_factor, 0, 0, 0)) != 0)
+        (rc = stem_grid_fit_edges(w, &w->x_extrema, params->x_factor, points->xmin,
+                                  points->xmax, 1)) != 0 ||
+        (rc = stem_grid_fit_edges(w, &w->y_extrema, params->y_factor, points->ymin,
+                                  points->ymax, 0)) != 0)
         return rc;
     if (stem_scale_x() > 0 && w->zone && neg != -43)
         for (int32_t i = 0; i < w->vertical.used; ++i)

@@ -1,8 +1,8 @@
 // Phases of the engine core that run only in the fitting, scaling, zone and
-// diagonal modes, each at its place in the core's order.  Every routine
-// here is a placeholder that returns 0 and changes nothing until its phase
-// is built; the recognition modes run none of them except the diagonal
-// steps, which then find no diagonal stems.
+// diagonal modes, each at its place in the core's order.  The scaling passes
+// of mode -10 past the width limits (scaled diagonal edges, their selection,
+// equal positions, re-centring, merging) are still placeholders that return
+// 0 and change nothing.
 #pragma once
 
 #include "stems/stem_core_work.h"

@@ -1,6 +1,7 @@
 // Outline drawing on a recording paint device: marker geometry and pens,
 // Pelion marks under a flipped y axis, handle lines, pieces between two
 // points, marks at positions, contour path sets and value labels.
+#include "model/qzyvoutlineservices.h"
 #include "app/qzyvtestmain.h"
 #include "model/qzyvbezieroutline.h"
 #include "model/qzyvoutlinedrawing.h"
@@ -239,6 +240,46 @@ private slots:
         QCOMPARE(corner->brush.style(), Qt::NoBrush);
         QCOMPARE(control->pen.style(), Qt::NoPen);
         QCOMPARE(control->brush.color(), settings.colors[6]);
+    }
+
+    // The classes reach the outline core's locate, Pelion walk and finders.
+    void outlineCoreServices()
+    {
+        PointList square;
+        square.add(12, 0, 0).add(13, 100, 0).add(13, 100, 100).add(13, 0, 100).add(13, 0, 0);
+        auto cubic = outlineOf(square, RWS_KIND_CUBIC);
+        RecordingDevice device;
+        QPainter painter(&device);
+        QZYVPaintContext pc = flippedContext(1, &painter);
+        rwb_location where;
+        QVERIFY(cubic->locate(pc.map(50, 2), pc, where, 5));
+        QCOMPARE(where.point, 0);
+        QVERIFY(qAbs(where.x - 50) < 0.01 && qAbs(where.y) < 0.01);
+        QVERIFY(!cubic->locate(pc.map(50, 40), pc, where, 5));
+
+        // A Pelion circle-like contour: every point of the walk gets a mark.
+        PointList round;
+        round.add(12, 100, 0).add(14, 0, 100).add(14, -100, 0).add(14, 0, -100).add(14, 100, 0);
+        auto pelion = outlineOf(round, RWS_KIND_PELION);
+        QZYVCharViewSettings settings;
+        device.ops().clear();
+        pelion->drawPointMarks(&painter, pc, settings);
+        QVERIFY(!device.ops().isEmpty());
+
+        // An S-shaped cubic segment has one inflection.
+        PointList s;
+        s.add(12, 0, 0).add(14, 100, 100).add(14, 200, -100).add(13, 300, 0).add(13, 0, 0);
+        auto scurve = outlineOf(s, RWS_KIND_CUBIC);
+        rws_char *c = scurve->character();
+        float mx[8], my[8];
+        int found = -1;
+        QCOMPARE(qzyvFindOutlineMarks(FindBezierInflections, rws_char_get_point_count(c),
+                                      rws_char_get_types(c), rws_char_get_xs(c),
+                                      rws_char_get_ys(c), rws_char_get_directory(c), 8, mx, my,
+                                      &found),
+                 0);
+        QCOMPARE(found, 1);
+        QVERIFY(qAbs(mx[0] - 150) < 0.5 && qAbs(my[0]) < 0.5);
     }
 
     void quadraticMarksDrawNoHandles()

@@ -7,6 +7,8 @@
 #include "stems/stem_recognition.h"
 #include "type1/t1_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -123,19 +125,63 @@ inline bool read_cubic(t1test::Font &font, t1test::Decoder &dec, const std::stri
     return true;
 }
 
+// The digitized outline the cubic driver hands the engine: one point per
+// input point, each curve's control points replaced by its points at a
+// third and two thirds.
+inline bool digitize(CubicGlyph &g, std::vector<int16_t> *t, std::vector<float> *x,
+                     std::vector<float> *y)
+{
+    const int32_t n = (int32_t)g.t.size(), room = kStemConversionPoints;
+    t->assign(room, 0);
+    x->assign(room, 0);
+    y->assign(room, 0);
+    const float scale = 1.0f;
+    int32_t count = 0, status = 0;
+    bezier_to_vq_points(g.directory.data(), &scale, g.t.data(), g.x.data(), g.y.data(),
+                        t->data(), x->data(), y->data(), &room, &count, &status);
+    if (status != 0 || count != n)
+        return false;
+    t->resize(n);
+    x->resize(n);
+    y->resize(n);
+    return true;
+}
+
+// A..Z and a..z.
+inline std::vector<std::string> alphabet()
+{
+    std::vector<std::string> names;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        names.push_back(std::string(1, c));
+    for (char c = 'a'; c <= 'z'; ++c)
+        names.push_back(std::string(1, c));
+    return names;
+}
+
+// fn(name, glyph) for each named glyph the font at path holds.
+template <typename Fn>
+void for_each_glyph(const std::string &path, const std::vector<std::string> &names, Fn fn)
+{
+    t1test::Font font;
+    ASSERT_TRUE(font.open(path)) << path;
+    t1test::Decoder dec;
+    dec.attach(font.font);
+    for (const std::string &name : names) {
+        CubicGlyph g;
+        if (read_cubic(font, dec, name, &g))
+            fn(name, g);
+    }
+}
+
 // Runs the engine on the glyph as the cubic driver converts it (one
 // digitized point per cubic point), in the given mode.
 inline int32_t recognise(CubicGlyph &g, StemRecognitionRun *run, float upm, int16_t mode = 0)
 {
-    const int32_t n = (int32_t)g.t.size(), room = kStemConversionPoints;
-    std::vector<int16_t> t(room);
-    std::vector<float> x(room), y(room);
-    const float scale = 1.0f;
-    int32_t count = 0, status = 0;
-    bezier_to_vq_points(g.directory.data(), &scale, g.t.data(), g.x.data(), g.y.data(), t.data(),
-                        x.data(), y.data(), &room, &count, &status);
-    if (status != 0 || count != n)
+    std::vector<int16_t> t;
+    std::vector<float> x, y;
+    if (!digitize(g, &t, &x, &y))
         return -1;
+    int32_t count = (int32_t)t.size();
     const int32_t tolerance = 0;
     return stem_recognise(run, &mode, &tolerance, &count, g.classes.data(), g.zeros.data(),
                           t.data(), x.data(), y.data(), &upm);

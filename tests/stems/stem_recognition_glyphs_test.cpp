@@ -4,8 +4,6 @@
 // The fonts' own hints name the stems a designer saw.
 #include "stem_test_support.h"
 
-#include "outline/contour_directory.h"
-#include "outline/cubic_to_pelion.h"
 #include "stems/stem_recognition.h"
 #include "stem_glyph_support.h"
 
@@ -124,15 +122,8 @@ struct Tally {
 
 void run_glyphs(const std::string &file, const std::vector<std::string> &names, Tally *tally)
 {
-    t1test::Font font;
     const std::string path = std::string(latin_modern_dir()) + "/" + file;
-    ASSERT_TRUE(font.open(path)) << path;
-    t1test::Decoder dec;
-    dec.attach(font.font);
-    for (const std::string &name : names) {
-        CubicGlyph g;
-        if (!read_cubic(font, dec, name, &g))
-            continue;
+    for_each_glyph(path, names, [&](const std::string &name, CubicGlyph &g) {
         SCOPED_TRACE(file + " " + name);
         StemRecognitionRun run;
         EXPECT_EQ(recognise(g, &run, 15000), 0);
@@ -151,7 +142,7 @@ void run_glyphs(const std::string &file, const std::vector<std::string> &names, 
                                         std::to_string(h.hi / kScale));
         }
         stem_recognition_release(&run);
-    }
+    });
 }
 
 // Numbers of a private-dictionary array such as /StemSnapH [22 23 ...].
@@ -255,11 +246,7 @@ TEST_F(StemRecognitionGlyphs, RecognisedWidthsSitNearTheFontsSnapWidths)
 // part of it.
 TEST_F(StemRecognitionGlyphs, AlphabetRecallFigure)
 {
-    std::vector<std::string> names;
-    for (char c = 'A'; c <= 'Z'; ++c)
-        names.push_back(std::string(1, c));
-    for (char c = 'a'; c <= 'z'; ++c)
-        names.push_back(std::string(1, c));
+    const std::vector<std::string> names = alphabet();
     int hints = 0, matched = 0, expressible = 0, expressible_matched = 0;
     for (const char *file : kFonts) {
         Tally t;
