@@ -1,0 +1,40 @@
+// Horizontal and vertical stem lists of one glyph for the hint generator,
+// in 1/1000 em, with ghost stems at the zones; every point record is
+// marked with the stems it lies on.
+#pragma once
+
+#include "stems/stem_bytes.h"
+
+#include <cstdint>
+
+enum { HINT_MAX_STEMS = 250 };
+
+struct HintStemList {
+    int32_t count;
+    int16_t position[HINT_MAX_STEMS];
+    int16_t width[HINT_MAX_STEMS];
+};
+
+// n: point count (pair values and links above it are zone codes); w: the
+// bounding-box width; ymin, ymax.
+struct HintHeader {
+    int16_t n, w, ymin, ymax;
+};
+struct HintZones {
+    int16_t zone_a, zone_b, zone_bottom, units_per_em;
+};
+struct HintBase {
+    int16_t baseline, overshoot;
+};
+// count pairs of 1-based record indices or zone codes.
+struct HintPairList {
+    int32_t count;
+    const uint16_t *values; // 2 per pair
+};
+
+// records: record_count decoded records (contour end records included).
+// Stems past HINT_MAX_STEMS per direction are dropped.  Returns 0.
+int32_t hint_stem_list(HintPoint *records, int32_t record_count, const HintHeader *header,
+                       const HintZones *zones, int32_t no_ghosts, const HintPairList *hpairs,
+                       const HintPairList *vpairs, const HintBase *base, HintStemList *hstems,
+                       HintStemList *vstems, int32_t partner_mode);
