@@ -126,6 +126,16 @@ public:
     int encodings = 3;
 };
 
+// The tool on or off over the three-code element file.
+void saveSmfSettings(bool active)
+{
+    QZYVSmfSettings s;
+    s.setFlags(active ? 1 : 0);
+    s.setElementFile(GW_TEST_DATA "/smf/three_codes_elements.smf");
+    s.setStrokeFile(GW_TEST_DATA "/smf/several_strokes_strokes.smf");
+    s.transfer(QStringLiteral("/tool/gedt/func"), true);
+}
+
 QList<UCLGid> numberGlyphs(std::initializer_list<uint32_t> ids)
 {
     QList<UCLGid> gids;
@@ -514,11 +524,7 @@ private slots:
     {
         QFETCH(bool, active);
         QFETCH(uint32_t, codeIndex);
-        QZYVSmfSettings s;
-        s.setFlags(active ? 1 : 0);
-        s.setElementFile(GW_TEST_DATA "/smf/three_codes_elements.smf");
-        s.setStrokeFile(GW_TEST_DATA "/smf/several_strokes_strokes.smf");
-        s.transfer(QStringLiteral("/tool/gedt/func"), true);
+        saveSmfSettings(active);
         // Glyphs 10 and 20 are known, 30 is not.
         EncodedFont font(numberGlyphs({10, 20}));
         CountingSet set;
@@ -531,11 +537,7 @@ private slots:
 
     void markHandsElementToStrokeTool()
     {
-        QZYVSmfSettings s;
-        s.setFlags(1);
-        s.setElementFile(GW_TEST_DATA "/smf/three_codes_elements.smf");
-        s.setStrokeFile(GW_TEST_DATA "/smf/several_strokes_strokes.smf");
-        s.transfer(QStringLiteral("/tool/gedt/func"), true);
+        saveSmfSettings(true);
         EncodedFont font(numberGlyphs({10, 20}));
         CountingSet set;
         set.attach(&font, 0, kNone);
