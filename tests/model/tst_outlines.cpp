@@ -375,7 +375,9 @@ private slots:
         pc.offsetX = 20;
         pc.offsetY = 40;
         QCOMPARE(o->nearestPoint(40, 40, pc, 1), 1);
-        QCOMPARE(o->hitTest(QPointF(40, 40), pc, 1), 1);
+        // The located segment 0-1 ends exactly there too: a tie goes to the
+        // location, whose point is the segment's first.
+        QCOMPARE(o->hitTest(QPointF(40, 40), pc, 1), 0);
         pc.scaleY = 0;
         QCOMPARE(o->nearestPoint(40, 40, pc, 1), -1);
     }
