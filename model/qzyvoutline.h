@@ -86,6 +86,22 @@ public:
     void applySelection(const QZYVOutlineSelection &saved);
     bool isWholeSelected() const;
     void selectContourOfPoint(int point, zyvselection<unsigned int> &s) const;
+    // Whole contours of the contour modes added to s.
+    void collectSelection(QZYVOutlineSelection &s) const;
+    zyvselection<unsigned int> selectedContours(const QZYVOutlineSelection &s) const;
+    zyvselection<unsigned int> selectedPoints(const QZYVOutlineSelection &s) const;
+    // Refilled from the outline's selection; null without contours / points.
+    int *contourMarks();
+    int *pointMarks();
+    // Leaves the character's selection marks set to the selected points.
+    void selectionBounds(double *xmin, double *xmax, double *ymin, double *ymax);
+    // untouched (when false is answered): no point of the element selected.
+    bool isElementSelected(int n, bool *untouched = nullptr) const;
+    bool hasSelectedElements(bool *noPartial = nullptr) const;
+    bool selectionIsWhole() const;
+    bool canPaste(const QZYVClipboard &payload) const;
+    void paintSelection(const QZYVOutlineSelection &s, QPainter *painter,
+                        const QZYVPaintContext &pc) const;
 
     // Hit tests.
     int nearestPoint(double px, double py, const QZYVPaintContext &pc, double radius) const;
@@ -106,6 +122,26 @@ public:
 
     // Byte form: record, selection and element list, each after its length.
     void toData(void *buffer, unsigned *size) const;
+    // size: bytes available in; the total read out, 0 for a short or
+    // inconsistent form.
+    void fromData(const void *bytes, unsigned *size);
+
+    // Edits through the character's marks.  Each answers false when it did
+    // not run or its routine failed (the failure reported).
+    bool prepareEdit(int pointsNeeded, int marksKind, bool saveOrigin);
+    void finishEdit(int updateHeader, int reloadSelection, bool restoreOrigin,
+                    bool dropInstructions);
+    // flags 0x20: marks per contour, else per point.
+    void selectionFromMarks(const int *marks, int flags);
+    bool removeSelection();
+    bool shiftPoint(double x, double y, int flag);
+    bool insertPoint(double x, double y, int flag);
+    bool deletePoint(double x, double y);
+    bool changePointLabel(double x, double y);
+    // Appends other's selection (other's marks are set for the routine).
+    bool appendSelection(QZYVOutline &other);
+    bool roundPoints(int mode);
+    bool translate(float dx, float dy);
 
     // Clipboard.
     bool acceptsKindName(const char *name) const;
