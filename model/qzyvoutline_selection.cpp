@@ -27,6 +27,16 @@ QZYVOutlineSelection::QZYVOutlineSelection(const QZYVOutline &outline, int n)
         addRange({unsigned(first), unsigned(last)});
 }
 
+bool sameRanges(const IndexSet &a, const IndexSet &b)
+{
+    if (a.ranges.size() != b.ranges.size())
+        return false;
+    for (std::size_t i = 0; i < a.ranges.size(); ++i)
+        if (a.ranges[i].first != b.ranges[i].first || a.ranges[i].last != b.ranges[i].last)
+            return false;
+    return true;
+}
+
 namespace {
 
 int contoursOf(rws_char *c)
@@ -139,10 +149,7 @@ bool QZYVOutline::isElementSelected(int n, bool *untouched) const
 {
     const QZYVOutlineSelection element(*this, n);
     const IndexSet both(element, m_selection);
-    bool whole = both.ranges.size() == element.ranges.size();
-    for (std::size_t i = 0; whole && i < both.ranges.size(); ++i)
-        whole = both.ranges[i].first == element.ranges[i].first
-                && both.ranges[i].last == element.ranges[i].last;
+    const bool whole = sameRanges(both, element);
     if (!whole && untouched)
         *untouched = both.ranges.empty();
     return whole;

@@ -11,65 +11,10 @@
 #include "outlinetesthelpers.h"
 #include "prefs/prefstesthelpers.h"
 #include "recordingpaintdevice.h"
+#include "selectiontesthelpers.h"
 
 #include <memory>
 
-namespace {
-
-typedef zyvselection<unsigned int> Sel;
-
-QString text(Sel s)
-{
-    return QString::fromLatin1(s.toText(-1)).remove(QLatin1Char(' '));
-}
-
-// "a-b,c" into a selection of the mode.
-QZYVOutlineSelection sel(int mode, const char *ranges, unsigned anchor = QZYVOutlineSelection::NoAnchor)
-{
-    QZYVOutlineSelection s(mode);
-    Sel t;
-    t.fromText(ranges);
-    s.ranges = t.ranges;
-    s.anchorPoint = anchor;
-    return s;
-}
-
-std::unique_ptr<QZYVOutline> fixture(int kind = RWS_KIND_CUBIC)
-{
-    rws_char *c = makeChar(fixtureGlyph(), kind, 1000);
-    std::unique_ptr<QZYVOutline> o(createOutline(c));
-    rws_char_delete(&c);
-    return o;
-}
-
-// Elements: the outer contour with its counter (0-25) and the square (26-30).
-QZYVOutlineElements fixtureElements(bool three = false)
-{
-    QZYVOutlineElements e;
-    e.setName("parts");
-    QZYVOutlineElement a;
-    a.code = 1;
-    e.addElement(a);
-    if (three) {
-        a.code = 2;
-        a.firstPoint = 21;
-        e.addElement(a);
-    }
-    a.code = 3;
-    a.firstPoint = 26;
-    e.addElement(a);
-    return e;
-}
-
-QZYVPaintContext unitContext()
-{
-    QZYVPaintContext pc;
-    pc.penWidth = 1.5;
-    pc.updateDirections();
-    return pc;
-}
-
-} // namespace
 
 class OutlineSelectionTest : public QObject
 {
