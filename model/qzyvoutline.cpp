@@ -90,11 +90,6 @@ void QZYVOutline::drawFlatCurveMarks(QPainter *, const QZYVPaintContext &,
 {
 }
 
-void QZYVOutline::drawSelection(QPainter *, const QZYVPaintContext &, unsigned, unsigned,
-                                point_detail *)
-{
-}
-
 int QZYVOutline::pointCount() const
 {
     return pointsOf(m_char);

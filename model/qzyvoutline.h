@@ -24,6 +24,13 @@ class QZYVOutlinePaths;
 // Marks one entry per index of n: 1 when s holds it.  Null for n = 0.
 int *fillMarkArray(QVector<int> &marks, int n, const zyvselection<unsigned int> &s);
 
+// Whether a and b hold the same ranges.
+bool sameRanges(const zyvselection<unsigned int> &a, const zyvselection<unsigned int> &b);
+// Adds to s the points from `from` to `to` of the character, walking its
+// contours from the one of `from` towards the one of `to`; a closed
+// contour's first and last points go together.
+void selectPointRun(rws_char *c, zyvselection<unsigned int> &s, unsigned from, unsigned to);
+
 // A glyph outline of the glyph view: its points in a character object of the
 // outline core, a cubic copy that painting and contour tests read, an
 // optional element list, its own selection and the mark arrays handed to
@@ -86,6 +93,42 @@ public:
     void applySelection(const QZYVOutlineSelection &saved);
     bool isWholeSelected() const;
     void selectContourOfPoint(int point, zyvselection<unsigned int> &s) const;
+    // Whole contours of the contour modes added to s.
+    void collectSelection(QZYVOutlineSelection &s) const;
+    zyvselection<unsigned int> selectedContours(const QZYVOutlineSelection &s) const;
+    zyvselection<unsigned int> selectedPoints(const QZYVOutlineSelection &s) const;
+    // Refilled from the outline's selection; null without contours / points.
+    int *contourMarks();
+    int *pointMarks();
+    // Leaves the character's selection marks set to the selected points.
+    void selectionBounds(double *xmin, double *xmax, double *ymin, double *ymax);
+    // untouched (when false is answered): no point of the element selected.
+    bool isElementSelected(int n, bool *untouched = nullptr) const;
+    bool hasSelectedElements(bool *noPartial = nullptr) const;
+    bool selectionIsWhole() const;
+    bool canPaste(const QZYVClipboard &payload) const;
+    void paintSelection(const QZYVOutlineSelection &s, QPainter *painter,
+                        const QZYVPaintContext &pc) const;
+
+    // Pointer selection.  flags: requested mode in bits 0-2 (4: the
+    // current one), 0x08 look for a curve location, 0x10 replace, 0x20 and
+    // 0x40 the add/remove behaviours, 0x80 a click at position, 0x100 a
+    // rectangle to corner; out 0x200 something hit, 0x400 it is selected.
+    // True when result differs from current.
+    bool updateSelection(QZYVOutlineSelection &result, int *flags,
+                         const QZYVOutlineSelection &current, const double position[2],
+                         const double corner[2], double tolerance,
+                         const QZYVPaintContext &pc) const;
+    void setContoursSelected(const zyvselection<unsigned int> &contours,
+                             QZYVOutlineSelection &target, bool add, bool expand) const;
+    // Point i, with its closing twin when it is one end of a closed contour.
+    void selectPoint(int i, zyvselection<unsigned int> &s) const;
+    void setPointSelection(int i, zyvselection<unsigned int> &s) const;
+    void selectNearestPoint(const QPointF &p, const QZYVPaintContext &pc,
+                            zyvselection<unsigned int> &s, double tolerance) const;
+    int elementAt(const QPointF &p, const QZYVPaintContext &pc, double tolerance) const;
+    bool elementsInRect(const QRectF &r, const QZYVPaintContext &pc,
+                        zyvselection<unsigned int> &out, double tolerance) const;
 
     // Hit tests.
     int nearestPoint(double px, double py, const QZYVPaintContext &pc, double radius) const;
@@ -106,6 +149,26 @@ public:
 
     // Byte form: record, selection and element list, each after its length.
     void toData(void *buffer, unsigned *size) const;
+    // size: bytes available in; the total read out, 0 for a short or
+    // inconsistent form.
+    void fromData(const void *bytes, unsigned *size);
+
+    // Edits through the character's marks.  Each answers false when it did
+    // not run or its routine failed (the failure reported).
+    bool prepareEdit(int pointsNeeded, int marksKind, bool saveOrigin);
+    void finishEdit(int updateHeader, int reloadSelection, bool restoreOrigin,
+                    bool dropInstructions);
+    // flags 0x20: marks per contour, else per point.
+    void selectionFromMarks(const int *marks, int flags);
+    bool removeSelection();
+    bool shiftPoint(double x, double y, int flag);
+    bool insertPoint(double x, double y, int flag);
+    bool deletePoint(double x, double y);
+    bool changePointLabel(double x, double y);
+    // Appends other's selection (other's marks are set for the routine).
+    bool appendSelection(QZYVOutline &other);
+    bool roundPoints(int mode);
+    bool translate(float dx, float dy);
 
     // Clipboard.
     bool acceptsKindName(const char *name) const;

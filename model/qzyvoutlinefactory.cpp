@@ -67,61 +67,49 @@ uint32_t wordAt(const char *bytes, uint64_t offset)
 
 } // namespace
 
+uint64_t outlineFormLengths(const void *bytes, unsigned size, uint64_t *l1, uint64_t *l2,
+                            uint64_t *l3)
+{
+    // The lengths come from outside: every sum is taken in 64 bits and
+    // checked against the bytes there are before it is read.
+    const char *b = static_cast<const char *>(bytes);
+    const uint64_t have = size;
+    if (!b || have < 4)
+        return 0;
+    *l1 = wordAt(b, 0);
+    if (have < *l1 + 8)
+        return 0;
+    *l2 = wordAt(b, 4 + *l1);
+    if (have < *l1 + *l2 + 12)
+        return 0;
+    *l3 = wordAt(b, 8 + *l1 + *l2);
+    const uint64_t total = *l1 + *l2 + *l3 + 12;
+    return have < total ? 0 : total;
+}
+
 QZYVOutline *createOutlineFromData(const void *bytes, unsigned *size)
 {
     if (!size)
         return nullptr;
-    if (!bytes) {
+    uint64_t l1 = 0, l2 = 0, l3 = 0;
+    const uint64_t total = outlineFormLengths(bytes, *size, &l1, &l2, &l3);
+    if (total == 0) {
         *size = 0;
         return nullptr;
     }
-    // The lengths come from outside: every sum is taken in 64 bits and
-    // checked against the bytes there are before it is read.
     const char *b = static_cast<const char *>(bytes);
-    const uint64_t have = *size;
-    if (have < 4) {
-        *size = 0;
-        return nullptr;
-    }
-    const uint64_t l1 = wordAt(b, 0);
-    if (have < l1 + 8) {
-        *size = 0;
-        return nullptr;
-    }
-    const uint64_t l2 = wordAt(b, 4 + l1);
-    if (have < l1 + l2 + 12) {
-        *size = 0;
-        return nullptr;
-    }
-    const uint64_t l3 = wordAt(b, 8 + l1 + l2);
-    const uint64_t total = l1 + l2 + l3 + 12;
-    if (have < total) {
-        *size = 0;
-        return nullptr;
-    }
 
+    // The kind comes from the record; the outline then reads the whole form.
     rws_char *tmp = rws_char_new();
     rws_record_size_t read = rws_record_size_t(l1);
     if (tmp && rws_char_from_record(tmp, b + 4, &read) != 0)
         read = 0;
     QZYVOutline *outline = tmp ? createOutline(tmp) : nullptr;
-    uint64_t readL2 = l2, readL3 = l3;
-    if (outline) {
-        unsigned s = unsigned(l2);
-        outline->selection().fromData(b + l1 + 8, &s);
-        readL2 = s;
-        if (l3 > 0) {
-            QZYVOutlineElements list;
-            unsigned e = unsigned(l3);
-            list.fromData(b + l1 + l2 + 12, &e);
-            readL3 = e;
-            outline->setElements(&list);
-        } else {
-            outline->setElements(nullptr);
-        }
-    }
-    *size = uint64_t(read) + readL2 + readL3 + 12 == total ? unsigned(total) : 0u;
     rws_char_delete(&tmp);
+    if (outline)
+        outline->fromData(bytes, size);
+    else
+        *size = read + l2 + l3 + 12 == total ? unsigned(total) : 0u;
     return outline;
 }
 

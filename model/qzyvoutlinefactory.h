@@ -4,6 +4,8 @@
 // Outlines by character kind, the names of the outline kinds, and outlines
 // read back from their byte form or a clipboard block.
 
+#include <cstdint>
+
 struct rws_char;
 class QZYVClipboard;
 class QZYVOutline;
@@ -22,6 +24,10 @@ int outlineKindIndex(int type);
 QZYVOutline *createOutline(rws_char *c);
 // size: the bytes available in; T on success, 0 for a short or inconsistent
 // form (an outline may still be answered when only the lengths disagree).
+// The three part lengths of an outline byte form of size bytes (record,
+// selection, elements); the total, or 0 when the parts do not fit.
+uint64_t outlineFormLengths(const void *bytes, unsigned size, uint64_t *l1, uint64_t *l2,
+                            uint64_t *l3);
 QZYVOutline *createOutlineFromData(const void *bytes, unsigned *size);
 QZYVOutline *createOutlineFromClipboard(const QZYVClipboard &payload);
 

@@ -14,12 +14,17 @@
 //
 // Byte form: the ranges as word pairs, then mode and anchor (8n + 8 bytes);
 // the location is not stored.
+class QZYVOutline;
+
 class QZYVOutlineSelection : public zyvselection<unsigned int>
 {
 public:
     enum : unsigned int { NoAnchor = 0xFFFFFFFFu };
 
     explicit QZYVOutlineSelection(int mode = 1);
+    // The points of element n of the outline in contour mode, with no
+    // anchor; empty when the outline has no such (non-empty) element.
+    QZYVOutlineSelection(const QZYVOutline &outline, int n);
     // The indices held by both; mode, anchor and location from a.
     QZYVOutlineSelection(const QZYVOutlineSelection &a, const QZYVOutlineSelection &b);
     // Every index s does not hold over [0, 0xFFFFFFFF]; mode, anchor and

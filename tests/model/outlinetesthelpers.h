@@ -29,6 +29,27 @@ struct PointList
     int count() const { return int(types.size()); }
 };
 
+// The selection fixture: an outer contour of 20 corners and its closing
+// twin (points 0-20, 0..400 square), a counter inside it (21-25) and a
+// separate square beside it (26-30); all closed.
+inline PointList fixtureGlyph()
+{
+    PointList p;
+    const float step = 80;
+    for (int i = 0; i < 5; ++i)
+        p.add(i ? 13 : 12, i * step, 0);
+    for (int i = 0; i < 5; ++i)
+        p.add(13, 400, i * step);
+    for (int i = 0; i < 5; ++i)
+        p.add(13, 400 - i * step, 400);
+    for (int i = 0; i < 5; ++i)
+        p.add(13, 0, 400 - i * step);
+    p.add(13, 0, 0);
+    p.square(100, 100, 100);
+    p.square(500, 0, 100);
+    return p;
+}
+
 // A new character object of the kind holding the points; units 0 leaves
 // them unset.
 inline rws_char *makeChar(const PointList &p, int kind, int units = 0, int code = 65)

@@ -1,0 +1,299 @@
+// Outline selections: what they cover, marks, bounds, whole elements,
+// painting, and the edits that run through them.
+#include "app/qzyvapplication.h"
+#include "app/qzyvclipboard.h"
+#include "app/qzyvtestmain.h"
+#include "model/qzyvoutline.h"
+#include "model/qzyvoutlineelements.h"
+#include "model/qzyvoutlinefactory.h"
+#include "model/qzyvpaintcontext.h"
+#include "outline/rws_char.h"
+#include "outlinetesthelpers.h"
+#include "prefs/prefstesthelpers.h"
+#include "recordingpaintdevice.h"
+#include "selectiontesthelpers.h"
+
+#include <memory>
+
+
+class OutlineSelectionTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void coveredContours_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("ranges");
+        QTest::addColumn<QString>("contours");
+        QTest::addColumn<QString>("points");
+        QTest::newRow("points") << 1 << "3,22" << "0-1" << "3,22";
+        QTest::newRow("contour") << 2 << "3" << "0" << "0-20";
+        QTest::newRow("with counters") << 3 << "3" << "0-1" << "0-25";
+        QTest::newRow("counter alone") << 3 << "22" << "1" << "21-25";
+        QTest::newRow("beside") << 3 << "27" << "2" << "26-30";
+        QTest::newRow("whole") << 4 << "27" << "0-2" << "0-30";
+        QTest::newRow("whole, nothing") << 4 << "" << "" << "";
+        QTest::newRow("past the points") << 2 << "40-50" << "" << "";
+    }
+    void coveredContours()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, ranges);
+        auto o = fixture();
+        const QZYVOutlineSelection s = sel(mode, ranges.toLatin1().constData());
+        QTEST(text(o->selectedContours(s)), "contours");
+        QTEST(text(o->selectedPoints(s)), "points");
+    }
+
+    void pointsCarryTheAnchorAndCollectCompletesContours()
+    {
+        auto o = fixture();
+        const Sel p = o->selectedPoints(sel(2, "27", 27));
+        QCOMPARE(text(p), QString("26-30"));
+        QCOMPARE(p.position, 27u);
+        QCOMPARE(o->selectedPoints(sel(2, "27")).position, 0u);
+
+        QZYVOutlineSelection c = sel(2, "27");
+        o->collectSelection(c);
+        QCOMPARE(text(c), QString("26-30"));
+        QZYVOutlineSelection pts = sel(1, "27");
+        o->collectSelection(pts);
+        QCOMPARE(text(pts), QString("27"));
+    }
+
+    void marksFollowTheOwnSelection()
+    {
+        auto o = fixture();
+        o->selection() = sel(3, "2");
+        const int *cm = o->contourMarks();
+        QVERIFY(cm);
+        QCOMPARE(QVector<int>(cm, cm + 3), QVector<int>({1, 1, 0}));
+        const int *pm = o->pointMarks();
+        QCOMPARE(pm[25], 1);
+        QCOMPARE(pm[26], 0);
+    }
+
+    void bounds()
+    {
+        auto o = fixture();
+        double x0 = -1, x1 = -1, y0 = -1, y1 = -1;
+        o->selection() = sel(1, "26-30");
+        o->selectionBounds(&x0, &x1, &y0, nullptr);
+        QCOMPARE(QVector<double>({x0, x1, y0}), QVector<double>({500, 600, 0}));
+        // The whole outline reaches out to the advance box.
+        o->selection() = sel(4, "0");
+        o->selectionBounds(&x0, &x1, &y0, &y1);
+        QCOMPARE(x0, -10.0);
+        QCOMPARE(x1, 600.0); // the advance ends inside the points (rsb -10)
+        QCOMPARE(y1, 420.0);
+    }
+
+    void wholeElements_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("ranges");
+        QTest::addColumn<bool>("first");
+        QTest::addColumn<bool>("firstUntouched");
+        QTest::addColumn<bool>("any");
+        QTest::addColumn<bool>("noPartial");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("none") << 1 << "" << false << true << false << true << false;
+        QTest::newRow("first whole") << 1 << "0-25" << true << true << true << true << true;
+        QTest::newRow("first partly") << 1 << "0-24" << false << false << false << false << false;
+        QTest::newRow("second whole, first partly")
+            << 1 << "3,26-30" << false << false << true << false << false;
+        QTest::newRow("both") << 1 << "0-30" << true << true << true << true << true;
+    }
+    void wholeElements()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, ranges);
+        auto o = fixture();
+        const QZYVOutlineElements e = fixtureElements();
+        o->setElements(&e);
+        o->selection() = sel(mode, ranges.toLatin1().constData());
+        bool untouched = true;
+        QTEST(o->isElementSelected(0, &untouched), "first");
+        QTEST(untouched, "firstUntouched");
+        bool noPartial = false;
+        QTEST(o->hasSelectedElements(&noPartial), "any");
+        QTEST(noPartial, "noPartial");
+        QTEST(o->selectionIsWhole(), "whole");
+        QCOMPARE(text(QZYVOutlineSelection(*o, 1)), QString("26-30"));
+        QVERIFY(QZYVOutlineSelection(*o, 2).ranges.empty());
+    }
+
+    void pasteNeedsWholeElementsOfTheSameList()
+    {
+        auto target = fixture();
+        auto source = fixture();
+        QZYVClipboard empty;
+        QVERIFY(!target->canPaste(empty));
+        const QZYVOutlineElements e = fixtureElements();
+        source->setElements(&e);
+        source->selection() = sel(1, "26-30");
+        QZYVClipboard board;
+        source->copyToClipboard(board);
+        QVERIFY(target->canPaste(board)); // no list here
+        target->setElements(&e);
+        QVERIFY(target->canPaste(board));
+        source->selection() = sel(1, "26-29");
+        source->copyToClipboard(board);
+        QVERIFY(!target->canPaste(board));
+    }
+
+    void paintingPointsAndContours()
+    {
+        PointList p;
+        p.add(12, 0, 0).add(14, 10, 20).add(14, 20, 20).add(13, 30, 0).add(13, 0, 0);
+        rws_char *c = makeChar(p, RWS_KIND_CUBIC, 1000);
+        std::unique_ptr<QZYVOutline> o(createOutline(c));
+        rws_char_delete(&c);
+        RecordingDevice dev;
+        QPainter painter(&dev);
+        const QZYVPaintContext pc = unitContext();
+        o->paintSelection(sel(1, "0-1,40"), &painter, pc);
+        o->paintSelection(sel(1, ""), &painter, pc);
+        o->paintSelection(sel(2, "2"), &painter, pc);
+        o->paintSelection(sel(7, "2"), &painter, pc);
+        painter.end();
+        const auto ops = dev.ops();
+        QCOMPARE(ops.size(), 3);
+        QCOMPARE(ops[0].kind, QString("rect"));
+        QCOMPARE(ops[0].v, QVector<double>({-3, -3, 6, 6}));
+        QCOMPARE(ops[1].kind, QString("ellipse"));
+        QCOMPARE(ops[1].v, QVector<double>({7, 17, 6, 6}));
+        QCOMPARE(ops[2].kind, QString("path"));
+    }
+
+    // Edits.
+
+    void removeRenumbersTheElementsLeft_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("ranges");
+        QTest::addColumn<bool>("ran");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<QVector<int>>("firsts");
+        QTest::newRow("two of three, contours") << 2 << "0-20,26-30" << true << 5 << QVector<int>{0};
+        QTest::newRow("middle one, points") << 1 << "21-25" << true << 26 << QVector<int>{0, 21};
+        QTest::newRow("one partly") << 1 << "21-25,27" << false << 31
+                                     << QVector<int>{0, 21, 26};
+    }
+    void removeRenumbersTheElementsLeft()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, ranges);
+        auto o = fixture();
+        const QZYVOutlineElements e = fixtureElements(true);
+        o->setElements(&e);
+        o->selection() = sel(mode, ranges.toLatin1().constData());
+        QTEST(o->removeSelection(), "ran");
+        QTEST(o->pointCount(), "points");
+        QVector<int> firsts;
+        for (const auto &entry : o->elements()->entries())
+            firsts << entry.firstPoint;
+        QTEST(firsts, "firsts");
+    }
+
+    void appendAddsRenumberedElements()
+    {
+        auto target = fixture();
+        const QZYVOutlineElements e = fixtureElements(true);
+        target->setElements(&e);
+        // Without a list the whole glyph is one more element.
+        auto plain = fixture();
+        plain->selection() = sel(2, "27");
+        QVERIFY(target->appendSelection(*plain));
+        QCOMPARE(target->pointCount(), 36);
+        QCOMPARE(target->elements()->count(), 4);
+        QCOMPARE(target->elements()->element(3).firstPoint, 31);
+        QCOMPARE(target->elements()->element(3).code, 65);
+        QCOMPARE(text(target->selection()), QString("31-35"));
+
+        // With one, the wholly selected elements follow in order.
+        auto listed = fixture();
+        listed->setElements(&e);
+        listed->selection() = sel(2, "21-30");
+        QVERIFY(target->appendSelection(*listed));
+        QCOMPARE(target->pointCount(), 46);
+        QCOMPARE(target->elements()->count(), 6);
+        QCOMPARE(target->elements()->element(4).firstPoint, 36);
+        QCOMPARE(target->elements()->element(4).code, 2);
+        QCOMPARE(target->elements()->element(5).firstPoint, 41);
+
+        // A partly selected element stops it.
+        listed->selection() = sel(1, "27");
+        QVERIFY(!target->appendSelection(*listed));
+        QCOMPARE(target->pointCount(), 46);
+        QCOMPARE(target->elements()->count(), 6);
+    }
+
+    void pointEdits()
+    {
+        MessageCapture capture;
+        rws_char *c = makeChar(PointList(), RWS_KIND_CUBIC, 1000);
+        std::unique_ptr<QZYVOutline> empty(createOutline(c));
+        rws_char_delete(&c);
+        QVERIFY(!empty->deletePoint(10, 10));
+        QCOMPARE(capture.lines(),
+                 QStringList({"[ERROR] Delete point failed with error code 1."}));
+        auto o = fixture();
+        QVERIFY(o->deletePoint(500, 0));
+        QCOMPARE(o->pointCount(), 30);
+        QVERIFY(o->selection().ranges.empty());
+    }
+
+    void roundingAndTranslationDropTheInstructions()
+    {
+        auto o = fixture();
+        const unsigned block[2] = {8, 0x12345678};
+        rws_char_set_instructions(o->character(), block);
+        QVERIFY(o->translate(0.4f, 0.0f));
+        QVERIFY(!rws_char_get_instructions(o->character()));
+        QCOMPARE(rws_char_get_xs(o->character())[1], 80.4f);
+        QVERIFY(o->roundPoints(1));
+        const float *xs = rws_char_get_xs(o->character());
+        QCOMPARE(xs[1] - xs[0], 80.0f);
+        QCOMPARE(xs[1], float(int(xs[1])));
+    }
+
+    void readsItsByteFormBack()
+    {
+        auto a = fixture();
+        const QZYVOutlineElements e = fixtureElements();
+        a->setElements(&e);
+        a->selection() = sel(2, "27");
+        unsigned n = 0;
+        a->toData(nullptr, &n);
+        QByteArray b(int(n), '\0');
+        a->toData(b.data(), &n);
+
+        auto c = fixture(RWS_KIND_CUBIC);
+        rws_char_set_units(c->character(), 2048);
+        unsigned size = n - 1;
+        c->fromData(b.constData(), &size);
+        QCOMPARE(size, 0u);
+        QVERIFY(!c->elements());
+        size = n;
+        c->fromData(b.constData(), &size);
+        QCOMPARE(size, n);
+        QVERIFY(c->elements() && *c->elements() == e);
+        QCOMPARE(text(c->selection()), QString("27"));
+        QCOMPARE(rws_char_get_units(c->character(), 0), 2048);
+
+        // An element length of 0 drops the list.
+        a->setElements(nullptr);
+        a->toData(nullptr, &n);
+        b.resize(int(n));
+        a->toData(b.data(), &n);
+        size = n;
+        c->fromData(b.constData(), &size);
+        QCOMPARE(size, n);
+        QVERIFY(!c->elements());
+    }
+};
+
+GW_QZYV_TEST_MAIN(OutlineSelectionTest)
+#include "tst_outlineselection.moc"
