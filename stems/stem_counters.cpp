@@ -23,24 +23,25 @@ struct Dir {
     int32_t stem(const HintPoint &p) const { return horizontal ? p.hstem : p.vstem; }
 };
 
-void add_interval(HintEdge &e, int32_t a, int32_t b)
+bool add_interval(HintEdge &e, int32_t a, int32_t b)
 {
     if (a > b)
         std::swap(a, b);
-    // More than 24 intervals on one edge: the rest are left out.
     if (e.count + 2 > 2 * HINT_EDGE_INTERVALS)
-        return;
+        return false;
     if (e.count == 0 || a < e.low)
         e.low = a;
     if (e.count == 0 || b > e.high)
         e.high = b;
     e.values[e.count++] = (uint32_t)(a + kBias);
     e.values[e.count++] = (uint32_t)(b + kBias);
+    return true;
 }
 
-void collect_edges(const HintPoint *p, int32_t n, const HintStemList *stems, int32_t used,
+bool collect_edges(const HintPoint *p, int32_t n, const HintStemList *stems, int32_t used,
                    Dir d, HintEdgeLists *out)
 {
+    bool fits = true;
     for (int32_t i = 1; i < n; ++i) {
         if (p[i].kind == 12 || p[i].kind == 14 || p[i - 1].kind == 14)
             continue;
@@ -51,9 +52,9 @@ void collect_edges(const HintPoint *p, int32_t n, const HintStemList *stems, int
         const int32_t begin = end - d.d_across(p[i]);
         for (int32_t s = 0; s < used; ++s) {
             if (stems->position[s] == at)
-                add_interval(out->stem[s].edge[0], begin, end);
+                fits &= add_interval(out->stem[s].edge[0], begin, end);
             else if (stems->position[s] + stems->width[s] == at)
-                add_interval(out->stem[s].edge[1], begin, end);
+                fits &= add_interval(out->stem[s].edge[1], begin, end);
         }
     }
     for (int32_t s = 0; s < used; ++s)
@@ -63,6 +64,7 @@ void collect_edges(const HintPoint *p, int32_t n, const HintStemList *stems, int
             for (int32_t k = 0; k + 1 < e.count; k += 2)
                 e.black += (int32_t)(e.values[k + 1] - e.values[k]);
         }
+    return fits;
 }
 
 // Both directions: a and b are the two edges facing each other across the
@@ -175,15 +177,20 @@ void put_group(const Chain &ch, const HintStemList *s, int16_t *out, int32_t *le
         out[(*len)++] = (int16_t)v;
 }
 
-// One direction: count slot, then the values of up to two groups.
+// One direction: count slot, then the values of up to two groups.  0 or a
+// status.
 int32_t direction(const HintPoint *p, int32_t n, HintStemList *s, int32_t used, Dir d,
-                  int16_t *out, int32_t *len)
+                  int16_t *out, int32_t *len, int32_t *groups_out)
 {
+    *groups_out = 0;
     auto *edges = static_cast<HintEdgeLists *>(std::calloc(1, sizeof(HintEdgeLists)));
     if (!edges)
-        return 0;
+        return 4332;
     edges->count = used;
-    collect_edges(p, n, s, used, d, edges);
+    if (!collect_edges(p, n, s, used, d, edges)) {
+        std::free(edges);
+        return HINT_ERR_INTERVALS;
+    }
     const int32_t slot = (*len)++;
     int32_t groups = 0;
     Chain first = build_chain(p, n, s, edges, used, d, -1, false);
@@ -200,7 +207,8 @@ int32_t direction(const HintPoint *p, int32_t n, HintStemList *s, int32_t used, 
     }
     out[slot] = (int16_t)groups;
     std::free(edges);
-    return groups;
+    *groups_out = groups;
+    return 0;
 }
 
 int32_t used_stems(const HintPoint *p, int32_t n, const HintStemList *s, bool horizontal)
@@ -243,13 +251,14 @@ int32_t hint_counters(const HintPoint *points, int32_t n, HintStemList *hstems,
         return 0;
     const int32_t hused = used_stems(points, n, hstems, true);
     const int32_t vused = used_stems(points, n, vstems, false);
-    int32_t len = 0;
-    const int32_t hg = direction(points, n, hstems, hused, Dir{true}, result, &len);
-    const int32_t vg = direction(points, n, vstems, vused, Dir{false}, result, &len);
+    int32_t len = 0, hg = 0, vg = 0;
+    int32_t rc = direction(points, n, hstems, hused, Dir{true}, result, &len, &hg);
+    if (!rc)
+        rc = direction(points, n, vstems, vused, Dir{false}, result, &len, &vg);
     for (int32_t i = 0; i < hused; ++i)
         hstems->width[i] = (int16_t)abs_width(hstems, i);
     for (int32_t i = 0; i < vused; ++i)
         vstems->width[i] = (int16_t)abs_width(vstems, i);
-    *result_length = hg || vg ? len : 0;
-    return 0;
+    *result_length = !rc && (hg || vg) ? len : 0;
+    return rc;
 }

@@ -10,6 +10,9 @@
 
 enum { HINT_EDGE_INTERVALS = 24, HINT_GHOST_WIDTH = 20, HINT_MIN_BLACK = 50 };
 
+// An edge with more than 24 intervals: no counter groups.
+enum : int16_t { HINT_ERR_INTERVALS = 4349 };
+
 // Room a caller gives the result: per direction a count slot and two
 // chains that never share a stem.
 enum { HINT_COUNTER_MAX_RESULT = 2 * (1 + 2 * HINT_MAX_STEMS) };
@@ -34,7 +37,8 @@ struct HintEdgeLists {
 
 // Writes to result (HINT_COUNTER_MAX_RESULT values) and *result_length (0
 // when neither direction has a group).  The stem lists' widths are used as
-// marks and restored.  Returns 0.
+// marks and restored.  0, HINT_ERR_INTERVALS (length 0) or 4332 when the
+// edge lists cannot be had.
 int32_t hint_counters(const HintPoint *points, int32_t n, HintStemList *hstems,
                       HintStemList *vstems, int16_t *result, int32_t *result_length);
 

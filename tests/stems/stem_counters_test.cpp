@@ -121,6 +121,35 @@ TEST(StemCounters, CounterGroups)
     }
 }
 
+// A comb on a stem's upper edge: 23 teeth leave 24 flat pieces, as many as
+// an edge holds; 24 teeth one more.
+TEST(StemCounters, TooManyIntervalsEndWithAStatus)
+{
+    for (int teeth : {23, 24}) {
+        SCOPED_TRACE(teeth);
+        Contour comb = {{0, 0}, {0, 100}};
+        for (int t = 0; t < teeth; ++t) {
+            comb.push_back({20 * t + 10, 100});
+            comb.push_back({20 * t + 10, 110});
+            comb.push_back({20 * t + 20, 110});
+            comb.push_back({20 * t + 20, 100});
+        }
+        comb.push_back({20 * teeth + 20, 100});
+        comb.push_back({20 * teeth + 20, 0});
+        const std::vector<Stem> h = {{0, 100}, {300, 60}};
+        std::vector<HintPoint> r = records_of({comb, box(0, 300, 500, 360)}, h, {});
+        HintStemList hl = list_of(h), vl{};
+        std::vector<int16_t> out(HINT_COUNTER_MAX_RESULT);
+        int32_t len = -1;
+        EXPECT_EQ(hint_counters(r.data(), (int32_t)r.size(), &hl, &vl, out.data(), &len),
+                  teeth == 23 ? 0 : HINT_ERR_INTERVALS);
+        const std::vector<int16_t> expected =
+            teeth == 23 ? std::vector<int16_t>{1, 0, 100, 260, -60, 0} : std::vector<int16_t>{};
+        EXPECT_EQ(std::vector<int16_t>(out.begin(), out.begin() + len), expected);
+        EXPECT_EQ(hl.width[0], 100);
+    }
+}
+
 TEST(StemCounters, FreeWidthBlockedAndOpen)
 {
     const std::vector<Stem> v = {{0, 80}, {200, 80}};
