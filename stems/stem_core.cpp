@@ -19,16 +19,8 @@
 
 void stem_decode_mode(int16_t word, StemModeInfo *info)
 {
-    *info = StemModeInfo{};
-    int32_t v = word;
-    if (v - 10000 >= -43) {
-        v -= 10000;
-        info->flag10000 = 1;
-    }
-    if (v - 1000 >= -43) {
-        v -= 1000;
-        info->flag1000 = 1;
-    }
+    stem_decode_mode_old(word, info);
+    int32_t v = info->word;
     if (v == -40 || v == -41 || v == -42) {
         info->diag_kind = (int16_t)(-40 - v);
         v = -40;

@@ -13,16 +13,6 @@ const int32_t kBias = 0x8000;
 
 int32_t unbias(uint32_t v) { return (int32_t)v - kBias; }
 
-// Coordinates of one direction: `along` crosses the stems' widths.
-struct Dir {
-    bool horizontal;
-    int32_t along(const HintPoint &p) const { return horizontal ? p.y : p.x; }
-    int32_t across(const HintPoint &p) const { return horizontal ? p.x : p.y; }
-    int32_t d_along(const HintPoint &p) const { return horizontal ? p.dy : p.dx; }
-    int32_t d_across(const HintPoint &p) const { return horizontal ? p.dx : p.dy; }
-    int32_t stem(const HintPoint &p) const { return horizontal ? p.hstem : p.vstem; }
-};
-
 bool add_interval(HintEdge &e, int32_t a, int32_t b)
 {
     if (a > b)
@@ -39,7 +29,7 @@ bool add_interval(HintEdge &e, int32_t a, int32_t b)
 }
 
 bool collect_edges(const HintPoint *p, int32_t n, const HintStemList *stems, int32_t used,
-                   Dir d, HintEdgeLists *out)
+                   HintAxis d, HintEdgeLists *out)
 {
     bool fits = true;
     for (int32_t i = 1; i < n; ++i) {
@@ -70,7 +60,7 @@ bool collect_edges(const HintPoint *p, int32_t n, const HintStemList *stems, int
 // Both directions: a and b are the two edges facing each other across the
 // counter; low..high spans the counter along the stems' widths.
 uint16_t free_width(const HintPoint *p, int32_t n, const HintEdge &a, const HintEdge &b,
-                    int32_t low, int32_t high, Dir d)
+                    int32_t low, int32_t high, HintAxis d)
 {
     uint32_t sum = 0;
     bool last_blocked = false;
@@ -120,7 +110,7 @@ bool marked(const HintStemList *s, int32_t i) { return s->width[i] < 0; }
 // Builds a chain from `start` (or the first eligible stem when -1) over the
 // later stems; skip_marked leaves out stems of an earlier chain.
 Chain build_chain(const HintPoint *p, int32_t n, HintStemList *s, const HintEdgeLists *e,
-                  int32_t used, Dir d, int32_t start, bool skip_marked)
+                  int32_t used, HintAxis d, int32_t start, bool skip_marked)
 {
     Chain ch;
     const bool ghosts_out = d.horizontal;
@@ -179,7 +169,7 @@ void put_group(const Chain &ch, const HintStemList *s, int16_t *out, int32_t *le
 
 // One direction: count slot, then the values of up to two groups.  0 or a
 // status.
-int32_t direction(const HintPoint *p, int32_t n, HintStemList *s, int32_t used, Dir d,
+int32_t direction(const HintPoint *p, int32_t n, HintStemList *s, int32_t used, HintAxis d,
                   int16_t *out, int32_t *len, int32_t *groups_out)
 {
     *groups_out = 0;
@@ -226,7 +216,7 @@ uint16_t counter_free_width_h(const HintPoint *points, int32_t n, int32_t upper_
                               int32_t high_y)
 {
     return free_width(points, n, edges->stem[upper_stem].edge[0],
-                      edges->stem[lower_stem].edge[1], low_y, high_y, Dir{true});
+                      edges->stem[lower_stem].edge[1], low_y, high_y, HintAxis{true});
 }
 
 uint16_t counter_free_width_v(const HintPoint *points, int32_t n, int32_t left_stem,
@@ -234,7 +224,7 @@ uint16_t counter_free_width_v(const HintPoint *points, int32_t n, int32_t left_s
                               int32_t high_x)
 {
     return free_width(points, n, edges->stem[left_stem].edge[1],
-                      edges->stem[right_stem].edge[0], low_x, high_x, Dir{false});
+                      edges->stem[right_stem].edge[0], low_x, high_x, HintAxis{false});
 }
 
 void sort_u32_keys(uint32_t *keys, int32_t *count)
@@ -252,9 +242,9 @@ int32_t hint_counters(const HintPoint *points, int32_t n, HintStemList *hstems,
     const int32_t hused = used_stems(points, n, hstems, true);
     const int32_t vused = used_stems(points, n, vstems, false);
     int32_t len = 0, hg = 0, vg = 0;
-    int32_t rc = direction(points, n, hstems, hused, Dir{true}, result, &len, &hg);
+    int32_t rc = direction(points, n, hstems, hused, HintAxis{true}, result, &len, &hg);
     if (!rc)
-        rc = direction(points, n, vstems, vused, Dir{false}, result, &len, &vg);
+        rc = direction(points, n, vstems, vused, HintAxis{false}, result, &len, &vg);
     for (int32_t i = 0; i < hused; ++i)
         hstems->width[i] = (int16_t)abs_width(hstems, i);
     for (int32_t i = 0; i < vused; ++i)

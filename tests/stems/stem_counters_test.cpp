@@ -1,3 +1,4 @@
+#include "hint_records.h"
 #include "stems/stem_counters.h"
 
 #include <gtest/gtest.h>
@@ -7,13 +8,14 @@
 
 namespace {
 
-using Contour = std::vector<std::pair<int, int>>;
+using hinttest::Contour;
+
 struct Stem {
     int pos, width;
 };
 
-// Closed contours as point records (start, on-curve points, an end record
-// at the start), each point numbered with the first stem it lies on.
+// Records of the contours, each point numbered with the first stem it lies
+// on.
 std::vector<HintPoint> records_of(const std::vector<Contour> &contours,
                                   const std::vector<Stem> &h, const std::vector<Stem> &v)
 {
@@ -23,22 +25,11 @@ std::vector<HintPoint> records_of(const std::vector<Contour> &contours,
                 return (int16_t)(s + 1);
         return (int16_t)0;
     };
-    std::vector<HintPoint> r;
-    for (const Contour &c : contours)
-        for (size_t i = 0; i <= c.size(); ++i) {
-            HintPoint p{};
-            auto xy = c[i % c.size()];
-            p.x = (int16_t)xy.first;
-            p.y = (int16_t)xy.second;
-            p.kind = i == 0 ? 12 : (i == c.size() ? -1 : 13);
-            if (i > 0) {
-                p.dx = (int16_t)(p.x - r.back().x);
-                p.dy = (int16_t)(p.y - r.back().y);
-            }
-            p.hstem = on(h, p.y);
-            p.vstem = on(v, p.x);
-            r.push_back(p);
-        }
+    std::vector<HintPoint> r = hinttest::records_of(contours);
+    for (HintPoint &p : r) {
+        p.hstem = on(h, p.y);
+        p.vstem = on(v, p.x);
+    }
     return r;
 }
 
