@@ -109,6 +109,27 @@ TEST(HintGenerator, OneGroupWithoutOverlaps)
     EXPECT_EQ(o.out.zone_max, 7);
 }
 
+// Outlines of 251 and 252 points (the latter a wide stream) both come
+// through with one group over all points.
+TEST(HintGenerator, WideStreams)
+{
+    for (int n : {251, 252}) {
+        SCOPED_TRACE(n);
+        Contour stairs = {{0, 0}};
+        for (int i = 1; i < n - 1; ++i)
+            stairs.push_back({(i + 1) / 2 * 3, i / 2 * 3});
+        stairs.push_back({0, stairs.back().second});
+        Record r({stairs}, {{5, {0, 1, 0}}});
+        const int32_t params[4] = {1000, 700, 650, -200};
+        Output o;
+        int32_t status = -1;
+        hint_generate(r.ch, params, &o.out, 0, &status);
+        EXPECT_EQ(status, 0);
+        ASSERT_EQ(o.out.group_count, 1);
+        EXPECT_EQ(o.a[5][0], n - 1);
+    }
+}
+
 TEST(HintGenerator, RecordsThatContradictThemselves)
 {
     const int32_t params[4] = {1000, 700, 650, -200};
