@@ -3,6 +3,7 @@
 
 #include "outline/zyvmalloc.h"
 #include "stems/stem_classify.h"
+#include "stems/stem_core_old.h"
 #include "stems/stem_core_phases.h"
 #include "stems/stem_curved.h"
 #include "stems/stem_edges.h"
@@ -18,16 +19,8 @@
 
 void stem_decode_mode(int16_t word, StemModeInfo *info)
 {
-    *info = StemModeInfo{};
-    int32_t v = word;
-    if (v - 10000 >= -43) {
-        v -= 10000;
-        info->flag10000 = 1;
-    }
-    if (v - 1000 >= -43) {
-        v -= 1000;
-        info->flag1000 = 1;
-    }
+    stem_decode_mode_old(word, info);
+    int32_t v = info->word;
     if (v == -40 || v == -41 || v == -42) {
         info->diag_kind = (int16_t)(-40 - v);
         v = -40;
@@ -78,7 +71,10 @@ void enter(StemCoreWork *w, int16_t *mode, const float *alignment_heights)
             w->heights[3] = -w->heights[3];
     }
 
-    stem_decode_mode(*mode, &w->mode);
+    if (w->pair_lists)
+        stem_decode_mode_old(*mode, &w->mode);
+    else
+        stem_decode_mode(*mode, &w->mode);
     const int16_t neg = w->mode.negative;
     if (neg < 0) {
         if (neg < -9) {
@@ -318,6 +314,10 @@ int32_t run_sub_group(StemCoreWork *w, int32_t s, int32_t k)
     if ((rc = stem_pair_extrema(points, &w->x_extrema, &w->y_extrema, params, w->contour_range,
                                 w->point_range)) != 0)
         return rc;
+    if (w->pair_lists &&
+        ((rc = stem_collect_extremum_pairs(&w->x_extrema, &w->pair_lists->lists[1])) != 0 ||
+         (rc = stem_collect_extremum_pairs(&w->y_extrema, &w->pair_lists->lists[0])) != 0))
+        return rc;
 
     if (neg < -9)
         set_scales(0, 0);
@@ -427,10 +427,20 @@ int32_t stem_core(int16_t *mode, StemPointTable *points, StemSegmentTable *segme
                   StemLineTable *lines, StemPairTable *pairs, StemResultTable *result,
                   StemParams *params, StemCoordTable *coords, const float *alignment_heights)
 {
+    return stem_core_run(mode, points, segments, lines, pairs, result, params, coords,
+                         alignment_heights, nullptr);
+}
+
+int32_t stem_core_run(int16_t *mode, StemPointTable *points, StemSegmentTable *segments,
+                      StemLineTable *lines, StemPairTable *pairs, StemResultTable *result,
+                      StemParams *params, StemCoordTable *coords, const float *alignment_heights,
+                      StemPairLists *pair_lists)
+{
     if (stem_engine_enter() != 0)
         return STEM_ERR_BUSY;
     StemCoreWork w{};
     w.points = points;
+    w.pair_lists = pair_lists;
     w.segments = segments;
     w.lines = lines;
     w.params = params;

@@ -29,8 +29,11 @@ struct StemModeInfo {
     int16_t diag_kind; // 0, 1 or 2 for -40, -41, -42
 };
 
+struct StemPairLists;
+
 struct StemCoreWork {
     StemPointTable *points;
+    StemPairLists *pair_lists; // the older core's extra output, else null
     StemSegmentTable *segments;
     StemLineTable *lines;
     StemParams *params;
@@ -69,3 +72,10 @@ inline bool stem_scaling_state(const StemCoreWork *w, int32_t state)
 {
     return state == 2 || (state != 0 && w->mode.negative == -10);
 }
+
+// One run of the core; with pair_lists the older core (its mode decoding
+// and the extremum pair collection).
+int32_t stem_core_run(int16_t *mode, StemPointTable *points, StemSegmentTable *segments,
+                      StemLineTable *lines, StemPairTable *pairs, StemResultTable *result,
+                      StemParams *params, StemCoordTable *coords, const float *alignment_heights,
+                      StemPairLists *pair_lists);

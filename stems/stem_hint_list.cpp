@@ -9,21 +9,10 @@ namespace {
 
 const double kSteepAngle = 0.4712388981; // 27 degrees
 
-// One direction: coordinate along the stem width, and the record's stem
-// number slot.
-struct Axis {
-    bool horizontal;
-    int32_t along(const HintPoint &p) const { return horizontal ? p.y : p.x; }
-    int32_t across(const HintPoint &p) const { return horizontal ? p.x : p.y; }
-    int32_t d_along(const HintPoint &p) const { return horizontal ? p.dy : p.dx; }
-    int32_t d_across(const HintPoint &p) const { return horizontal ? p.dx : p.dy; }
-    int16_t &stem(HintPoint &p) const { return horizontal ? p.hstem : p.vstem; }
-};
-
 struct Builder {
     HintPoint *r;
     int32_t nr;
-    Axis axis;
+    HintAxis axis;
     HintStemList *list;
 
     // 1-based number of the stem, 0 when not listed.
@@ -207,15 +196,15 @@ int32_t hint_stem_list(HintPoint *records, int32_t record_count, const HintHeade
         record_count = 0;
 
     // ---- horizontal ----
-    Builder hb{records, record_count, Axis{true}, hstems};
-    auto some_record_at = [&](const Axis &ax, int32_t v) {
+    Builder hb{records, record_count, HintAxis{true}, hstems};
+    auto some_record_at = [&](const HintAxis &ax, int32_t v) {
         for (int32_t i = 0; i < record_count; ++i)
             if (ax.along(records[i]) == v)
                 return true;
         return false;
     };
     // Value of one pair entry: the height, or false when missing.
-    auto pair_value = [&](const Axis &ax, uint32_t v, int32_t *out, bool *is_point) {
+    auto pair_value = [&](const HintAxis &ax, uint32_t v, int32_t *out, bool *is_point) {
         *is_point = false;
         if ((int32_t)v > n) {
             if (ax.horizontal) {
@@ -354,7 +343,7 @@ int32_t hint_stem_list(HintPoint *records, int32_t record_count, const HintHeade
     hb.sort();
 
     // ---- vertical ----
-    Builder vb{records, record_count, Axis{false}, vstems};
+    Builder vb{records, record_count, HintAxis{false}, vstems};
     pair_stems(vb, vpairs, w);
     vb.mark_points();
     if (partner_mode || vstems->count == 0)

@@ -9,6 +9,17 @@
 
 enum { HINT_MAX_STEMS = 250 };
 
+// One direction: coordinate along the stem width, and the record's stem
+// number slot.
+struct HintAxis {
+    bool horizontal;
+    int32_t along(const HintPoint &p) const { return horizontal ? p.y : p.x; }
+    int32_t across(const HintPoint &p) const { return horizontal ? p.x : p.y; }
+    int32_t d_along(const HintPoint &p) const { return horizontal ? p.dy : p.dx; }
+    int32_t d_across(const HintPoint &p) const { return horizontal ? p.dx : p.dy; }
+    int16_t &stem(HintPoint &p) const { return horizontal ? p.hstem : p.vstem; }
+};
+
 struct HintStemList {
     int32_t count;
     int16_t position[HINT_MAX_STEMS];

@@ -4,6 +4,7 @@
 #include "stem_test_support.h"
 
 #include "stems/stem_core.h"
+#include "stems/stem_core_old.h"
 #include "stems/stem_curved.h"
 #include "stems/stem_mixed.h"
 #include "stems/stem_recognition.h"
@@ -476,4 +477,102 @@ TEST(StemResultBuilder, MoreStemsThanEntries)
     EXPECT_EQ(t.build(), STEM_ERR_FULL);
     EXPECT_EQ(t.r.result.n_stems, 0);
     EXPECT_EQ(t.r.result.n_hstems, 0);
+}
+
+// The older core: plain recognition whatever the word (offsets aside), and
+// the extremum pairs of each direction.
+TEST_F(StemCore, OlderCorePairLists)
+{
+    struct Case {
+        const char *name;
+        int16_t word, after;
+        bool round; // an O besides the bar
+        int32_t y_pairs, x_pairs;
+    };
+    const Case cases[] = {
+        {"O, mode 0", 0, 0, true, 2, 2},
+        {"O, mode -10 stays", -10, -10, true, 2, 2},
+        {"O, mode 10001 reads 1", 10001, 1, true, 2, 2},
+        {"bar alone: no extrema", 0, 0, false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Outline o = c.round ? letter_o(120) : Outline{};
+        o.rect(1200, 0, 1300, 1000);
+        StemRun r;
+        ASSERT_EQ(r.load(o, 1000), 0);
+        r.params.x_factor = 2;
+        StemPairLists lists{};
+        int16_t word = c.word;
+        EXPECT_EQ(stem_core_pairlists(&word, &r.points, &r.segments, &r.lines, &r.pairs,
+                                      &r.result, &r.params, &r.coords, nullptr, nullptr, &lists),
+                  0);
+        EXPECT_EQ(word, c.after);
+        EXPECT_EQ(r.params.x_factor, 2); // never a fitting or scaling mode
+        EXPECT_EQ(stem_scale_x(), 0);
+        EXPECT_EQ(stem_switches(), 1);
+        EXPECT_FALSE(stem_engine_active());
+        EXPECT_EQ(r.result.n_vstems, 1);
+        EXPECT_EQ(lists.lists[0].count, c.y_pairs);
+        EXPECT_EQ(lists.lists[1].count, c.x_pairs);
+        // Each pair joins a point of the outer contour of the O and one of
+        // its inner contour, at the same extremum.
+        for (int l = 0; l < 2; ++l)
+            for (int32_t i = 0; i < lists.lists[l].count; ++i) {
+                const int32_t a = lists.lists[l].pairs[2 * i], b = lists.lists[l].pairs[2 * i + 1];
+                EXPECT_NE(a < 17, b < 17);
+                const double *along = l == 0 ? r.points.arrays.x : r.points.arrays.y;
+                EXPECT_NEAR(along[a], along[b], 1e-3);
+            }
+        stem_pair_lists_free(&lists);
+    }
+}
+
+TEST(StemOlderCore, PairsOfSinglyLinkedExtrema)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::vector<int32_t>> links; // per entry
+        std::vector<int32_t> pairs;              // of point1 values (10 + index)
+    };
+    const Case cases[] = {
+        {"mutual single links give two pairs", {{1}, {0}}, {10, 11, 11, 10}},
+        {"two links give none, the partners one each", {{1, 2}, {0}, {0}}, {11, 10, 12, 10}},
+        {"no links", {{}, {}}, {}},
+        {"a link past the list is skipped", {{7}, {0}}, {11, 10}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<StemEdge> items(c.links.size());
+        std::vector<std::vector<int32_t>> links = c.links;
+        for (size_t i = 0; i < items.size(); ++i) {
+            items[i].point1 = (int32_t)(10 + i);
+            items[i].link_count = (int16_t)links[i].size();
+            items[i].links = links[i].data();
+        }
+        StemEdgeList list{(int32_t)items.size(), (int32_t)items.size(), items.data()};
+        StemPairList out{};
+        ASSERT_EQ(stem_collect_extremum_pairs(&list, &out), 0);
+        EXPECT_EQ(std::vector<int32_t>(out.pairs, out.pairs + 2 * out.count), c.pairs);
+        StemPairLists all{{out, {}}};
+        stem_pair_lists_free(&all);
+    }
+}
+
+TEST(StemOlderCore, ModeWordKeepsNegativeValues)
+{
+    struct Case {
+        int16_t word, after, flag10000, flag1000;
+    } cases[] = {{-10, -10, 0, 0}, {10001, 1, 1, 0}, {9990, -10, 1, 0}, {957, -43, 0, 1},
+                 {-41, -41, 0, 0}, {956, 956, 0, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.word);
+        StemModeInfo m{};
+        stem_decode_mode_old(c.word, &m);
+        EXPECT_EQ(m.word, c.after);
+        EXPECT_EQ(m.negative, 0);
+        EXPECT_EQ(m.diag_kind, 0);
+        EXPECT_EQ(m.flag10000, c.flag10000);
+        EXPECT_EQ(m.flag1000, c.flag1000);
+    }
 }

@@ -1,3 +1,4 @@
+#include "hint_records.h"
 #include "stems/stem_hint_list.h"
 
 #include <gtest/gtest.h>
@@ -7,29 +8,8 @@
 
 namespace {
 
-using Contour = std::vector<std::pair<int, int>>;
-
-// Records of closed contours: a start, on-curve points, an end record at
-// the start's place; deltas from the previous record.
-std::vector<HintPoint> records_of(const std::vector<Contour> &contours)
-{
-    std::vector<HintPoint> r;
-    for (const Contour &c : contours) {
-        for (size_t i = 0; i <= c.size(); ++i) {
-            HintPoint p{};
-            auto xy = c[i % c.size()];
-            p.x = (int16_t)xy.first;
-            p.y = (int16_t)xy.second;
-            p.kind = i == 0 ? 12 : (i == c.size() ? -1 : 13);
-            if (!r.empty()) {
-                p.dx = (int16_t)(p.x - r.back().x);
-                p.dy = (int16_t)(p.y - r.back().y);
-            }
-            r.push_back(p);
-        }
-    }
-    return r;
-}
+using hinttest::Contour;
+using hinttest::records_of;
 
 struct HintRun {
     HintStemList h{}, v{};
