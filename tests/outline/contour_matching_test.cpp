@@ -1,0 +1,160 @@
+#include "outline/contour_matching.h"
+
+#include "outline/contour_directory.h"
+#include "outline/lm_outline_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+struct Outline {
+    std::vector<int16_t> types, dir = std::vector<int16_t>(2000);
+    std::vector<float> x, y;
+    match_outline view() const { return {dir.data(), types.data(), x.data(), y.data()}; }
+    void rebuild()
+    {
+        const int32_t n = static_cast<int32_t>(types.size()), cap = 2000;
+        int32_t st = 0;
+        build_contour_directory(types.data(), x.data(), y.data(), &n, dir.data(), &cap, &st);
+    }
+};
+
+Outline from_glyph(const LmGlyph &g)
+{
+    Outline o;
+    o.types = g.types;
+    o.x = g.xs;
+    o.y = g.ys;
+    o.rebuild();
+    return o;
+}
+
+// Contours of o in the order order[0], order[1], ...
+Outline shuffled(const Outline &o, const std::vector<int32_t> &order)
+{
+    Outline s;
+    for (int32_t c : order) {
+        int32_t first = 0, last = 0;
+        contour_bounds(o.dir.data(), c, &first, &last);
+        for (int32_t p = first; p <= last; ++p) {
+            s.types.push_back(o.types[p]);
+            s.x.push_back(o.x[p]);
+            s.y.push_back(o.y[p]);
+        }
+    }
+    s.rebuild();
+    return s;
+}
+
+} // namespace
+
+TEST(ContourMatching, ShuffledRealGlyphsGiveInversePermutation)
+{
+    const auto glyphs = load_lm_outlines();
+    ASSERT_FALSE(glyphs.empty());
+    int tested = 0;
+    for (const auto &g : glyphs) {
+        const int32_t n = static_cast<int32_t>(g.contours.size());
+        if (n < 2)
+            continue;
+        const Outline a = from_glyph(g);
+        std::vector<int32_t> order(n);
+        for (int32_t k = 0; k < n; ++k)
+            order[k] = (k + 1) % n; // rotate the contour order
+        if (n > 2)
+            std::swap(order[0], order[n - 1]);
+        const Outline b = shuffled(a, order);
+        std::vector<int32_t> inverse(n), map(n, -7), ab(n), ba(n);
+        for (int32_t k = 0; k < n; ++k)
+            inverse[order[k]] = k;
+        int32_t status = 9;
+        contour_match_xx_new(2, 0, a.view(), b.view(), ab.data(), ba.data(), map.data(), &status);
+        EXPECT_EQ(status, 0) << g.label();
+        EXPECT_EQ(map, inverse) << g.label();
+        contour_match_xx_2stufig(2, 0, a.view(), b.view(), map.data(), &status, 0);
+        EXPECT_EQ(status, 0) << g.label();
+        EXPECT_EQ(map, inverse) << g.label();
+        // The rewrite takes b's contours in the order of b's own map onto a.
+        std::vector<int32_t> map_ba(n);
+        mmazp_xx(2, 0, b.view(), a.view(), map_ba.data());
+        const Outline want = shuffled(b, map_ba);
+        Outline c = b;
+        match_and_reorder_contours(0, 2, c.dir.data(), c.types.data(), c.x.data(), c.y.data(), 2,
+                                   a.view(), &status);
+        EXPECT_EQ(status, 0) << g.label();
+        EXPECT_EQ(c.x, want.x) << g.label();
+        EXPECT_EQ(c.y, want.y) << g.label();
+        EXPECT_EQ(c.types, want.types) << g.label();
+        ++tested;
+    }
+    EXPECT_GT(tested, 2);
+}
+
+TEST(ContourMatching, StatusTable)
+{
+    // Two squares side by side; a one-point outline; one square alone.
+    Outline two, one, dot;
+    for (float dx : {0.0f, 200.0f}) {
+        const float xs[] = {0, 100, 100, 0, 0}, ys[] = {0, 0, 100, 100, 0};
+        for (int k = 0; k < 5; ++k) {
+            two.types.push_back(k == 0 ? 12 : 13);
+            two.x.push_back(xs[k] + dx);
+            two.y.push_back(ys[k]);
+            if (dx == 0) {
+                one.types.push_back(k == 0 ? 12 : 13);
+                one.x.push_back(xs[k]);
+                one.y.push_back(ys[k]);
+            }
+        }
+    }
+    dot.types = {12};
+    dot.x = {5};
+    dot.y = {5};
+    two.rebuild();
+    one.rebuild();
+    dot.rebuild();
+    const Outline rev = shuffled(two, {1, 0});
+    std::vector<int32_t> map(4, -7), ab(4), ba(4);
+    int32_t status = 9;
+    contour_match_xx_2stufig(2, 0, two.view(), one.view(), map.data(), &status, 0);
+    EXPECT_EQ(status, -1);
+    contour_match_xx_new(2, 0, two.view(), one.view(), ab.data(), ba.data(), map.data(), &status);
+    EXPECT_EQ(status, 1);
+    contour_match_xx_new(2, 0, two.view(), rev.view(), ab.data(), ba.data(), map.data(), &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(map[0], 1);
+    EXPECT_EQ(map[1], 0);
+    // A one-point outline cannot be resampled: the votes decide.
+    mmazp_xx(2, 0, dot.view(), one.view(), map.data());
+    EXPECT_EQ(map[0], 0);
+    // Both contours of the first nearest to one of the second: not one-to-one.
+    Outline near = two;
+    for (float &v : near.x)
+        v = v > 150 ? v - 190 : v;
+    near.rebuild();
+    std::vector<int32_t> votes(2);
+    match_contours_by_distance(near.view(), two.view(), votes.data());
+    EXPECT_FALSE(is_permutation(votes.data(), 2));
+    EXPECT_EQ(count_equal(votes.data(), 2, 0), 2);
+}
+
+TEST(ContourMatching, MoreContoursThanTheTableIsRefused)
+{
+    Outline many;
+    for (int c = 0; c < 101; ++c) {
+        const float xs[] = {0, 10, 10, 0}, ys[] = {0, 0, 10, 0};
+        for (int k = 0; k < 4; ++k) {
+            many.types.push_back(k == 0 ? 12 : 13);
+            many.x.push_back(xs[k] + 20.0f * c);
+            many.y.push_back(ys[k]);
+        }
+    }
+    many.rebuild();
+    int32_t status = 0;
+    match_and_reorder_contours(0, 2, many.dir.data(), many.types.data(), many.x.data(),
+                               many.y.data(), 2, many.view(), &status);
+    EXPECT_EQ(status, 18);
+}
