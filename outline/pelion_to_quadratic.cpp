@@ -51,7 +51,7 @@ void vq_run_tangents(int32_t s, int32_t e, int32_t first, int32_t last, const in
 
 namespace {
 
-struct ContourWork {
+struct ContourState {
     const int16_t *types;
     const float *xs, *ys;
     float *tx, *ty, *g, *ux, *uy, *len;
@@ -184,7 +184,7 @@ void vq_contour_to_qq(const int32_t *fit_kind, const int32_t *first, const int32
                       float *coefficients, float *chord_x, float *chord_y, float *chord_length,
                       const float *tolerance, int32_t *status, int32_t *out_src)
 {
-    ContourWork w{types,       xs,       ys,        tangent_x, tangent_y, coefficients,
+    ContourState w{types,       xs,       ys,        tangent_x, tangent_y, coefficients,
                   chord_x,     chord_y,  chord_length, scale,  tolerance, *fit_kind,
                   out_types,   out_x,    out_y,     out_src,   *last_out + 1, *capacity};
     const int32_t f = *first, l = *last;

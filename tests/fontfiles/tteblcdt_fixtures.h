@@ -233,7 +233,7 @@ inline bool build_and_write(const CaseSpec &c, tteblcdt_strikes *list, Tables *t
     return true;
 }
 
-// The pixel rows a glyph of the spec must show, in rows_text's form.
+// The pixel rows a test glyph must show, in rows_text's form.
 inline std::string expected_rows(const GlyphSpec &g)
 {
     std::string s;
