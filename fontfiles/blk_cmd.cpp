@@ -362,7 +362,7 @@ int32_t command(Ctx &c, const char *cmd, int32_t len, int32_t *number)
     if (read_only && (is_write || is_over || is_new || is_app || is_del))
         return BLK_READ_ONLY;
     if (is_del) {
-        int32_t b, w;
+        int32_t b = 0, w = 0;
         return dir_op(BLK_DIR_REMOVE, number, &b, &w, c.buf);
     }
     if (is_write) {
