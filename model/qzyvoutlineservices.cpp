@@ -18,28 +18,15 @@ int qzyvFindOutlineMarks(QZYVMarkFinder finder, int count, const int16_t *types,
                          const float *xs, const float *ys, const int16_t *directory,
                          int capacity, float *markX, float *markY, int *found)
 {
+    typedef int32_t (*Finder)(int32_t, const int16_t *, const float *, const float *,
+                              const int16_t *, int32_t, float *, float *, int32_t *);
+    // In the order of QZYVMarkFinder.
+    static const Finder finders[] = {find_bezier_inflections,   find_qspline_inflections,
+                                     find_inflection_points,    find_flat_bezier_curves,
+                                     find_flat_qspline_curves,  find_pseudo_corner_points};
     int32_t n = 0;
-    int32_t status = 0;
-    switch (finder) {
-    case FindBezierInflections:
-        status = find_bezier_inflections(count, types, xs, ys, directory, capacity, markX, markY, &n);
-        break;
-    case FindQSplineInflections:
-        status = find_qspline_inflections(count, types, xs, ys, directory, capacity, markX, markY, &n);
-        break;
-    case FindPelionInflections:
-        status = find_inflection_points(count, types, xs, ys, directory, capacity, markX, markY, &n);
-        break;
-    case FindFlatBezierCurves:
-        status = find_flat_bezier_curves(count, types, xs, ys, directory, capacity, markX, markY, &n);
-        break;
-    case FindFlatQSplineCurves:
-        status = find_flat_qspline_curves(count, types, xs, ys, directory, capacity, markX, markY, &n);
-        break;
-    case FindPseudoCornerPoints:
-        status = find_pseudo_corner_points(count, types, xs, ys, directory, capacity, markX, markY, &n);
-        break;
-    }
+    const int32_t status = finders[finder](count, types, xs, ys, directory, capacity, markX,
+                                           markY, &n);
     if (found)
         *found = status == 0 ? n : 0;
     return status;
