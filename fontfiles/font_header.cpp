@@ -8,6 +8,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -137,7 +138,7 @@ void store_jj(JJFile *jj, const Values &v)
     m.units_per_em = v.units > 0 ? v.units : JJ_DEFAULT_UNITS;
     m.line1 = v.line1;
     m.line2 = v.line2;
-    m.line3 = std::abs(v.line3);
+    m.line3 = v.line3 == INT32_MIN ? INT32_MAX : std::abs(v.line3);  // the word may come from a file
     m.value108 = m.value110 = (int16_t)v.tenths_word;
     if (scal_word_ok(jj))
         jj->put16((uint16_t)v.word65, scal(jj).data + 8);

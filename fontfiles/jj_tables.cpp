@@ -61,7 +61,8 @@ void JJSetGlobalLines(JJFile *f)
     JJWordArrays &fogl = f->words[1];
     if (GrowJJWordArrays(&fogl, 4) || fogl.capacity < 4)
         return;
-    const int32_t firsts[4] = {f->metrics.line1, f->metrics.line2, 0, -f->metrics.line3};
+    // 64-bit: the line comes from the file and may be INT32_MIN
+    const int64_t firsts[4] = {f->metrics.line1, f->metrics.line2, 0, -(int64_t)f->metrics.line3};
     for (int i = 0; i < 4; ++i) {
         fogl.first[i] = (int16_t)firsts[i];
         fogl.second[i] = 0;

@@ -143,6 +143,19 @@ TEST_F(JJFileTest, UnitsPerEmOfZeroReadAs15000)
     jj_op(&f, JJ_OP_CLOSE);
 }
 
+TEST_F(JJFileTest, MostNegativeDescenderLineReadsWithoutOverflow)
+{
+    std::vector<uint8_t> b = golden_created();
+    set_le32(b, 120 + 104, 0x80000000u);
+    std::string p = path("line3.jj");
+    write_all(p, b);
+    JJFile *f = nullptr;
+    ASSERT_EQ(jj_open(&f, p, JJ_OP_READ_ONLY), 0);
+    EXPECT_EQ(f->metrics.line3, INT32_MIN);
+    EXPECT_EQ(f->words[1].first[3], 0);  // low 16 bits of 2^31
+    jj_op(&f, JJ_OP_CLOSE);
+}
+
 TEST_F(JJFileTest, ReadOnlyFilesRefuseWritesAndSurviveRemoval)
 {
     std::string p = file_with_chars("ro.jj", 2);
