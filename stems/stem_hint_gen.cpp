@@ -139,10 +139,10 @@ void put_entry(HintOutput *out, int32_t group, int32_t dir, int16_t pos, int16_t
         return;
     }
     const int32_t e = out->entry_count++;
-    out->entry_group[e] = (int16_t)group;
-    out->entry_dir[e] = (int16_t)dir;
+    out->entry_group[e] = group;
+    out->entry_dir[e] = dir;
     out->entry_edge1[e] = pos;
-    out->entry_edge2[e] = (int16_t)(pos + width);
+    out->entry_edge2[e] = pos + width;
 }
 
 void put_group_entries(HintOutput *out, int32_t g, const HintGroup &hg, const HintGroup &vg,
@@ -217,7 +217,7 @@ int32_t hint_points_from_jj(const JJChar *record, int16_t *types, float *xs, flo
 }
 
 int32_t hint_zones_from_jj(const JJChar *record, int32_t *count, int32_t *max_number,
-                           int16_t *dir, int16_t *number, int16_t *low, int16_t *high,
+                           int32_t *dir, int32_t *number, int32_t *low, int32_t *high,
                            int32_t capacity)
 {
     *count = 0;
@@ -237,8 +237,8 @@ int32_t hint_zones_from_jj(const JJChar *record, int32_t *count, int32_t *max_nu
                 continue;
             }
             const float *c = kind == 18 ? pts.y : pts.x;
-            dir[*count] = (int16_t)(kind == 18 ? 1 : 2);
-            number[*count] = (int16_t)z;
+            dir[*count] = kind == 18 ? 1 : 2;
+            number[*count] = z;
             low[*count] = trunc16(c[p1]);
             high[*count] = trunc16(c[p2]);
             ++*count;
@@ -374,6 +374,13 @@ void hint_generate(JJChar *record, const int32_t *params, HintOutput *out, int32
             b.records[i].dy = (int16_t)(b.records[i].y - b.records[i - 1].y);
         }
 
+    // The stem list names records 1-based; the decoder writes one record per
+    // point (a contour's closing point becomes its end record), so point p
+    // is record p + 1.  Zone codes stay.
+    for (HintPairBuffer *list : {&hp, &vp})
+        for (int32_t k = 0; k < 2 * list->count; ++k)
+            if (list->values[k] < 0xFFFC)
+                ++list->values[k];
     HintStemList hstems{}, vstems{};
     const HintPairList hlist{hp.count, hp.values}, vlist{vp.count, vp.values};
     hint_stem_list(b.records, count, &header, &zones, no_ghosts, &hlist, &vlist, &base, &hstems,
@@ -385,7 +392,7 @@ void hint_generate(JJChar *record, const int32_t *params, HintOutput *out, int32
     if (hp.count > 0 || vp.count > 0) {
         out->group_count = 1;
         out->group_first[0] = 0;
-        out->group_last[0] = (int16_t)(n - 1);
+        out->group_last[0] = n - 1;
         put_group_entries(out, 0, hg[0], vg[0], status);
         if (!*status && (hp.count > 1 || vp.count > 1)) {
             int32_t ch = 1, cv = 1;
@@ -404,9 +411,9 @@ void hint_generate(JJChar *record, const int32_t *params, HintOutput *out, int32
                     break;
                 }
                 const int32_t g = out->group_count++;
-                out->group_last[g - 1] = (int16_t)i;
-                out->group_first[g] = (int16_t)i;
-                out->group_last[g] = (int16_t)(n - 1);
+                out->group_last[g - 1] = i;
+                out->group_first[g] = i;
+                out->group_last[g] = n - 1;
                 put_group_entries(out, g, hg[ch - 1], vg[cv - 1], status);
             }
         }

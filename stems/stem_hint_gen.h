@@ -43,10 +43,10 @@ struct HintGroup {
 // Caller's arrays, HINT_MAX_ENTRIES values each.
 struct HintOutput {
     int32_t entry_count, group_count;
-    int16_t *entry_group, *entry_dir, *entry_edge1, *entry_edge2;
-    int16_t *group_first, *group_last;
+    int32_t *entry_group, *entry_dir, *entry_edge1, *entry_edge2;
+    int32_t *group_first, *group_last;
     int32_t zone_entries, zone_max;
-    int16_t *zone_dir, *zone_number, *zone_low, *zone_high;
+    int32_t *zone_dir, *zone_number, *zone_low, *zone_high; // low, high truncated to 16 bits
 };
 
 // params: units per em, zone_a, zone_b, zone_bottom (font units).  Scales
@@ -56,7 +56,8 @@ void hint_generate(JJChar *record, const int32_t *params, HintOutput *out, int32
                    int32_t *status);
 
 // Encoder input of the record's point list (n = points.count values each)
-// and, with with_pairs, the two pair lists.  0 or HINT_ERR_PAIRS (the list
+// and, with with_pairs, the two pair lists of 0-based point indices (or a
+// kind-3 point and its zone code).  0 or HINT_ERR_PAIRS (the list
 // keeps its first 249 entries).
 int32_t hint_points_from_jj(const JJChar *record, int16_t *types, float *xs, float *ys,
                             uint16_t *flags, int32_t *attributes, int32_t with_pairs,
@@ -65,7 +66,7 @@ int32_t hint_points_from_jj(const JJChar *record, int16_t *types, float *xs, flo
 // Zones of kinds 18 (dir 1, y) and 19 (dir 2, x) with numbers 1..99.  0, or
 // HINT_ERR_ENTRIES past capacity entries (the rest are left out).
 int32_t hint_zones_from_jj(const JJChar *record, int32_t *count, int32_t *max_number,
-                           int16_t *dir, int16_t *number, int16_t *low, int16_t *high,
+                           int32_t *dir, int32_t *number, int32_t *low, int32_t *high,
                            int32_t capacity);
 
 // hgroups, vgroups: HINT_MAX_GROUPS each, zeroed; freed with

@@ -19,7 +19,9 @@ namespace {
 
 const float kPi = 3.14159f;
 
-void report(int16_t status)
+}  // namespace
+
+void stem_report_status(int16_t status)
 {
     if (status >= 1 && status <= 4)
         std::printf(" error allocating memory ! \n");
@@ -30,6 +32,8 @@ void report(int16_t status)
     std::fflush(stdout);
 }
 
+namespace {
+
 bool listed(const int32_t *points, int32_t count, int32_t p)
 {
     for (int32_t k = 0; k < count; ++k)
@@ -38,8 +42,10 @@ bool listed(const int32_t *points, int32_t count, int32_t p)
     return false;
 }
 
-void copy_out(const StemResultTable &r, int16_t *stem_count, float *coords, float *widths,
-              uint32_t *types, int32_t *indices)
+}  // namespace
+
+void stem_copy_result(const StemResultTable &r, int16_t *stem_count, float *coords,
+                      float *widths, uint32_t *types, int32_t *indices)
 {
     for (int32_t k = 0; k < r.n_stems; ++k) {
         types[k] = (uint32_t)r.type[k];
@@ -55,6 +61,8 @@ void copy_out(const StemResultTable &r, int16_t *stem_count, float *coords, floa
     }
     *stem_count = (int16_t)r.n_stems;
 }
+
+namespace {
 
 // The stored arrays of a conversion: types, x and y for the largest outline.
 struct Converted {
@@ -94,13 +102,13 @@ int32_t convert_and_recognise(Conversion kind, int16_t *mode, const int32_t *tol
     count_contours(directory, &contours, &total);
     if (*n < 0 || total > *n || *n > kStemConversionPoints) {
         *status = 6;
-        report(*status);
+        stem_report_status(*status);
         return 0;
     }
     Converted out;
     if (!out.obtain()) {
         *status = 1;
-        report(*status);
+        stem_report_status(*status);
         return 0;
     }
     const int32_t room = kStemConversionPoints;
@@ -115,7 +123,7 @@ int32_t convert_and_recognise(Conversion kind, int16_t *mode, const int32_t *tol
     }
     if (failed != 0 || count != *n) {
         *status = 6;
-        report(*status);
+        stem_report_status(*status);
         return 0;
     }
     return stemrec(mode, tolerance, &count, contour_values1, contour_values2, out.types, out.xs,
@@ -145,15 +153,9 @@ int32_t stem_recognise(StemRecognitionRun *run, int16_t *mode, const int32_t *to
                        const int32_t *contour_values2, const int16_t *types, const float *xs,
                        const float *ys, const float *units_per_em)
 {
-    *run = StemRecognitionRun{};
-    stem_clear_coords(&run->coords);
     const int32_t count = *n;
-    if (stem_alloc_points(&run->points, count) || stem_alloc_lines(&run->lines, count) ||
-        stem_alloc_segments(&run->segments, count) || stem_alloc_result(&run->result, count) ||
-        stem_alloc_pairs(&run->pairs, count))
-        return 1;
-    if (stem_alloc_coords(&run->coords, count))
-        return 2;
+    if (int32_t rc = stem_recognition_alloc(run, count))
+        return rc;
     stem_setup(&run->points, &run->lines, &run->segments, &run->pairs, &run->result,
                &run->params, &count, types, xs, ys, contour_values1, contour_values2,
                units_per_em);
@@ -162,6 +164,19 @@ int32_t stem_recognise(StemRecognitionRun *run, int16_t *mode, const int32_t *to
     if (stem_core(mode, &run->points, &run->segments, &run->lines, &run->pairs, &run->result,
                   &run->params, &run->coords, heights) != 0)
         return 5;
+    return 0;
+}
+
+int32_t stem_recognition_alloc(StemRecognitionRun *run, int32_t n)
+{
+    *run = StemRecognitionRun{};
+    stem_clear_coords(&run->coords);
+    if (stem_alloc_points(&run->points, n) || stem_alloc_lines(&run->lines, n) ||
+        stem_alloc_segments(&run->segments, n) || stem_alloc_result(&run->result, n) ||
+        stem_alloc_pairs(&run->pairs, n))
+        return 1;
+    if (stem_alloc_coords(&run->coords, n))
+        return 2;
     return 0;
 }
 
@@ -192,11 +207,11 @@ int32_t stemrec(int16_t *mode, const int32_t *tolerance, const int32_t *n,
     if (*status == 0 && !stem_result_within(&run.result, *capacity))
         *status = 6;
     if (*status == 0) {
-        copy_out(run.result, stem_count, coords, widths, stem_types, indices);
+        stem_copy_result(run.result, stem_count, coords, widths, stem_types, indices);
         stem_collect_diag_pairs(&run.result, xs, ys, 2 * (int32_t)*capacity, pair_count1,
                                 pairs1, pair_count2, pairs2);
     }
-    report(*status);
+    stem_report_status(*status);
     stem_recognition_release(&run);
     return 0;
 }

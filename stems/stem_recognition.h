@@ -46,6 +46,15 @@ int32_t stem_recognise(StemRecognitionRun *run, int16_t *mode, const int32_t *to
                        const int32_t *contour_values2, const int16_t *types, const float *xs,
                        const float *ys, const float *units_per_em);
 void stem_recognition_release(StemRecognitionRun *run);
+// Fresh tables for n points: 0, 1 (a work table) or 2 (the scratch table);
+// stem_recognition_release frees what was obtained.
+int32_t stem_recognition_alloc(StemRecognitionRun *run, int32_t n);
+// The driver's line for a failure status (nothing for 0).
+void stem_report_status(int16_t status);
+// Stem types, widths, point indices and coordinates of the result into the
+// caller's arrays (room for n_stems stems).
+void stem_copy_result(const StemResultTable &result, int16_t *stem_count, float *coords,
+                      float *widths, uint32_t *types, int32_t *indices);
 
 int32_t stemrec(int16_t *mode, const int32_t *tolerance, const int32_t *n,
                 const int32_t *contour_values1, const int32_t *contour_values2,

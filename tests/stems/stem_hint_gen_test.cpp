@@ -60,13 +60,13 @@ struct Record {
 };
 
 struct Output {
-    std::vector<int16_t> a[10];
+    std::vector<int32_t> a[10];
     HintOutput out{};
     Output()
     {
         for (auto &v : a)
             v.assign(HINT_MAX_ENTRIES, 0);
-        int16_t **slots[10] = {&out.entry_group, &out.entry_dir,  &out.entry_edge1,
+        int32_t **slots[10] = {&out.entry_group, &out.entry_dir,  &out.entry_edge1,
                                &out.entry_edge2, &out.group_first, &out.group_last,
                                &out.zone_dir,    &out.zone_number, &out.zone_low,
                                &out.zone_high};
