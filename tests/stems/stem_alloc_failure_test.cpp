@@ -8,7 +8,12 @@
 #include "alloc_failure_hook.h"
 
 #include "outline/zyvmalloc.h"
+#include "outline/contour_directory.h"
+#include "stems/stem_hint_driver.h"
 #include "stems/stem_recognition.h"
+#include "stems/stem_variants.h"
+
+#include <algorithm>
 
 #include <cmath>
 #include <cstdio>
@@ -216,4 +221,102 @@ TEST(StemAllocationFailures, DiagonalPhases)
     testing::internal::GetCapturedStdout();
     EXPECT_GT(total, plain);
     stem_state_reset();
+}
+
+namespace {
+
+// The stem-hint driver on a ring listed hole first, with its result record;
+// the driver's status, or -1 when the result record could not be had.
+int32_t hint_driver_run()
+{
+    Outline o;
+    o.polygon({{1500, 1500}, {1500, 4500}, {4500, 4500}, {4500, 1500}});
+    o.rect(0, 0, 6000, 6000);
+    std::vector<int16_t> dir(200);
+    const int32_t n = o.size(), room = 200;
+    int32_t status = 0;
+    build_contour_directory(o.t.data(), o.x.data(), o.y.data(), &n, dir.data(), &room, &status);
+    std::vector<float> header(100, 0.0f);
+    const float metrics[8] = {6000, 0, 6000, 0, 0, 6000, 0, 6000};
+    header[7] = (float)n;
+    for (int i = 0; i < 8; ++i)
+        header[8 + i] = metrics[i];
+    StemHintOptions options{};
+    options.flags = STEMHINT_STEM_RECORDS | STEMHINT_PAIR_RECORDS;
+    options.len150 = 150;
+    options.zone_top_a = 6000;
+    StemHintResult *result = stemhint_result_new();
+    if (!result)
+        return -1;
+    const int32_t rc = stemhint_be(header.data(), dir.data(), room, o.t.data(), o.x.data(),
+                                   o.y.data(), 15000, &options, result);
+    stemhint_result_free(&result);
+    return rc;
+}
+
+int32_t variant_lists()
+{
+    StemShortList s{};
+    StemWidthList w{};
+    StemSampleList l[7] = {};
+    StemEdgeList e[4] = {};
+    StemSegmentCounts counts{};
+    counts.vertical = counts.horizontal = counts.x_extrema = counts.y_extrema = 3;
+    StemParams params{};
+    int32_t rc = short_list_init(&s);
+    if (!rc)
+        rc = stem_widths_new50(&w);
+    if (!rc)
+        rc = sample_lists_init(&l[0], &l[1], &l[2], &l[3], &l[4], &l[5], &l[6]);
+    if (!rc)
+        rc = edge_lists_init(&counts, &e[0], &e[1], &e[2], &e[3], &params);
+    short_list_free(&s);
+    stem_widths_free(&w);
+    for (StemSampleList &one : l)
+        stem_samples_free(&one);
+    for (StemEdgeList &one : e)
+        stem_edges_free(&one);
+    return rc;
+}
+
+}  // namespace
+
+// The stem-hint driver reports every failing allocation with a status (its
+// own 1, or the hint generator's 4332) and a result record that cannot be
+// had completely is not handed out; the engine's list routines give 1004.
+TEST(StemAllocationFailures, StemHintDriverAndListRoutines)
+{
+    struct Scenario {
+        const char *name;
+        std::function<int32_t()> run;
+        std::vector<int32_t> statuses;
+    } scenarios[] = {
+        {"stem-hint driver", hint_driver_run, {-1, 1, 4332}},
+        {"list routines", variant_lists, {1004}},
+    };
+    for (const Scenario &s : scenarios) {
+        SCOPED_TRACE(s.name);
+        stem_state_reset();
+        stem_set_switches(1);
+        g_calls = 0;
+        g_fail_at = 1L << 30;
+        ASSERT_EQ(s.run(), 0);
+        const long total = g_calls;
+        g_fail_at = -1;
+        EXPECT_GE(total, 10);
+        for (long k = 0; k < total; ++k) {
+            g_calls = 0;
+            g_fail_at = k;
+            testing::internal::CaptureStdout();
+            testing::internal::CaptureStderr();
+            const int32_t rc = s.run();
+            g_fail_at = -1;
+            testing::internal::GetCapturedStderr();
+            testing::internal::GetCapturedStdout();
+            EXPECT_NE(std::find(s.statuses.begin(), s.statuses.end(), rc), s.statuses.end())
+                << "allocation " << k << " gave " << rc;
+            EXPECT_FALSE(stem_engine_active());
+        }
+        stem_state_reset();
+    }
 }
