@@ -286,3 +286,29 @@ TEST(HintGenerator, MoreThan200Groups)
 }
 
 } // namespace
+
+// The pair lists name 0-based points, the stem list 1-based records: point
+// p is record p + 1 (a contour's closing point is its end record), so pairs
+// on the first point and in a later contour give the stems they name.
+TEST(HintGenerator, PairPointsNameTheirRecords)
+{
+    const Contour a = {{100, 0}, {200, 0}, {200, 700}, {100, 700}, {100, 0}};
+    const Contour b = {{300, 0}, {400, 0}, {400, 650}, {300, 650}, {300, 0}};
+    Record r({a, b}, {{4, {7, 6, 0}}, {5, {0, 1, 0, 5, 6, 0}}});
+    const int32_t params[4] = {1000, 900, 800, -200};
+    Output o;
+    int32_t status = -1;
+    testing::internal::CaptureStdout();
+    hint_generate(r.ch, params, &o.out, 1, &status);
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(status, 0);
+    struct Want {
+        int32_t dir, lo, hi;
+    } wants[] = {{1, 0, 650}, {2, 0, 100}, {2, 200, 300}};
+    for (const Want &w : wants) {
+        bool found = false;
+        for (int32_t e = 0; e < o.out.entry_count; ++e)
+            found = found || (o.a[1][e] == w.dir && o.a[2][e] == w.lo && o.a[3][e] == w.hi);
+        EXPECT_TRUE(found) << w.dir << " [" << w.lo << "," << w.hi << "]";
+    }
+}
