@@ -90,39 +90,6 @@ int32_t list_routines()
 
 }  // namespace
 
-TEST(StemAllocationFailures, EveryAllocationMayFail)
-{
-    struct Scenario {
-        const char *name;
-        std::function<int32_t()> run;
-        long min_calls;
-    };
-    const Scenario scenarios[] = {
-        {"tables and the first phases", whole_run, 60},
-        {"list routines", list_routines, 20},
-    };
-    for (const Scenario &s : scenarios) {
-        SCOPED_TRACE(s.name);
-        stem_state_reset();
-        stem_set_switches(1);
-        // The clean run and its number of allocations.
-        g_calls = 0;
-        g_fail_at = 1L << 30;
-        ASSERT_EQ(s.run(), 0);
-        const long total = g_calls;
-        g_fail_at = -1;
-        EXPECT_GE(total, s.min_calls);
-        for (long k = 0; k < total; ++k) {
-            g_calls = 0;
-            g_fail_at = k;
-            const int32_t rc = s.run();
-            g_fail_at = -1;
-            EXPECT_TRUE(rc == 1 || rc == 1004) << "allocation " << k << " gave " << rc;
-        }
-        stem_state_reset();
-    }
-}
-
 namespace {
 
 // A slanted bar and a bar between two concentric arcs: the diagonal phases
@@ -281,29 +248,37 @@ int32_t variant_lists()
 
 }  // namespace
 
-// The stem-hint driver reports every failing allocation with a status (its
-// own 1, or the hint generator's 4332) and a result record that cannot be
-// had completely is not handed out; the engine's list routines give 1004.
-TEST(StemAllocationFailures, StemHintDriverAndListRoutines)
+// Every allocation of a scenario may fail: the scenario reports one of its
+// statuses (the stem-hint driver its own 1 or the hint generator's 4332,
+// -1 when the result record is not handed out) and releases everything.
+TEST(StemAllocationFailures, EveryAllocationMayFail)
 {
     struct Scenario {
         const char *name;
         std::function<int32_t()> run;
+        long min_calls;
         std::vector<int32_t> statuses;
-    } scenarios[] = {
-        {"stem-hint driver", hint_driver_run, {-1, 1, 4332}},
-        {"list routines", variant_lists, {1004}},
+    };
+    const Scenario scenarios[] = {
+        {"tables and the first phases", whole_run, 60, {1, 1004}},
+        {"list routines", list_routines, 20, {1, 1004}},
+        {"stem-hint driver", hint_driver_run, 100, {-1, 1, 4332}},
+        {"further list routines", variant_lists, 10, {1004}},
     };
     for (const Scenario &s : scenarios) {
         SCOPED_TRACE(s.name);
         stem_state_reset();
         stem_set_switches(1);
+        // The clean run and its number of allocations.
         g_calls = 0;
         g_fail_at = 1L << 30;
-        ASSERT_EQ(s.run(), 0);
+        testing::internal::CaptureStdout();
+        const int32_t clean = s.run();
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(clean, 0);
         const long total = g_calls;
         g_fail_at = -1;
-        EXPECT_GE(total, 10);
+        EXPECT_GE(total, s.min_calls);
         for (long k = 0; k < total; ++k) {
             g_calls = 0;
             g_fail_at = k;
