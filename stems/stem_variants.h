@@ -4,15 +4,16 @@
 // equal counters of a three-stem group, and small list utilities.
 #pragma once
 
+#include "stems/stem_classify.h"
 #include "stems/stem_records.h"
 #include "stems/stem_tables.h"
 
 #include <cstdint>
 
 // Corner between two slanted segments that is a left/right extreme, and
-// one that is a top/bottom extreme.
-constexpr int32_t PF_DIAG_XEXT = 0x4000;
-constexpr int32_t PF_DIAG_YEXT = 0x8000;
+// one that is a top/bottom extreme (the result builder lists them).
+constexpr int32_t PF_DIAG_XEXT = PF_AUX14;
+constexpr int32_t PF_DIAG_YEXT = PF_AUX15;
 
 // Tests each contour's closing point (neighbours: the point before it and
 // the contour's second point) and every interior corner point that is
