@@ -455,6 +455,7 @@ TEST(StemHintDriver, StatusesAndReordering)
         {"units per em not finite", 10, 200, INFINITY, true, STEMHINT_ERR_INPUT},
         {"no result record", 10, 200, 15000, false, STEMHINT_ERR_INPUT},
         {"a hole listed first", 10, 200, 15000, true, 0},
+        {"units per em 0: the engine's 15000", 10, 200, 0, true, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
