@@ -168,9 +168,10 @@ TEST_F(StemAdjustTest, ScaledBoxReachesTarget)
 
 // Every stem found both before and after the scaling keeps its width, with
 // each mode selector: plain, with every diagonal stem scaled, and with the
-// segment pairs taken per sub-group.  Not n: its top-left flag pairs with the stem's inner edge into
-// a 141-unit stem that the second pass no longer finds, so it comes back
-// short (see the closing note).
+// segment pairs taken per sub-group.  Not n: its top-left flag and the
+// stem's inner edge form a stem 2115 wide that the first pass restores but
+// the driver's second pass no longer finds, so at x 0.8 it comes back as
+// 2044.
 TEST_F(StemAdjustTest, ScaledStemsKeepTheirWidths)
 {
     const GlyphCase glyphs[] = {{"lmr10.pfb", "H"}, {"lmr10.pfb", "E"}, {"lmr10.pfb", "l"}};
