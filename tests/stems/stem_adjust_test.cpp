@@ -237,6 +237,68 @@ TEST_F(StemAdjustTest, GroupModeKeepsAccentSize)
     EXPECT_NEAR((d.y[5] + d.y[7]) / 2 - (d.y[0] + d.y[2]) / 2, 0.5 * 475, 1.0);
 }
 
+// A cubic glyph scaled through the digitization and back: the point count
+// comes back, every control point that sat level or plumb with its
+// on-curve neighbour still does, and the straight stems (o has none) keep
+// their widths.
+TEST_F(StemAdjustTest, CubicGlyphsKeepTangentsAndStems)
+{
+    const GlyphCase glyphs[] = {{"lmr10.pfb", "o"}, {"lmr10.pfb", "H"}};
+    const int32_t straight_stems[] = {0, 1};
+    for (const FactorCase &c : {FactorCase{0.8f, 1}, FactorCase{1, 1.25f}}) {
+        for (size_t k = 0; k < 2; ++k) {
+            const GlyphCase &gc = glyphs[k];
+            SCOPED_TRACE(testing::Message() << gc.glyph << " " << c.sx << " x " << c.sy);
+            t1test::Font font;
+            ASSERT_TRUE(font.open(std::string(latin_modern_dir()) + "/" + gc.file));
+            t1test::Decoder dec;
+            dec.attach(font.font);
+            CubicGlyph g;
+            ASSERT_TRUE(read_cubic(font, dec, gc.glyph, &g));
+            Digitized before;
+            ASSERT_TRUE(digitize(g, &before));
+            std::vector<int16_t> marks(g.t.size(), 0);
+            mark_hori_vert_tangents(g.directory.data(), g.t.data(), g.x.data(), g.y.data(),
+                                    marks.data());
+            const int32_t selector = 0, capacity = (int32_t)g.t.size();
+            int32_t n = (int32_t)g.t.size();
+            float lsb = 0, rsb = 0, sx = c.sx, sy = c.sy;
+            const float cx = 0, cy = 0, upm = 15000;
+            EXPECT_EQ(stemadjust_be(&selector, g.directory.data(), g.t.data(), g.x.data(),
+                                    g.y.data(), &n, &capacity, &lsb, &rsb, &sx, &sy, &cx, &cy,
+                                    &upm),
+                      0);
+            ASSERT_EQ(n, capacity);
+            for (int32_t i = 1; i + 1 < n; ++i) {
+                const int16_t m = marks[i];
+                if (m == 1 || m == 3) {
+                    EXPECT_EQ(m == 1 ? g.x[i] : g.y[i], m == 1 ? g.x[i + 1] : g.y[i + 1]) << i;
+                }
+                if (m == 2 || m == 4) {
+                    EXPECT_EQ(m == 2 ? g.x[i] : g.y[i], m == 2 ? g.x[i - 1] : g.y[i - 1]) << i;
+                }
+            }
+            const int32_t room = 6 * 200 + 2;
+            int32_t status = 0;
+            build_contour_directory(g.t.data(), g.x.data(), g.y.data(), &n, g.directory.data(),
+                                    &room, &status);
+            ASSERT_EQ(status, 0);
+            Digitized after;
+            ASSERT_TRUE(digitize(g, &after));
+            const Widths w0 = stem_widths(before), w1 = stem_widths(after);
+            int32_t kept = 0;
+            for (const auto &[key, width] : w0) {
+                const auto found = w1.find(key);
+                if (found == w1.end() || width == 0)
+                    continue;
+                EXPECT_NEAR(found->second, width, 1.0);
+                ++kept;
+            }
+            EXPECT_EQ(kept > 0, straight_stems[k] != 0);
+        }
+    }
+}
+
 TEST(StemAdjustTangents, MarksRestoreLevelControls)
 {
     // One cubic contour: a corner, a curve with a level and a plumb
