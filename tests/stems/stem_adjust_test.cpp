@@ -113,21 +113,42 @@ const GlyphCase kGlyphs[] = {
     {"lmr10.pfb", "H"}, {"lmr10.pfb", "E"}, {"lmr10.pfb", "l"}, {"lmr10.pfb", "n"},
 };
 
+bool load_glyph(const GlyphCase &c, CubicGlyph *g)
+{
+    t1test::Font font;
+    if (!font.open(std::string(latin_modern_dir()) + "/" + c.file))
+        return false;
+    t1test::Decoder dec;
+    dec.attach(font.font);
+    return read_cubic(font, dec, c.glyph, g);
+}
+
 template <size_t N, typename F>
 void for_each_glyph(const GlyphCase (&glyphs)[N], F f)
 {
     for (const GlyphCase &c : glyphs) {
         SCOPED_TRACE(std::string(c.file) + " " + c.glyph);
-        t1test::Font font;
-        ASSERT_TRUE(font.open(std::string(latin_modern_dir()) + "/" + c.file));
-        t1test::Decoder dec;
-        dec.attach(font.font);
         CubicGlyph g;
-        ASSERT_TRUE(read_cubic(font, dec, c.glyph, &g));
+        ASSERT_TRUE(load_glyph(c, &g));
         Digitized d;
         ASSERT_TRUE(digitize(g, &d));
         f(d);
     }
+}
+
+// Each stem of before that after still finds (by its points) has kept its
+// width within one unit; the number of such stems of non-zero width.
+int32_t expect_kept_widths(const Widths &before, const Widths &after)
+{
+    int32_t kept = 0;
+    for (const auto &[key, width] : before) {
+        const auto found = after.find(key);
+        if (found == after.end() || width == 0)
+            continue;
+        EXPECT_NEAR(found->second, width, 1.0);
+        ++kept;
+    }
+    return kept;
 }
 
 class StemAdjustTest : public StemStateTest {};
@@ -181,16 +202,7 @@ TEST_F(StemAdjustTest, ScaledStemsKeepTheirWidths)
             for_each_glyph(glyphs, [&](Digitized &d) {
                 const Widths w0 = stem_widths(d);
                 ASSERT_EQ(scale(d, c.sx, c.sy, 0, nullptr, 0, mode), 0);
-                const Widths w1 = stem_widths(d);
-                int32_t kept = 0;
-                for (const auto &[key, width] : w0) {
-                    const auto found = w1.find(key);
-                    if (found == w1.end() || width == 0)
-                        continue;
-                    EXPECT_NEAR(found->second, width, 1.0);
-                    ++kept;
-                }
-                EXPECT_GT(kept, 0);
+                EXPECT_GT(expect_kept_widths(w0, stem_widths(d)), 0);
             });
         }
 }
@@ -249,12 +261,8 @@ TEST_F(StemAdjustTest, CubicGlyphsKeepTangentsAndStems)
         for (size_t k = 0; k < 2; ++k) {
             const GlyphCase &gc = glyphs[k];
             SCOPED_TRACE(testing::Message() << gc.glyph << " " << c.sx << " x " << c.sy);
-            t1test::Font font;
-            ASSERT_TRUE(font.open(std::string(latin_modern_dir()) + "/" + gc.file));
-            t1test::Decoder dec;
-            dec.attach(font.font);
             CubicGlyph g;
-            ASSERT_TRUE(read_cubic(font, dec, gc.glyph, &g));
+            ASSERT_TRUE(load_glyph(gc, &g));
             Digitized before;
             ASSERT_TRUE(digitize(g, &before));
             std::vector<int16_t> marks(g.t.size(), 0);
@@ -285,15 +293,7 @@ TEST_F(StemAdjustTest, CubicGlyphsKeepTangentsAndStems)
             ASSERT_EQ(status, 0);
             Digitized after;
             ASSERT_TRUE(digitize(g, &after));
-            const Widths w0 = stem_widths(before), w1 = stem_widths(after);
-            int32_t kept = 0;
-            for (const auto &[key, width] : w0) {
-                const auto found = w1.find(key);
-                if (found == w1.end() || width == 0)
-                    continue;
-                EXPECT_NEAR(found->second, width, 1.0);
-                ++kept;
-            }
+            const int32_t kept = expect_kept_widths(stem_widths(before), stem_widths(after));
             EXPECT_EQ(kept > 0, straight_stems[k] != 0);
         }
     }
