@@ -157,19 +157,23 @@ int32_t stem_find_zone(double value, const StemListHeader *list, double toleranc
     return found;
 }
 
+double stem_target_width(double w, double f)
+{
+    if (f > 0)
+        return w * f;
+    if (f > -15000 && f < 0)
+        return w >= 0 ? -f : f;
+    if (f < -15000)
+        return w >= 0 ? w + (f + 30000) : w - (f + 30000);
+    return w;
+}
+
 int32_t stem_quantize_width(const StemWidthList *widths, double w, double u, int32_t *count,
                             int16_t flags, int32_t direction)
 {
     (void)widths;
     (void)flags;
-    const double f = direction == 0 ? stem_scale_y() : stem_scale_x();
-    double target = w;
-    if (f > 0)
-        target = w * f;
-    else if (f > -15000 && f < 0)
-        target = w >= 0 ? -f : f;
-    else if (f < -15000)
-        target = w >= 0 ? w + (f + 30000) : w - (f + 30000);
+    const double target = stem_target_width(w, direction == 0 ? stem_scale_y() : stem_scale_x());
     if (!(u > 0)) {
         *count = 0;
         return STEM_NOT_FOUND;

@@ -65,6 +65,10 @@ int32_t stem_find_zone(double value, const StemListHeader *list, double toleranc
 // Point range[0] takes the flags (type bits cleared, start set) and the link
 // of the closing point range[1].
 void stem_sync_closing_point(const int32_t range[2], StemPointArrays *arrays);
+// The width a factor asks for: w times a positive f, the absolute width -f
+// for -15000 < f < 0, a change of f + 30000 below -15000 (signs following
+// w), w itself for 0 and -15000.
+double stem_target_width(double w, double f);
 // Whole grid units of unit u for width w under the global scale factor of
 // the direction (1 x, 0 y): 0, or 1007 for a unit that is not positive
 // (count 0).

@@ -288,8 +288,9 @@ int32_t run_sub_group(StemCoreWork *w, int32_t s, int32_t k)
         w->box[2] = std::fmax(w->box[2], a.x[p]);
         w->box[3] = std::fmax(w->box[3], a.y[p]);
     }
-    if (w->state == -1 && neg == -10 && stem_select_scaled_edges(w) == 0)
-        w->state = 0;
+    if (w->state == -1 && neg == -10)
+        if (int32_t rc = stem_select_scaled_edges(w))
+            return rc;
     if (w->fitting)
         for (int32_t p = p0; p <= p1; ++p) {
             w->new_x[p] = a.x[p];

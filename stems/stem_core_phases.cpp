@@ -1,22 +1,7 @@
-// The scaling passes not built yet leave the tables as they are; the
-// diagonal width change hands over to its module.
+// The diagonal width change hands over to its module.
 #include "stems/stem_core_phases.h"
 
 #include "stems/stem_ecd.h"
-
-#include <initializer_list>
-
-int32_t stem_scaled_diagonal_edges(StemCoreWork *) { return 0; }
-int32_t stem_select_scaled_edges(StemCoreWork *) { return 0; }
-
-void stem_share_equal_positions(StemCoreWork *) {}
-void stem_recentre_stems(StemCoreWork *) {}
-
-int32_t stem_merge_scaled_edges(StemCoreWork *w, StemEdgeList **y_list)
-{
-    *y_list = &w->scaled_y;
-    return 0;
-}
 
 int32_t ecd_adjust(StemCoreWork *w, StemResultTable *result)
 {

@@ -1,8 +1,5 @@
 // Phases of the engine core that run only in the fitting, scaling, zone and
-// diagonal modes, each at its place in the core's order.  The scaling passes
-// of mode -10 past the width limits (scaled diagonal edges, their selection,
-// equal positions, re-centring, merging) are still placeholders that return
-// 0 and change nothing.
+// diagonal modes, each at its place in the core's order.
 #pragma once
 
 #include "stems/stem_core_work.h"
@@ -18,17 +15,31 @@ int32_t stem_zone_runs(StemCoreWork *w);
 void stem_rotate_contours(StemCoreWork *w);
 int32_t stem_run_widths(StemCoreWork *w);
 
-// Scaled diagonal edges of the scaling states, built once per run; the
-// selection for one sub-group gives 0 when none lies in its box.
+// Scaled diagonal edges of the scaling states, built once per run after
+// the diagonal recognition.  In state -1 a run without any leaves the
+// scaling states for good (state and saved state 0, lists freed).  0, 1004
+// or the recognition's status.
 int32_t stem_scaled_diagonal_edges(StemCoreWork *w);
+// The scaled lists and their masters from the diagonal stems of the line
+// and segment tables as they stand.
+int32_t stem_build_scaled_edges(StemCoreWork *w);
+// Moves the end of the longer edge of a diagonal pair (corners P1 P2, first
+// edge, P3 P4, second edge) that lies beyond the other edge's reach.
+void stem_trim_diagonal_ends(double x[4], double y[4]);
+// Takes into the scaled lists the segment pairs that lie in the
+// sub-group's box; with none the sub-group's state becomes 0.  0 or 1004.
 int32_t stem_select_scaled_edges(StemCoreWork *w);
 
 // Fitting passes of one sub-group.
 int32_t stem_grid_fit_edges(StemCoreWork *w, StemEdgeList *list, double unit, double low,
                             double high, int32_t direction);
+// A dependent vertical edge at the very position of a free edge takes that
+// edge's target and leaves its stem (one per reference).
 void stem_share_equal_positions(StemCoreWork *w);
 int32_t stem_resolve_equal_edges(StemCoreWork *w, StemEdgeList *list, double unit,
                                  int32_t direction);
+// A reference that stayed put and its longest partner move by half the
+// width change, so the stem keeps its centre.
 void stem_recentre_stems(StemCoreWork *w);
 // Merges the edges into the scaled lists, fits them and interpolates x;
 // *y_list receives the list for the y interpolation.

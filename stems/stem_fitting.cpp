@@ -437,10 +437,7 @@ int32_t stem_resolve_equal_edges(StemPointTable *points, StemEdgeList *list,
     return 0;
 }
 
-namespace {
-
-// The integer part of a position, as the scaled lists keep partners.
-int32_t truncated(double v)
+int32_t stem_truncated_pos(double v)
 {
     if (!(v == v))
         return INT32_MIN;
@@ -448,12 +445,14 @@ int32_t truncated(double v)
     return t > INT32_MAX ? INT32_MAX : t < INT32_MIN ? INT32_MIN : (int32_t)t;
 }
 
+namespace {
+
 // Places the partners of entry i (one propagation step); true when one was
 // found.
 bool propagate_from(StemEdgeList *list, int32_t i, float f, int32_t step)
 {
     const int32_t n = list->used;
-    const int32_t key = truncated(list->items[i].pos);
+    const int32_t key = stem_truncated_pos(list->items[i].pos);
     bool found = false;
     for (int32_t s = 0; s < n; ++s) {
         const int32_t k = step > 0 ? s : n - 1 - s;
@@ -502,7 +501,7 @@ int32_t stem_scale_edge_chains(StemEdgeList *list)
             ei.new_pos = list->items[i - 1].new_pos;
             continue;
         }
-        const int32_t key = truncated(ei.pos);
+        const int32_t key = stem_truncated_pos(ei.pos);
         for (int32_t k = 0; k < n; ++k) {
             StemEdge &ek = list->items[k];
             if (ek.partner != key)

@@ -44,6 +44,9 @@ int32_t stem_remove_edge(StemEdgeList *list, int32_t i, int32_t renumber);
 // overlap, that edge and every later one move up by the whole units
 // needed (plus two).
 void stem_keep_edge_order(StemEdgeList *list);
+// The integer part of a position, as the scaled lists keep partners (held
+// within the 32-bit range).
+int32_t stem_truncated_pos(double v);
 // Scales the distances within chains of a scaled list (partner: the
 // opposite edge's position truncated) by the global scale factor.  0 or
 // 1004.

@@ -89,12 +89,12 @@ int16_t point_type(int32_t flags)
     return (flags & PF_CORNER) ? 13 : (flags & PF_CURVE) ? 14 : (flags & PF_TANGENT) ? 15 : 12;
 }
 
-// Mean distance of each edge's ends from the other edge's line.
-double segment_width(const StemResultTable *r, int32_t k)
+}  // namespace
+
+double stem_segment_pair_width(const double x[4], const double y[4])
 {
-    const float ax = (float)r->x1[k], ay = (float)r->y1[k], bx = (float)r->x2[k],
-                by = (float)r->y2[k], cx = (float)r->x3[k], cy = (float)r->y3[k],
-                dx = (float)r->x4[k], dy = (float)r->y4[k];
+    const float ax = (float)x[0], ay = (float)y[0], bx = (float)x[1], by = (float)y[1],
+                cx = (float)x[2], cy = (float)y[2], dx = (float)x[3], dy = (float)y[3];
     float d[4], ux = 0, uy = 0;
     line_distance(&ax, &ay, &cx, &cy, &dx, &dy, &d[0], &ux, &uy);
     line_distance(&bx, &by, &cx, &cy, &dx, &dy, &d[1], &ux, &uy);
@@ -102,8 +102,6 @@ double segment_width(const StemResultTable *r, int32_t k)
     line_distance(&dx, &dy, &ax, &ay, &bx, &by, &d[3], &ux, &uy);
     return (std::fabs(d[0]) + std::fabs(d[1]) + std::fabs(d[2]) + std::fabs(d[3])) / 4;
 }
-
-}  // namespace
 
 int32_t stem_build_result(const StemPointTable *points, const StemLineTable *lines,
                           const StemSegmentTable *segments, StemPairTable *pairs,
@@ -185,7 +183,9 @@ int32_t stem_build_result(const StemPointTable *points, const StemLineTable *lin
         add_stem(r, at, {s.t5_p1, s.t5_p2, s.t5_p3, s.t5_p4, s.t5_x1s, s.t5_y1s, s.t5_x1e,
                          s.t5_y1e, s.t5_x2s, s.t5_y2s, s.t5_x2e, s.t5_y2e},
                  k, 0, 5);
-        r->width[at] = segment_width(r, at);
+        const double x[4] = {r->x1[at], r->x2[at], r->x3[at], r->x4[at]};
+        const double y[4] = {r->y1[at], r->y2[at], r->y3[at], r->y4[at]};
+        r->width[at] = stem_segment_pair_width(x, y);
     }
     const StemLineTable &l = *lines;
     const struct {

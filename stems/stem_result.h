@@ -15,3 +15,7 @@
 int32_t stem_build_result(const StemPointTable *points, const StemLineTable *lines,
                           const StemSegmentTable *segments, StemPairTable *pairs,
                           StemResultTable *result);
+
+// Mean distance between the two edges of a diagonal pair, P1 P2 the first
+// edge and P3 P4 the second: each end from the other edge's line.
+double stem_segment_pair_width(const double x[4], const double y[4]);

@@ -9,6 +9,7 @@
 
 #include "outline/zyvmalloc.h"
 #include "outline/contour_directory.h"
+#include "stems/stem_adjust.h"
 #include "stems/stem_hint_driver.h"
 #include "stems/stem_recognition.h"
 #include "stems/stem_variants.h"
@@ -246,6 +247,23 @@ int32_t variant_lists()
     return rc;
 }
 
+// Stem-preserving scaling of the diagonal outline by 0.8 and 1.25 with a
+// mode selector: plain, every diagonal stem scaled, segment pairs per
+// sub-group.  Its status.
+int32_t scaling_run(int32_t selector)
+{
+    Outline o = diagonal_outline();
+    const std::vector<int32_t> classes(o.contours, -1), orient(o.contours, -1);
+    const int32_t n = o.size(), zero = 0;
+    float sx = 0.8f, sy = 1.25f, lsb = 0, rsb = 0, heights[4] = {0, 0, 0, 0};
+    const float zone = 0, cx = 0, cy = 0, upm = 1000;
+    int32_t status = -1;
+    stemadjust_scale(&selector, o.t.data(), o.x.data(), o.y.data(), &n, &lsb, &rsb,
+                     orient.data(), classes.data(), &sx, &sy, &zone, heights, &zero, &cx, &cy,
+                     &zero, &zero, &zero, &status, &upm);
+    return status;
+}
+
 }  // namespace
 
 // Every allocation of a scenario may fail: the scenario reports one of its
@@ -294,4 +312,28 @@ TEST(StemAllocationFailures, EveryAllocationMayFail)
         }
         stem_state_reset();
     }
+}
+
+// The scaled edge lists of the scaling states fail like every other list:
+// the driver reports a table (1, 2) or the engine (3) and nothing is left.
+TEST(StemAllocationFailures, ScalingRuns)
+{
+    for (int32_t selector : {0, 1, 2}) {
+        SCOPED_TRACE(selector);
+        stem_state_reset();
+        g_calls = 0;
+        g_fail_at = 1L << 30;
+        ASSERT_EQ(scaling_run(selector), 0);
+        const long total = g_calls;
+        g_fail_at = -1;
+        for (long k = 0; k < total; ++k) {
+            g_calls = 0;
+            g_fail_at = k;
+            const int32_t rc = scaling_run(selector);
+            g_fail_at = -1;
+            EXPECT_TRUE(rc == 1 || rc == 2 || rc == 3) << "allocation " << k << " gave " << rc;
+            EXPECT_FALSE(stem_engine_active());
+        }
+    }
+    stem_state_reset();
 }

@@ -12,51 +12,6 @@ using namespace stemtest;
 
 namespace {
 
-struct Spec {
-    double pos, new_pos;
-    int32_t ref; // reference entry of a dependent, -1 for none
-    uint16_t flags = 0;
-    double extent0 = 0, extent1 = 100;
-};
-
-// An edge list built from specs: dependents linked to their references as
-// the pairing links them, then the given new positions.
-struct Edges {
-    StemEdgeList l{};
-    explicit Edges(const std::vector<Spec> &specs)
-    {
-        EXPECT_EQ(stem_edges_new(&l, (int32_t)specs.size()), 0);
-        l.used = (int32_t)specs.size();
-        for (size_t i = 0; i < specs.size(); ++i) {
-            StemEdge &e = l.items[i];
-            e.pos = specs[i].pos;
-            e.flags = specs[i].flags;
-            e.extent[0] = specs[i].extent0;
-            e.extent[1] = specs[i].extent1;
-            e.partner = -1;
-        }
-        for (size_t i = 0; i < specs.size(); ++i)
-            if (specs[i].ref >= 0) {
-                EXPECT_EQ(stem_edge_link(nullptr, &l, specs[i].ref, (int32_t)i, 0, 1.0, 0), 0);
-            }
-        for (size_t i = 0; i < specs.size(); ++i)
-            l.items[i].new_pos = specs[i].new_pos;
-    }
-    ~Edges() { stem_edges_free(&l); }
-    const StemEdge &operator[](int32_t i) const { return l.items[i]; }
-    std::vector<double> new_positions() const
-    {
-        std::vector<double> out;
-        for (int32_t i = 0; i < l.used; ++i)
-            out.push_back(l.items[i].new_pos);
-        return out;
-    }
-    std::vector<int32_t> links(int32_t i) const
-    {
-        return std::vector<int32_t>(l.items[i].links, l.items[i].links + l.items[i].link_count);
-    }
-};
-
 const uint16_t kRef = EF_REFERENCE | EF_USED;
 
 using StemFitting = StemStateTest;
@@ -153,10 +108,10 @@ TEST_F(StemFitting, SymmetricWidthChange)
 {
     struct Case {
         int32_t mode;
-        std::vector<Spec> edges;
+        std::vector<EdgeSpec> edges;
         std::vector<double> expected;
     };
-    const std::vector<Spec> overlapping = {
+    const std::vector<EdgeSpec> overlapping = {
         {100, 100, -1, kRef}, {120, 110, 3}, {180, 190, 0}, {200, 200, -1, kRef}};
     const Case cases[] = {
         {-10, overlapping, {95, 115, 185, 205}},
