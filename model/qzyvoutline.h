@@ -170,6 +170,11 @@ public:
     bool roundPoints(int mode);
     bool translate(float dx, float dy);
 
+    // Stems the recognition finds on a copy of the character, drawn with
+    // their widths as the guide flags 0x80 to 0x800 of settings ask.
+    void drawStems(QPainter *painter, const QZYVPaintContext &pc,
+                   const QZYVCharViewSettings &settings) const;
+
     // Clipboard.
     bool acceptsKindName(const char *name) const;
     void copyToClipboard(QZYVClipboard &payload) const;

@@ -1,0 +1,251 @@
+// The stem display: stems recognised on the outline and drawn in the
+// colours of the guide flags, with their widths, and the framed pass that
+// drops the stems built on the outer sides of the glyph.
+#include "app/qzyvsettingsstore.h"
+#include "app/qzyvtestmain.h"
+#include "model/qzyvoutline.h"
+#include "model/qzyvoutlinedrawing.h"
+#include "model/qzyvoutlinefactory.h"
+#include "model/qzyvpaintcontext.h"
+#include "outline/rws_char.h"
+#include "outlinetesthelpers.h"
+#include "prefs/qzyvcharviewsettings.h"
+#include "recordingpaintdevice.h"
+#include "selectiontesthelpers.h"
+
+#include <QLineF>
+
+#include <memory>
+
+namespace {
+
+// An "l": a bar 100 wide and 700 high standing on a foot serif 300 wide and
+// 30 high, one closed contour, counter-clockwise.
+PointList lGlyph()
+{
+    PointList p;
+    return p.add(12, 0, 0)
+        .add(13, 300, 0)
+        .add(13, 300, 30)
+        .add(13, 200, 30)
+        .add(13, 200, 700)
+        .add(13, 100, 700)
+        .add(13, 100, 30)
+        .add(13, 0, 30)
+        .add(13, 0, 0);
+}
+
+// Two bars 100 wide, 700 high, 200 apart.
+PointList bars()
+{
+    PointList p;
+    for (float x : {100.0f, 400.0f})
+        p.add(12, x, 0).add(13, x + 100, 0).add(13, x + 100, 700).add(13, x, 700).add(13, x, 0);
+    return p;
+}
+
+// A slanted bar from (0, 0) to (400, 700), 100 wide along x.
+PointList slash()
+{
+    PointList p;
+    return p.add(12, 0, 0).add(13, 100, 0).add(13, 400, 700).add(13, 300, 700).add(13, 0, 0);
+}
+
+// A ring of cubic quarter circles about (300, 300): outer radius 300
+// counter-clockwise, inner 200 clockwise.
+PointList ring()
+{
+    PointList p;
+    for (float r : {300.0f, 200.0f}) {
+        const float k = 0.5523f * r, c = 300, d = r == 300 ? 1 : -1;
+        p.add(12, c + r, c);
+        p.add(14, c + r, c + d * k).add(14, c + k, c + d * r).add(15, c, c + d * r);
+        p.add(14, c - k, c + d * r).add(14, c - r, c + d * k).add(15, c - r, c);
+        p.add(14, c - r, c - d * k).add(14, c - k, c - d * r).add(15, c, c - d * r);
+        p.add(14, c + k, c - d * r).add(14, c + r, c - d * k).add(15, c + r, c);
+    }
+    return p;
+}
+
+PointList glyphNamed(const QString &name)
+{
+    if (name == QLatin1String("bars"))
+        return bars();
+    if (name == QLatin1String("slash"))
+        return slash();
+    if (name == QLatin1String("ring"))
+        return ring();
+    return lGlyph();
+}
+
+std::unique_ptr<QZYVOutline> outlineOf(const PointList &p, int kind)
+{
+    rws_char *c = makeChar(p, kind, 1000);
+    std::unique_ptr<QZYVOutline> o(createOutline(c));
+    rws_char_delete(&c);
+    return o;
+}
+
+// What one drawStems call painted: lines as "colour:x1,y1-x2,y2" (the
+// plain context maps glyph units 1:1), outline pieces as "colour:piece" and
+// the labels, each sorted.
+struct Painted
+{
+    QStringList lines;
+    QStringList labels;
+    int ops = 0;
+};
+
+Painted paintStems(const QZYVOutline &o, quint32 guideFlags)
+{
+    QZYVCharViewSettings settings;
+    settings.guideFlags = guideFlags;
+    RecordingDevice dev;
+    QPainter painter(&dev);
+    QZYVPaintContext pc = unitContext();
+    pc.painter = &painter;
+    o.drawStems(&painter, pc, settings);
+    painter.end();
+    Painted out;
+    out.ops = dev.ops().size();
+    for (const PaintOp &op : dev.ops()) {
+        QString colour = QStringLiteral("other");
+        for (int i : {25, 26, 27})
+            if (op.pen.color() == settings.colors[i])
+                colour = QString::number(i);
+        if (op.kind == QLatin1String("path")) {
+            out.lines << colour + QStringLiteral(":piece");
+        } else if (op.kind == QLatin1String("line")) {
+            out.lines << QStringLiteral("%1:%2,%3-%4,%5")
+                             .arg(colour)
+                             .arg(op.v[0])
+                             .arg(op.v[1])
+                             .arg(op.v[2])
+                             .arg(op.v[3]);
+        } else if (op.kind == QLatin1String("text")) {
+            out.labels << op.text;
+        }
+    }
+    out.lines.sort();
+    out.labels.sort();
+    return out;
+}
+
+} // namespace
+
+class StemViewTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stemsByGuideFlags_data()
+    {
+        QTest::addColumn<QString>("glyph");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("labels");
+        const int digitized = RWS_KIND_PELION, cubic = RWS_KIND_CUBIC;
+        const QStringList stem{"25:100,30-100,700", "25:200,700-200,30"};
+        QTest::newRow("l, vertical") << "l" << digitized << 0x100 << stem << QStringList{"100"};
+        QTest::newRow("l, vertical, cubic") << "l" << cubic << 0x100 << stem
+                                            << QStringList{"100"};
+        QTest::newRow("l, horizontal: the serif")
+            << "l" << digitized << 0x80
+            << QStringList{"25:0,30-100,30", "25:200,30-300,30", "25:300,0-0,0", "25:300,0-0,0"}
+            << QStringList{"30", "30"};
+        QTest::newRow("slash, segment stem") << "slash" << digitized << 0x200
+                                             << QStringList{"26:0,0-300,700", "26:100,0-400,700"}
+                                             << QStringList{"92"};
+        QTest::newRow("slash, other bits") << "slash" << digitized << 0x180 << QStringList()
+                                           << QStringList();
+        const QStringList pieces = QVector<QString>(8, "27:piece").toList();
+        // Curve stems drawn as outline pieces; the cubic ring also reports the
+        // distances of its extremum pairs.
+        QTest::newRow("ring, diagonal")
+            << "ring" << cubic << 0x400 << pieces
+            << QStringList{"100", "100", "100", "100"};
+        QTest::newRow("ring, digitized, diagonal")
+            << "ring" << digitized << 0x400 << pieces << QStringList();
+        // Without the diagonal switch no curve stems and so no pairs.
+        QTest::newRow("ring, diagonal bit clear") << "ring" << cubic << 0x300 << QStringList()
+                                                  << QStringList();
+        // In the frame the outer sides pair with the frame's sides and are
+        // dropped: nothing of the l is left, and between the bars the gap
+        // shows whatever the bits 0x80 to 0x200 say.
+        QTest::newRow("l, framed") << "l" << digitized << 0x800 << QStringList()
+                                   << QStringList();
+        QTest::newRow("l, framed, cubic") << "l" << cubic << 0x800 << QStringList()
+                                          << QStringList();
+        const QStringList gap{"25:200,700-200,0", "25:400,0-400,700"};
+        QTest::newRow("bars, framed") << "bars" << digitized << 0x800 << gap
+                                      << QStringList{"200"};
+        QTest::newRow("bars, framed, cubic") << "bars" << cubic << 0x800 << gap
+                                             << QStringList{"200"};
+        QTest::newRow("bars, unframed")
+            << "bars" << digitized << 0x100
+            << QStringList{"25:100,0-100,700", "25:200,700-200,0", "25:400,0-400,700",
+                           "25:500,700-500,0"}
+            << QStringList{"100", "100"};
+    }
+    void stemsByGuideFlags()
+    {
+        QFETCH(QString, glyph);
+        QFETCH(int, kind);
+        QFETCH(int, flags);
+        const auto o = outlineOf(glyphNamed(glyph), kind);
+        const Painted p = paintStems(*o, quint32(flags));
+        QTEST(p.lines, "lines");
+        QTEST(p.labels, "labels");
+    }
+
+    void labelPoint_data()
+    {
+        QTest::addColumn<QLineF>("edge1");
+        QTest::addColumn<QLineF>("edge2");
+        QTest::addColumn<QPointF>("label");
+        QTest::newRow("horizontal: middle of the overlap")
+            << QLineF(0, 30, 100, 30) << QLineF(300, 0, 0, 0) << QPointF(50, 15);
+        QTest::newRow("vertical") << QLineF(100, 30, 100, 700) << QLineF(200, 700, 200, 30)
+                                  << QPointF(150, 365);
+        QTest::newRow("sloped: heights at the middle")
+            << QLineF(0, 0, 100, 10) << QLineF(20, 50, 120, 60) << QPointF(60, 30);
+        QTest::newRow("edge of no length") << QLineF(10, 10, 10, 10) << QLineF(20, 0, 30, 0)
+                                           << QPointF(15, 5);
+    }
+    void labelPoint()
+    {
+        QFETCH(QLineF, edge1);
+        QFETCH(QLineF, edge2);
+        QTEST(stemLabelPoint(edge1.p1(), edge1.p2(), edge2.p1(), edge2.p2()), "label");
+    }
+
+    void emptyOutlineDrawsNothing()
+    {
+        const auto o = outlineOf(PointList(), RWS_KIND_CUBIC);
+        QCOMPARE(paintStems(*o, 0xF80).ops, 0);
+    }
+
+    // A glyph at the point capacity has no room for the frame: the framed
+    // pass draws nothing and the outline is untouched.
+    void noFrameWithoutRoom()
+    {
+        const auto o = outlineOf(lGlyph(), RWS_KIND_PELION);
+        rws_char *c = o->character();
+        PointList big;
+        const int capacity = rws_char_get_point_capacity(c);
+        for (int i = 0; big.count() + 5 <= capacity - 2; ++i)
+            big.square(float(i % 100) * 300, float(i / 100) * 300, 100);
+        big.add(12, 0, -1000).add(13, 0, -1000);
+        QCOMPARE(rws_char_set_points(c, big.count(), big.types.data(), big.xs.data(),
+                                     big.ys.data()),
+                 0);
+        QVERIFY(big.count() > capacity - 5);
+        const Painted p = paintStems(*o, 0x800);
+        QCOMPARE(p.lines, QStringList());
+        QCOMPARE(rws_char_get_point_count(c), big.count());
+    }
+};
+
+GW_QZYV_TEST_MAIN(StemViewTest)
+#include "tst_stemview.moc"
