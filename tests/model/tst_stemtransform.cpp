@@ -16,21 +16,12 @@
 
 namespace {
 
-// Two bars 100 wide, 700 high, 200 apart: one contour each.
-PointList twoBars()
+// The outline kinds the stem engine scales: digitized and cubic.
+void addKindRows()
 {
-    PointList p;
-    for (float x : {100.0f, 400.0f})
-        p.add(12, x, 0).add(13, x + 100, 0).add(13, x + 100, 700).add(13, x, 700).add(13, x, 0);
-    return p;
-}
-
-std::unique_ptr<QZYVOutline> outlineOf(const PointList &p, int kind)
-{
-    rws_char *c = makeChar(p, kind, 1000);
-    std::unique_ptr<QZYVOutline> o(createOutline(c));
-    rws_char_delete(&c);
-    return o;
+    QTest::addColumn<int>("kind");
+    QTest::newRow("digitized") << int(RWS_KIND_PELION);
+    QTest::newRow("cubic") << int(RWS_KIND_CUBIC);
 }
 
 // The points as "x,y" texts.
@@ -168,14 +159,12 @@ private slots:
     // instruction block or the order of the contours.
     void refusedScalingLeavesTheOutline_data()
     {
-        QTest::addColumn<int>("kind");
-        QTest::newRow("digitized") << int(RWS_KIND_PELION);
-        QTest::newRow("cubic") << int(RWS_KIND_CUBIC);
+        addKindRows();
     }
     void refusedScalingLeavesTheOutline()
     {
         QFETCH(int, kind);
-        auto o = outlineOf(twoBars(), kind);
+        auto o = outlineOf(barsGlyph(), kind);
         const unsigned block[2] = {8, 0x12345678};
         rws_char_set_instructions(o->character(), block);
         o->selection() = sel(1, "5-9");
@@ -190,14 +179,12 @@ private slots:
     // first and is selected afterwards, the other follows unchanged.
     void scaledContoursComeFirst_data()
     {
-        QTest::addColumn<int>("kind");
-        QTest::newRow("digitized") << int(RWS_KIND_PELION);
-        QTest::newRow("cubic") << int(RWS_KIND_CUBIC);
+        addKindRows();
     }
     void scaledContoursComeFirst()
     {
         QFETCH(int, kind);
-        auto o = outlineOf(twoBars(), kind);
+        auto o = outlineOf(barsGlyph(), kind);
         o->selection() = sel(1, "1-3,5");
         const QStringList before = points(*o);
         QVERIFY(o->transformSelection(QTransform(1, 0, 0, 2, 0, 0), 2));
@@ -213,14 +200,12 @@ private slots:
     // takes the scaled width.
     void scalingKeepsStemWidths_data()
     {
-        QTest::addColumn<int>("kind");
-        QTest::newRow("digitized") << int(RWS_KIND_PELION);
-        QTest::newRow("cubic") << int(RWS_KIND_CUBIC);
+        addKindRows();
     }
     void scalingKeepsStemWidths()
     {
         QFETCH(int, kind);
-        auto o = outlineOf(twoBars(), kind);
+        auto o = outlineOf(barsGlyph(), kind);
         o->selection() = sel(4, "0");
         QVERIFY(o->transformSelection(QTransform::fromScale(2, 1), 2));
         QCOMPARE(o->pointCount(), 10);

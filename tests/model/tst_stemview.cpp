@@ -35,15 +35,6 @@ PointList lGlyph()
         .add(13, 0, 0);
 }
 
-// Two bars 100 wide, 700 high, 200 apart.
-PointList bars()
-{
-    PointList p;
-    for (float x : {100.0f, 400.0f})
-        p.add(12, x, 0).add(13, x + 100, 0).add(13, x + 100, 700).add(13, x, 700).add(13, x, 0);
-    return p;
-}
-
 // A slanted bar from (0, 0) to (400, 700), 100 wide along x.
 PointList slash()
 {
@@ -70,20 +61,12 @@ PointList ring()
 PointList glyphNamed(const QString &name)
 {
     if (name == QLatin1String("bars"))
-        return bars();
+        return barsGlyph();
     if (name == QLatin1String("slash"))
         return slash();
     if (name == QLatin1String("ring"))
         return ring();
     return lGlyph();
-}
-
-std::unique_ptr<QZYVOutline> outlineOf(const PointList &p, int kind)
-{
-    rws_char *c = makeChar(p, kind, 1000);
-    std::unique_ptr<QZYVOutline> o(createOutline(c));
-    rws_char_delete(&c);
-    return o;
 }
 
 // What one drawStems call painted: lines as "colour:x1,y1-x2,y2" (the
