@@ -58,8 +58,28 @@ PointList ring()
     return p;
 }
 
+// The "l" with a round top of two quadratic control points: their implied
+// on-curve point between them makes one more point.
+PointList roundTopL()
+{
+    PointList p;
+    return p.add(12, 0, 0)
+        .add(13, 300, 0)
+        .add(13, 300, 30)
+        .add(13, 200, 30)
+        .add(13, 200, 700)
+        .add(14, 200, 760)
+        .add(14, 100, 760)
+        .add(13, 100, 700)
+        .add(13, 100, 30)
+        .add(13, 0, 30)
+        .add(13, 0, 0);
+}
+
 PointList glyphNamed(const QString &name)
 {
+    if (name == QLatin1String("round l"))
+        return roundTopL();
     if (name == QLatin1String("bars"))
         return barsGlyph();
     if (name == QLatin1String("slash"))
@@ -133,6 +153,11 @@ private slots:
         QTest::newRow("l, vertical") << "l" << digitized << 0x100 << stem << QStringList{"100"};
         QTest::newRow("l, vertical, cubic") << "l" << cubic << 0x100 << stem
                                             << QStringList{"100"};
+        QTest::newRow("l, vertical, quadratic") << "l" << int(RWS_KIND_QUADRATIC) << 0x100
+                                                << stem << QStringList{"100"};
+        // Control points and an implied on-curve point beside the stem.
+        QTest::newRow("round l, quadratic") << "round l" << int(RWS_KIND_QUADRATIC) << 0x100
+                                            << stem << QStringList{"100"};
         QTest::newRow("l, horizontal: the serif")
             << "l" << digitized << 0x80
             << QStringList{"25:0,30-100,30", "25:200,30-300,30", "25:300,0-0,0", "25:300,0-0,0"}
