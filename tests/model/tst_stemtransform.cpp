@@ -8,6 +8,7 @@
 #include "outline/rws_char.h"
 #include "outlinetesthelpers.h"
 #include "selectiontesthelpers.h"
+#include "stemtesthelpers.h"
 
 #include <QTransform>
 
@@ -215,6 +216,34 @@ private slots:
         QVERIFY2(qAbs(contourWidth(*o, 0) - 100) <= 1 && qAbs(contourWidth(*o, 1) - 100) <= 1,
                  qPrintable(points(*o).join(' ')));
         QCOMPARE(text(o->selection()), QString("0-9"));
+    }
+
+    // Latin Modern's "n" and "m" (stems 69 wide) scaled in x: with the
+    // stems kept the display still finds 69 wide stems, mapped directly they
+    // grow with the factor.  The 112 of "m" is the top serif's outer side
+    // paired with the first stem (141 before), which is no stem.
+    void latinModernStemsKeepTheirWidths_data()
+    {
+        QTest::addColumn<QString>("glyph");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QStringList>("stems");
+        QTest::newRow("n, kept") << "n" << 1.5 << 2 << QStringList{"69", "69"};
+        QTest::newRow("n, mapped") << "n" << 1.5 << 0 << QStringList{"104", "104"};
+        QTest::newRow("m, narrower, kept") << "m" << 0.8 << 2 << QStringList{"112", "69", "69", "69"};
+    }
+    void latinModernStemsKeepTheirWidths()
+    {
+        QFETCH(QString, glyph);
+        QFETCH(double, factor);
+        QFETCH(int, flags);
+        const PointList p = latinModernGlyph(glyph.toLatin1().constData());
+        if (p.count() == 0)
+            QSKIP("Latin Modern (lmodern) is not installed");
+        auto o = outlineOf(p, RWS_KIND_CUBIC);
+        o->selection() = sel(4, "0");
+        QVERIFY(o->transformSelection(QTransform::fromScale(factor, 1), flags));
+        QTEST(paintStems(*o, 0x100).labels, "stems");
     }
 };
 

@@ -10,8 +10,8 @@
 #include "outline/rws_char.h"
 #include "outlinetesthelpers.h"
 #include "prefs/qzyvcharviewsettings.h"
-#include "recordingpaintdevice.h"
 #include "selectiontesthelpers.h"
+#include "stemtesthelpers.h"
 
 #include <QLineF>
 
@@ -89,51 +89,6 @@ PointList glyphNamed(const QString &name)
     return lGlyph();
 }
 
-// What one drawStems call painted: lines as "colour:x1,y1-x2,y2" (the
-// plain context maps glyph units 1:1), outline pieces as "colour:piece" and
-// the labels, each sorted.
-struct Painted
-{
-    QStringList lines;
-    QStringList labels;
-    int ops = 0;
-};
-
-Painted paintStems(const QZYVOutline &o, quint32 guideFlags)
-{
-    QZYVCharViewSettings settings;
-    settings.guideFlags = guideFlags;
-    RecordingDevice dev;
-    QPainter painter(&dev);
-    QZYVPaintContext pc = unitContext();
-    pc.painter = &painter;
-    o.drawStems(&painter, pc, settings);
-    painter.end();
-    Painted out;
-    out.ops = dev.ops().size();
-    for (const PaintOp &op : dev.ops()) {
-        QString colour = QStringLiteral("other");
-        for (int i : {25, 26, 27})
-            if (op.pen.color() == settings.colors[i])
-                colour = QString::number(i);
-        if (op.kind == QLatin1String("path")) {
-            out.lines << colour + QStringLiteral(":piece");
-        } else if (op.kind == QLatin1String("line")) {
-            out.lines << QStringLiteral("%1:%2,%3-%4,%5")
-                             .arg(colour)
-                             .arg(op.v[0])
-                             .arg(op.v[1])
-                             .arg(op.v[2])
-                             .arg(op.v[3]);
-        } else if (op.kind == QLatin1String("text")) {
-            out.labels << op.text;
-        }
-    }
-    out.lines.sort();
-    out.labels.sort();
-    return out;
-}
-
 } // namespace
 
 class StemViewTest : public QObject
@@ -205,6 +160,33 @@ private slots:
         const Painted p = paintStems(*o, quint32(flags));
         QTEST(p.lines, "lines");
         QTEST(p.labels, "labels");
+    }
+
+    // Latin Modern Roman 10 against its own hints: "l" vstem 78 66, "n"
+    // vstems 78 69 and 356 69, "m" vstem3 of three 69.  The 141 of "n" and
+    // "m" pairs the outer side of the top serif with the stem's side above
+    // the arch.  In the frame the outer sides go, and what stays are the
+    // counters (209) and the gaps between the foot serifs (53).
+    void latinModernStems_data()
+    {
+        QTest::addColumn<QString>("glyph");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("l") << "l" << 0x100 << QStringList{"66"};
+        QTest::newRow("n") << "n" << 0x100 << QStringList{"141", "69", "69"};
+        QTest::newRow("m") << "m" << 0x100 << QStringList{"141", "69", "69", "69"};
+        QTest::newRow("n, framed") << "n" << 0x800 << QStringList{"209", "53"};
+        QTest::newRow("m, framed") << "m" << 0x800 << QStringList{"209", "209", "53", "53"};
+    }
+    void latinModernStems()
+    {
+        QFETCH(QString, glyph);
+        QFETCH(int, flags);
+        const PointList p = latinModernGlyph(glyph.toLatin1().constData());
+        if (p.count() == 0)
+            QSKIP("Latin Modern (lmodern) is not installed");
+        const auto o = outlineOf(p, RWS_KIND_CUBIC);
+        QTEST(paintStems(*o, quint32(flags)).labels, "labels");
     }
 
     void labelPoint_data()
