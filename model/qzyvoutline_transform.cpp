@@ -97,7 +97,8 @@ int scaleKeepingStems(rws_char *c, const int *marks, int option, double sx, doub
     const int16_t *directory = rws_char_get_directory(c);
     int32_t contours = 0, lastPoint = 0;
     count_contours(directory, &contours, &lastPoint);
-    if (!marks || !types || contours <= 0 || lastPoint > total)
+    // Every point must belong to a contour the directory lists.
+    if (!marks || !types || contours <= 0 || lastPoint != total)
         return -1;
     const bool cubic = rws_char_get_kind(c) == RWS_KIND_CUBIC;
     // Room for the engine's cubic result as well as for the whole outline.
@@ -114,7 +115,7 @@ int scaleKeepingStems(rws_char *c, const int *marks, int option, double sx, doub
     for (int32_t k = 1; k <= contours; ++k) {
         int32_t orientation = 0, depth = 0, f = 0, l = 0, status = 0;
         vq4poi(directory, &k, &orientation, &depth, &f, &l, &status);
-        if (status != 0 || f < 1 || l > total || f > l)
+        if (status != 0 || f < 1 || l > total || f > l || n + (l - f + 1) > total)
             return -1;
         if (!marks[f - 1])
             continue;
