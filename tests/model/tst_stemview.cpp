@@ -62,18 +62,14 @@ PointList ring()
 // on-curve point between them makes one more point.
 PointList roundTopL()
 {
+    const PointList l = lGlyph();
     PointList p;
-    return p.add(12, 0, 0)
-        .add(13, 300, 0)
-        .add(13, 300, 30)
-        .add(13, 200, 30)
-        .add(13, 200, 700)
-        .add(14, 200, 760)
-        .add(14, 100, 760)
-        .add(13, 100, 700)
-        .add(13, 100, 30)
-        .add(13, 0, 30)
-        .add(13, 0, 0);
+    for (int i = 0; i < l.count(); ++i) {
+        p.add(l.types[i], l.xs[i], l.ys[i]);
+        if (i == 4) // (200, 700), the top of the stem's right side
+            p.add(14, 200, 760).add(14, 100, 760);
+    }
+    return p;
 }
 
 PointList glyphNamed(const QString &name)
