@@ -149,32 +149,12 @@ void setPenColor(QPainter *painter, const QColor &color)
     painter->setPen(pen);
 }
 
-// The axis-parallel and segment stems of run whose width is not 0 and whose
-// type the mask holds.
-void drawStraightStems(QPainter *painter, const QZYVPaintContext &pc,
-                       const QZYVCharViewSettings &settings, rws_char *c, const StemRun &run,
-                       quint32 mask)
-{
-    const float *xs = rws_char_get_xs(c), *ys = rws_char_get_ys(c);
-    for (int s = 0; s < run.count; ++s) {
-        const uint32_t type = run.types[s];
-        const bool shown = (type == 1 && (mask & ShowHorizontal))
-                           || (type == 2 && (mask & ShowVertical))
-                           || (type == 5 && (mask & ShowSegment));
-        if (run.widths[s] == 0 || !shown)
-            continue;
-        setPenColor(painter, settings.colors[type == 5 ? 26 : 25]);
-        const int32_t *k = run.indices.data() + 4 * s;
-        const QPointF a1 = pc.map(xs[k[0]], ys[k[0]]), b1 = pc.map(xs[k[1]], ys[k[1]]);
-        const QPointF a2 = pc.map(xs[k[2]], ys[k[2]]), b2 = pc.map(xs[k[3]], ys[k[3]]);
-        painter->drawLine(a1, b1);
-        painter->drawLine(a2, b2);
-        drawValueLabel(stemLabelPoint(a1, b1, a2, b2), pc, run.widths[s]);
-    }
-}
-
-void drawDiagonalStems(QPainter *painter, const QZYVPaintContext &pc,
-                       const QZYVCharViewSettings &settings, rws_char *c, const StemRun &run)
+// The stems of run whose width is not 0, in order: axis-parallel and segment
+// stems as their two edges with the width between them, curve stems as
+// their two outline pieces, each when the mask holds its type.
+void drawStemList(QPainter *painter, const QZYVPaintContext &pc,
+                  const QZYVCharViewSettings &settings, rws_char *c, const StemRun &run,
+                  quint32 mask)
 {
     const int kind = rws_char_get_kind(c);
     const int n = rws_char_get_point_count(c);
@@ -183,23 +163,34 @@ void drawDiagonalStems(QPainter *painter, const QZYVPaintContext &pc,
     point_detail *details = nullptr;
     bool detailsTried = false;
     for (int s = 0; s < run.count; ++s) {
-        if (run.widths[s] == 0 || run.types[s] < 8 || run.types[s] > 11)
-            continue;
-        setPenColor(painter, settings.colors[27]);
-        painter->setBrush(Qt::NoBrush);
+        const uint32_t type = run.types[s];
         const int32_t *k = run.indices.data() + 4 * s;
-        for (int e = 0; e < 2; ++e) {
-            const int i = k[2 * e], j = k[2 * e + 1];
-            if (kind == RWS_KIND_CUBIC) {
-                drawCubicPiece(painter, types, xs, ys, n, i, j, pc);
-            } else if (kind == RWS_KIND_QUADRATIC) {
-                drawQuadraticPiece(painter, types, xs, ys, n, i, j, pc);
-            } else {
-                if (!detailsTried) {
-                    details = rws_char_detail(c);
-                    detailsTried = true;
+        if (run.widths[s] == 0)
+            continue;
+        if ((type == 1 && (mask & ShowHorizontal)) || (type == 2 && (mask & ShowVertical))
+            || (type == 5 && (mask & ShowSegment))) {
+            setPenColor(painter, settings.colors[type == 5 ? 26 : 25]);
+            const QPointF a1 = pc.map(xs[k[0]], ys[k[0]]), b1 = pc.map(xs[k[1]], ys[k[1]]);
+            const QPointF a2 = pc.map(xs[k[2]], ys[k[2]]), b2 = pc.map(xs[k[3]], ys[k[3]]);
+            painter->drawLine(a1, b1);
+            painter->drawLine(a2, b2);
+            drawValueLabel(stemLabelPoint(a1, b1, a2, b2), pc, run.widths[s]);
+        } else if (type >= 8 && type <= 11 && (mask & ShowDiagonal)) {
+            setPenColor(painter, settings.colors[27]);
+            painter->setBrush(Qt::NoBrush);
+            for (int e = 0; e < 2; ++e) {
+                const int i = k[2 * e], j = k[2 * e + 1];
+                if (kind == RWS_KIND_CUBIC) {
+                    drawCubicPiece(painter, types, xs, ys, n, i, j, pc);
+                } else if (kind == RWS_KIND_QUADRATIC) {
+                    drawQuadraticPiece(painter, types, xs, ys, n, i, j, pc);
+                } else {
+                    if (!detailsTried) {
+                        details = rws_char_detail(c);
+                        detailsTried = true;
+                    }
+                    drawDetailPiece(painter, details, n, i, j, pc);
                 }
-                drawDetailPiece(painter, details, n, i, j, pc);
             }
         }
     }
@@ -253,9 +244,7 @@ void QZYVOutline::drawStems(QPainter *painter, const QZYVPaintContext &pc,
         const int16_t diagonal = (flags & ShowDiagonal) ? 1 : 0;
         if (const std::unique_ptr<StemRun> run =
                 ready ? recognise(c, diagonal, tolerance) : nullptr) {
-            drawStraightStems(painter, pc, settings, c, *run, flags);
-            if (flags & ShowDiagonal)
-                drawDiagonalStems(painter, pc, settings, c, *run);
+            drawStemList(painter, pc, settings, c, *run, flags);
             drawPairDistances(painter, pc, settings, c, *run);
         }
         rws_char_delete(&c);
@@ -284,8 +273,8 @@ void QZYVOutline::drawStems(QPainter *painter, const QZYVPaintContext &pc,
             const int32_t count = run->count;
             stem_dropframe(&count, run->widths.data(), run->types.data(), run->indices.data(),
                            rws_char_get_xs(c), rws_char_get_ys(c), &x0, &y0, &x1);
-            drawStraightStems(painter, pc, settings, c, *run,
-                              ShowHorizontal | ShowVertical | ShowSegment);
+            drawStemList(painter, pc, settings, c, *run,
+                         ShowHorizontal | ShowVertical | ShowSegment);
         }
     }
     rws_char_delete(&c);
