@@ -230,7 +230,8 @@ private slots:
         QTest::addColumn<QStringList>("stems");
         QTest::newRow("n, kept") << "n" << 1.5 << 2 << QStringList{"69", "69"};
         QTest::newRow("n, mapped") << "n" << 1.5 << 0 << QStringList{"104", "104"};
-        QTest::newRow("m, narrower, kept") << "m" << 0.8 << 2 << QStringList{"112", "69", "69", "69"};
+        QTest::newRow("m, narrower, kept")
+            << "m" << 0.8 << 2 << QStringList{"112", "69", "69", "69"};
     }
     void latinModernStemsKeepTheirWidths()
     {
