@@ -16,6 +16,7 @@ struct rwb_location;
 struct QZYVPaintContext;
 class QPainter;
 class QPainterPath;
+class QTransform;
 class QZYVCharViewSettings;
 class QZYVClipboard;
 class QZYVOutlineElements;
@@ -169,6 +170,19 @@ public:
     bool appendSelection(QZYVOutline &other);
     bool roundPoints(int mode);
     bool translate(float dx, float dy);
+
+    // Applies matrix to the selection.  flags: 1 a translation drags the
+    // points one by one and never the located curve, 2 an axis-parallel
+    // scaling keeps the stem widths, 4 the stem engine's option word 1, 8 and
+    // 0x10 the constrained and handle drags, 0x20 new metrics from the
+    // mapped metric box.  False when nothing was done or the result was
+    // refused (the outline then stays as it was).
+    bool transformSelection(const QTransform &matrix, int flags);
+
+    // Stems the recognition finds on a copy of the character, drawn with
+    // their widths as the guide flags 0x80 to 0x800 of settings ask.
+    void drawStems(QPainter *painter, const QZYVPaintContext &pc,
+                   const QZYVCharViewSettings &settings) const;
 
     // Clipboard.
     bool acceptsKindName(const char *name) const;

@@ -403,6 +403,24 @@ void drawOutlineLine(QPainter *painter, const QZYVPaintContext &pc, double x1, d
     }
 }
 
+QPointF stemLabelPoint(const QPointF &a1, const QPointF &b1, const QPointF &a2,
+                       const QPointF &b2)
+{
+    const double dx = b1.x() - a1.x(), dy = b1.y() - a1.y();
+    const bool alongX = std::fabs(dx) >= std::fabs(dy);
+    // Coordinates along the edges (u) and across them (v).
+    auto u = [alongX](const QPointF &p) { return alongX ? p.x() : p.y(); };
+    auto v = [alongX](const QPointF &p) { return alongX ? p.y() : p.x(); };
+    const double lu = (std::max(std::min(u(a1), u(b1)), std::min(u(a2), u(b2)))
+                       + std::min(std::max(u(a1), u(b1)), std::max(u(a2), u(b2))))
+                      / 2;
+    const double du = alongX ? dx : dy, dv = alongX ? dy : dx;
+    // An edge of no length has no slope.
+    const double slope = du != 0 ? dv / du : 0;
+    const double lv = ((v(a1) + v(a2)) - ((u(a1) + u(a2)) - 2 * lu) * slope) / 2;
+    return alongX ? QPointF(lu, lv) : QPointF(lv, lu);
+}
+
 void drawValueLabel(const QPointF &at, const QZYVPaintContext &pc, float value)
 {
     const double rounded = std::floor(std::fabs(double(value)) + 0.5);

@@ -70,6 +70,11 @@ void drawSinglePointSelection(QPainter *painter, const QZYVPaintContext &pc, dou
 void drawOutlineLine(QPainter *painter, const QZYVPaintContext &pc, double x1, double y1,
                      double x2, double y2);
 void drawValueLabel(const QPointF &at, const QZYVPaintContext &pc, float value);
+// Where the width of a stem with edges a1-b1 and a2-b2 is written: the
+// middle of the edges' overlap along the first edge's direction, halfway
+// between the edges across it.
+QPointF stemLabelPoint(const QPointF &a1, const QPointF &b1, const QPointF &a2,
+                       const QPointF &b2);
 int drawPathElements(const QPainterPath &path, QPainter *painter, const QZYVPaintContext &pc);
 
 #endif // QZYVOUTLINEDRAWING_H

@@ -50,6 +50,15 @@ inline PointList fixtureGlyph()
     return p;
 }
 
+// Two bars 100 wide and 700 high at x 100 and 400, one closed contour each.
+inline PointList barsGlyph()
+{
+    PointList p;
+    for (float x : {100.0f, 400.0f})
+        p.add(12, x, 0).add(13, x + 100, 0).add(13, x + 100, 700).add(13, x, 700).add(13, x, 0);
+    return p;
+}
+
 // A new character object of the kind holding the points; units 0 leaves
 // them unset.
 inline rws_char *makeChar(const PointList &p, int kind, int units = 0, int code = 65)

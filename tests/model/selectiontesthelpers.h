@@ -33,12 +33,18 @@ inline QZYVOutlineSelection sel(int mode, const char *ranges,
     return s;
 }
 
-inline std::unique_ptr<QZYVOutline> fixture(int kind = RWS_KIND_CUBIC)
+// The points as an outline of the kind, 1000 units per em.
+inline std::unique_ptr<QZYVOutline> outlineOf(const PointList &p, int kind)
 {
-    rws_char *c = makeChar(fixtureGlyph(), kind, 1000);
+    rws_char *c = makeChar(p, kind, 1000);
     std::unique_ptr<QZYVOutline> o(createOutline(c));
     rws_char_delete(&c);
     return o;
+}
+
+inline std::unique_ptr<QZYVOutline> fixture(int kind = RWS_KIND_CUBIC)
+{
+    return outlineOf(fixtureGlyph(), kind);
 }
 
 // Elements: the outer contour with its counter (0-25) and the square (26-30).

@@ -1,0 +1,252 @@
+// Transforming an outline's selection: what counts as nothing to do, drags,
+// directly mapped points, new metrics, and the stem-preserving scaling with
+// its refusals.
+#include "app/qzyvtestmain.h"
+#include "model/qzyvoutline.h"
+#include "model/qzyvoutlinefactory.h"
+#include "outline/char_contours.h"
+#include "outline/rws_char.h"
+#include "outlinetesthelpers.h"
+#include "selectiontesthelpers.h"
+#include "stemtesthelpers.h"
+
+#include <QTransform>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The outline kinds the stem engine scales: digitized and cubic.
+void addKindRows()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("digitized") << int(RWS_KIND_PELION);
+    QTest::newRow("cubic") << int(RWS_KIND_CUBIC);
+}
+
+// The points as "x,y" texts.
+QStringList points(const QZYVOutline &o)
+{
+    QStringList out;
+    rws_char *c = o.character();
+    for (int i = 0; i < o.pointCount(); ++i)
+        out << QStringLiteral("%1,%2").arg(rws_char_get_xs(c)[i]).arg(rws_char_get_ys(c)[i]);
+    return out;
+}
+
+// Width of contour k of the outline.
+double contourWidth(const QZYVOutline &o, int k)
+{
+    int first = 0, last = 0;
+    if (!o.contourRange(k, &first, &last))
+        return -1;
+    const float *xs = rws_char_get_xs(o.character());
+    const auto span = std::minmax_element(xs + first, xs + last + 1);
+    return *span.second - *span.first;
+}
+
+} // namespace
+
+class StemTransformTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void nothingToDo_data()
+    {
+        QTest::addColumn<QTransform>("matrix");
+        QTest::addColumn<QString>("ranges");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("instructionsKept");
+        QTest::newRow("identity") << QTransform() << "26-30" << 0x20 << false << true;
+        QTest::newRow("almost identity")
+            << QTransform(1 + 1e-13, 0, 0, 1, 1e-13, 0) << "26-30" << 0 << false << true;
+        QTest::newRow("translation, nothing selected")
+            << QTransform::fromTranslate(10, 0) << "" << 0 << false << true;
+        QTest::newRow("translation, metrics only")
+            << QTransform::fromTranslate(10, 0) << "" << 0x20 << true << false;
+    }
+    void nothingToDo()
+    {
+        QFETCH(QTransform, matrix);
+        QFETCH(QString, ranges);
+        QFETCH(int, flags);
+        auto o = fixture();
+        const unsigned block[2] = {8, 0x12345678};
+        rws_char_set_instructions(o->character(), block);
+        o->selection() = sel(1, ranges.toLatin1().constData());
+        const QStringList before = points(*o);
+        QTEST(o->transformSelection(matrix, flags), "answer");
+        QTEST(rws_char_get_instructions(o->character()) != nullptr, "instructionsKept");
+        QCOMPARE(points(*o), before);
+        // A translation leaves the metrics as they were.
+        QCOMPARE(rws_char_get_width(o->character()), 600.0);
+        QCOMPARE(rws_char_get_lsb(o->character()), 10.0);
+    }
+
+    void selectedPointsMove_data()
+    {
+        QTest::addColumn<QTransform>("matrix");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QString>("square");
+        QTest::newRow("drag") << QTransform::fromTranslate(10, 5) << 0
+                              << "510,5 610,5 610,105 510,105 510,5";
+        QTest::newRow("single drag") << QTransform::fromTranslate(10, 5) << (1 | 8)
+                                     << "510,5 610,5 610,105 510,105 510,5";
+        QTest::newRow("rotation with stems kept maps directly")
+            << QTransform(0, 1, -1, 0, 0, 0) << 2 << "0,500 0,600 -100,600 -100,500 0,500";
+        QTest::newRow("scaling without stems kept")
+            << QTransform::fromScale(2, 1) << 0 << "1000,0 1200,0 1200,100 1000,100 1000,0";
+    }
+    void selectedPointsMove()
+    {
+        QFETCH(QTransform, matrix);
+        QFETCH(int, flags);
+        auto o = fixture();
+        o->selection() = sel(1, "26-30");
+        const QStringList before = points(*o);
+        QVERIFY(o->transformSelection(matrix, flags));
+        const QStringList after = points(*o);
+        QTEST(after.mid(26).join(' '), "square");
+        QCOMPARE(after.mid(0, 26), before.mid(0, 26));
+        QCOMPARE(text(o->selection()), QString("26-30"));
+    }
+
+    // Without a selection a translation drags the handles of the located
+    // curve, unless flag 1 asks for point drags only.
+    void locatedCurveDrag_data()
+    {
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("curve drag") << 0 << true << true;
+        QTest::newRow("points only") << 1 << false << false;
+    }
+    void locatedCurveDrag()
+    {
+        QFETCH(int, flags);
+        PointList p;
+        p.add(12, 0, 0).add(14, 10, 20).add(14, 20, 20).add(13, 30, 0).add(13, 0, 0);
+        auto o = outlineOf(p, RWS_KIND_CUBIC);
+        o->selection().location.point = 0;
+        o->selection().location.contour = 0;
+        o->selection().location.x = 15;
+        o->selection().location.y = 15;
+        const QStringList before = points(*o);
+        QTEST(o->transformSelection(QTransform::fromTranslate(0, 10), flags), "answer");
+        const QStringList after = points(*o);
+        QTEST(after.mid(1, 2) != before.mid(1, 2), "moved");
+        QCOMPARE(after.mid(3), before.mid(3));
+        QCOMPARE(after[0], before[0]);
+    }
+
+    // Scaled by 2 in x about the origin: both side bearings double and the
+    // advance is the new box width plus both.
+    void metricsFollowTheMatrix()
+    {
+        auto o = fixture();
+        o->selection() = sel(4, "0");
+        QVERIFY(o->transformSelection(QTransform::fromScale(2, 1), 0x20));
+        rws_char *c = o->character();
+        QCOMPARE(rws_char_get_lsb(c), 20.0);
+        QCOMPARE(rws_char_get_rsb(c), -20.0);
+        QCOMPARE(rws_char_get_width(c), 1200.0); // box 1200, bearings 20 and -20
+        QCOMPARE(rws_char_get_tsb(c), 20.0);
+    }
+
+    // The engine refuses a negative factor: nothing changes, not even the
+    // instruction block or the order of the contours.
+    void refusedScalingLeavesTheOutline_data()
+    {
+        addKindRows();
+    }
+    void refusedScalingLeavesTheOutline()
+    {
+        QFETCH(int, kind);
+        auto o = outlineOf(barsGlyph(), kind);
+        const unsigned block[2] = {8, 0x12345678};
+        rws_char_set_instructions(o->character(), block);
+        o->selection() = sel(1, "5-9");
+        const QStringList before = points(*o);
+        QVERIFY(!o->transformSelection(QTransform(-1, 0, 0, 1, 900, 0), 2));
+        QCOMPARE(points(*o), before);
+        QVERIFY(rws_char_get_instructions(o->character()));
+        QCOMPARE(text(o->selection()), QString("5-9"));
+    }
+
+    // Only the contour whose first point is selected is scaled; it comes
+    // first and is selected afterwards, the other follows unchanged.
+    void scaledContoursComeFirst_data()
+    {
+        addKindRows();
+    }
+    void scaledContoursComeFirst()
+    {
+        QFETCH(int, kind);
+        auto o = outlineOf(barsGlyph(), kind);
+        o->selection() = sel(1, "1-3,5");
+        const QStringList before = points(*o);
+        QVERIFY(o->transformSelection(QTransform(1, 0, 0, 2, 0, 0), 2));
+        QCOMPARE(o->pointCount(), 10);
+        QCOMPARE(points(*o).mid(5), before.mid(0, 5));
+        QCOMPARE(text(o->selection()), QString("0-4"));
+        float ymin = 0, ymax = 0;
+        rws_char_range_bbox(o->character(), 0, 4, nullptr, nullptr, &ymin, &ymax);
+        QVERIFY(qAbs(ymax - ymin - 1400) <= 1);
+    }
+
+    // Scaled by 2 in x, the bars keep their width of 100 while the outline
+    // takes the scaled width.
+    void scalingKeepsStemWidths_data()
+    {
+        addKindRows();
+    }
+    void scalingKeepsStemWidths()
+    {
+        QFETCH(int, kind);
+        auto o = outlineOf(barsGlyph(), kind);
+        o->selection() = sel(4, "0");
+        QVERIFY(o->transformSelection(QTransform::fromScale(2, 1), 2));
+        QCOMPARE(o->pointCount(), 10);
+        float xmin = 0, xmax = 0;
+        rws_char_range_bbox(o->character(), 0, 9, &xmin, &xmax, nullptr, nullptr);
+        QVERIFY2(qAbs(xmax - xmin - 800) <= 1, qPrintable(points(*o).join(' ')));
+        QVERIFY2(qAbs(contourWidth(*o, 0) - 100) <= 1 && qAbs(contourWidth(*o, 1) - 100) <= 1,
+                 qPrintable(points(*o).join(' ')));
+        QCOMPARE(text(o->selection()), QString("0-9"));
+    }
+
+    // Latin Modern's "n" and "m" (stems 69 wide) scaled in x: with the
+    // stems kept the display still finds 69 wide stems, mapped directly they
+    // grow with the factor.  The 112 of "m" is the top serif's outer side
+    // paired with the first stem (141 before), which is no stem.
+    void latinModernStemsKeepTheirWidths_data()
+    {
+        QTest::addColumn<QString>("glyph");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QStringList>("stems");
+        QTest::newRow("n, kept") << "n" << 1.5 << 2 << QStringList{"69", "69"};
+        QTest::newRow("n, mapped") << "n" << 1.5 << 0 << QStringList{"104", "104"};
+        QTest::newRow("m, narrower, kept")
+            << "m" << 0.8 << 2 << QStringList{"112", "69", "69", "69"};
+    }
+    void latinModernStemsKeepTheirWidths()
+    {
+        QFETCH(QString, glyph);
+        QFETCH(double, factor);
+        QFETCH(int, flags);
+        const PointList p = latinModernGlyph(glyph.toLatin1().constData());
+        if (p.count() == 0)
+            QSKIP("Latin Modern (lmodern) is not installed");
+        auto o = outlineOf(p, RWS_KIND_CUBIC);
+        o->selection() = sel(4, "0");
+        QVERIFY(o->transformSelection(QTransform::fromScale(factor, 1), flags));
+        QTEST(paintStems(*o, 0x100).labels, "stems");
+    }
+};
+
+GW_QZYV_TEST_MAIN(StemTransformTest)
+#include "tst_stemtransform.moc"
