@@ -766,9 +766,9 @@ void QZYVffCharacter::drawOutlinePoints()
     QPointF controls[2];
     int pending = 0;
     auto badSequence = [this]() {
-        QZYVApplication::message(
-            tr("[WARNING] Invalid sequence of bezier points in glyph %1.").arg(glyphIdentifierText()),
-            true);
+        QZYVApplication::message(tr("[WARNING] Invalid sequence of bezier points in glyph %1.")
+                                     .arg(glyphIdentifierText()),
+                                 true);
     };
     for (int i = 0; i < n; ++i) {
         const QPointF p = mapped(xs[i], ys[i]);

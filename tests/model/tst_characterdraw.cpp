@@ -313,6 +313,32 @@ private slots:
         QCOMPARE(texts(device.ops()), (QStringList{"0", "1", "7"}));
     }
 
+    void outlinePointSequences()
+    {
+        PlacedCharacter p;
+        p.font.points = PointList();
+        p.font.points.add(12, 0, 0).add(14, 10, 10).add(13, 20, 0);  // one control
+        p.font.points.add(14, 30, 0).add(14, 40, 0).add(14, 50, 0).add(13, 60, 0);
+        p.font.points.add(15, 70, 0).add(14, 80, 0).add(14, 90, 0).add(15, 100, 0);
+        p.c.setGlyphIndex(2);
+        p.c.updateOutline();
+        RecordingDevice device;
+        QPainter painter(&device);
+        QZYVPaintContext pc = p.c.paintContext();
+        pc.painter = &painter;
+        p.c.setPaintContext(pc);
+        MessageCapture capture;
+        p.c.drawOutlinePoints();
+        const QString bad =
+            QStringLiteral("[WARNING] Invalid sequence of bezier points in glyph 2.");
+        QCOMPARE(capture.lines(), (QStringList{bad, bad}));
+        QCOMPARE(device.ops().size(), 1);
+        // The bad pieces are skipped: a move, lines to 60 and 70, one curve.
+        const QPainterPath got = device.ops().at(0).path;
+        QCOMPARE(got.elementCount(), 6);
+        QCOMPARE(QPointF(got.elementAt(5)), QPointF(200, 500));
+    }
+
     void everyElementAtOnce()
     {
         // All show and guide flags with a glyph record, a reference path, a
