@@ -726,11 +726,17 @@ void QZYVffCharacter::drawPointNumbers()
     }
 }
 
+bool QZYVffCharacter::canDrawMarks() const
+{
+    return m_paint.painter && (m_settings.showFlags & 0x10000) && m_paint.canMap() &&
+           !m_marks.isEmpty();
+}
+
 void QZYVffCharacter::drawMarks()
 {
-    QPainter *painter = m_paint.painter;
-    if (!painter || !(m_settings.showFlags & 0x10000) || !m_paint.canMap() || m_marks.isEmpty())
+    if (!canDrawMarks())
         return;
+    QPainter *painter = m_paint.painter;
     painter->setPen(pen(29));
     painter->setBrush(brush(29));
     for (const QZYVCharMark &m : m_marks)
@@ -739,9 +745,9 @@ void QZYVffCharacter::drawMarks()
 
 void QZYVffCharacter::drawMarkLabels()
 {
-    QPainter *painter = m_paint.painter;
-    if (!painter || !(m_settings.showFlags & 0x10000) || !m_paint.canMap() || m_marks.isEmpty())
+    if (!canDrawMarks())
         return;
+    QPainter *painter = m_paint.painter;
     painter->setFont(textFont(30));
     painter->setPen(pen(30));
     painter->setBrush(brush(30));
