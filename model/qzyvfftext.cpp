@@ -33,6 +33,7 @@ QRectF zoomedRect(const QZYVffText &text, const QRectF &r)
 
 QZYVffText::QZYVffText()
 {
+    m_current.look.colour = QColor();
     QZYVffText::setFontInfo(nullptr, 0);
 }
 
@@ -141,15 +142,7 @@ void QZYVffText::addGlyphAtPen(int glyph, double x, double y, int f1, int f2, in
     p.frame[1] = f2;
     p.frame[2] = f3;
     p.frame[3] = f4;
-    p.alpha = m_style.alpha;
-    p.showFlags = m_style.showFlags;
-    p.code1 = m_style.code1;
-    p.code2 = m_style.code2;
-    p.codeWidth1 = m_style.codeWidth1;
-    p.codeWidth2 = m_style.codeWidth2;
-    p.hex = m_style.hex;
-    p.caption = m_style.caption;
-    p.colour = m_style.colour;
+    p.look = m_style.look;
     addGlyph(p);
 }
 
@@ -166,8 +159,8 @@ void QZYVffText::advancePen()
     if (!ch)
         return;
     ch->setFrame(p.frame[0], p.frame[1], p.frame[2], p.frame[3]);
-    ch->setShowFlags(unsigned(p.showFlags) | 0x40);
-    ch->setViewport(p.x, p.y, p.sizeX, p.sizeY, (p.showFlags & 0x40) ? 3 : 1);
+    ch->setShowFlags(unsigned(p.look.showFlags) | 0x40);
+    ch->setViewport(p.x, p.y, p.sizeX, p.sizeY, (p.look.showFlags & 0x40) ? 3 : 1);
     const QRectF box = ch->charBox();
     // A zero size has no em to measure the advance in.
     if (p.sizeX != 0)
@@ -295,9 +288,9 @@ QZYVffCharacter *QZYVffText::placeCharacter(const GlyphPlacement &placement,
     if (!ch)
         return nullptr;
     ch->setFrame(s.frame[0], s.frame[1], s.frame[2], s.frame[3]);
-    ch->setShowFlags(unsigned(placement.showFlags));
+    ch->setShowFlags(unsigned(placement.look.showFlags));
     ch->setViewport(s.x - shift.x(), s.y - shift.y(), s.sizeX, s.sizeY,
-                    (placement.showFlags & 0x40) ? 3 : 1);
+                    (placement.look.showFlags & 0x40) ? 3 : 1);
     ch->setPixelSize(truncated(placement.sizeX), truncated(placement.sizeY));
     return ch;
 }
@@ -332,15 +325,16 @@ void QZYVffText::paint(QPainter *painter, const QPalette &palette, const QRectF 
             QZYVffCharacter *ch = placeCharacter(p, shift);
             if (!ch)
                 continue;
-            if (p.codeWidth1 > 0)
-                ch->setCodeLabel(unsigned(p.code1), unsigned(p.code2), p.codeWidth1,
-                                 p.codeWidth2, p.hex);
+            const Look &look = p.look;
+            if (look.codeWidth1 > 0)
+                ch->setCodeLabel(unsigned(look.code1), unsigned(look.code2), look.codeWidth1,
+                                 look.codeWidth2, look.hex);
             else
-                ch->updateLabel(p.caption);
+                ch->updateLabel(look.caption);
             if (!ch->drawExtent().intersects(QRectF(pixmap.rect())))
                 continue;
-            ch->setImageRgb(p.colour);
-            ch->setImageAlpha(p.alpha);
+            ch->setImageRgb(look.colour);
+            ch->setImageAlpha(look.alpha);
             ch->draw(&onPixmap, palette, &pixmap);
         }
         for (const TextLabel &l : qAsConst(m_labels)) {
@@ -367,10 +361,10 @@ void QZYVffText::buildTestPattern()
             p.sizeY = 100 + 10 * k;
             p.x = pos.x();
             p.y = pos.y();
-            p.alpha = 128;
-            p.showFlags = 0x4200027;
-            p.hex = true;
-            p.colour = colour;
+            p.look.alpha = 128;
+            p.look.showFlags = 0x4200027;
+            p.look.hex = true;
+            p.look.colour = colour;
             m_placements.append(p);
             m_current = p;
             colour = QColor((colour.red() + 75) % 255, (colour.green() + 99) % 255,

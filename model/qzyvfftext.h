@@ -23,6 +23,20 @@ class QZYVffFile;
 class QZYVffText
 {
 public:
+    // How a glyph is shown: opacity, show flags, code label or caption,
+    // colour.  The current style holds those of new placements.
+    struct Look {
+        int alpha = 192;
+        int showFlags = 0x200001;
+        int code1 = 0;
+        int code2 = 0;
+        // Byte widths of the codes in the label; 0 or less: no code label.
+        int codeWidth1 = 0;
+        int codeWidth2 = 0;
+        bool hex = true;
+        QString caption;
+        QColor colour = Qt::black;
+    };
     struct GlyphPlacement {
         int glyph = -1;
         double sizeX = 0;
@@ -31,32 +45,15 @@ public:
         double y = 0;
         // Shift of the pen origin, of the baseline, extra advance, extra depth.
         double frame[4] = {0, 0, 0, 0};
-        int alpha = 0;
-        int showFlags = 0;
-        int code1 = 0;
-        int code2 = 0;
-        int codeWidth1 = 0;
-        int codeWidth2 = 0;
-        bool hex = true;
-        QString caption;
-        QColor colour;
+        Look look;
     };
     struct TextLabel {
         QString text;
         QRectF rect;
     };
-    // What new placements take.
     struct Style {
         int size = 64;
-        int alpha = 192;
-        int showFlags = 0x200001;
-        int code1 = 0;
-        int code2 = 0;
-        int codeWidth1 = 0;
-        int codeWidth2 = 0;
-        bool hex = true;
-        QString caption;
-        QColor colour = Qt::black;
+        Look look;
     };
     // Layout word bits, read when the available size is known.
     enum { CentreHorizontally = 1, CentreVertically = 2 };

@@ -37,6 +37,15 @@ public:
     }
 };
 
+// A font of four glyphs, each two squares.
+struct SquaresFont : CharFont {
+    SquaresFont() : CharFont(4)
+    {
+        points = twoSquares();
+        prepareUpdate();
+    }
+};
+
 QZYVffText::GlyphPlacement placementOf(double value)
 {
     QZYVffText::GlyphPlacement p;
@@ -182,8 +191,7 @@ void TestTextView::fontMetrics()
 
 void TestTextView::characterCache()
 {
-    CharFont font(4);
-    font.prepareUpdate();
+    SquaresFont font;
     CountingText text;
     text.setFontInfo(&font, 0);
     QVERIFY(!text.characterAt(2, false));
@@ -244,8 +252,7 @@ void TestTextView::mousePositions()
 
 void TestTextView::penAdvancesByCharBox()
 {
-    CharFont font(4);
-    font.prepareUpdate();
+    SquaresFont font;
     CountingText text;
     text.setFontInfo(&font, 0);
     text.m_style.size = 100;
@@ -266,13 +273,11 @@ void TestTextView::penAdvancesByCharBox()
 
 void TestTextView::paintsGlyphsAndLabels()
 {
-    CharFont font(4);
-    font.points = twoSquares();
-    font.prepareUpdate();
+    SquaresFont font;
     QZYVffTextWidget w;
     w.setFontInfo(&font, 0);
-    w.m_style.colour = Qt::blue;
-    w.m_style.caption = QString::fromUtf8("\xc3\xa9t\xc3\xa9");
+    w.m_style.look.colour = Qt::blue;
+    w.m_style.look.caption = QString::fromUtf8("\xc3\xa9t\xc3\xa9");
     w.addGlyphAndAdvance(1, 0, 0, 0, 0);
     w.addTextAt(QStringLiteral("label"), 2, 1, 1, 0.5);
     QCOMPARE(w.labels().size(), 1);
@@ -303,9 +308,7 @@ void TestTextView::paintsGlyphsAndLabels()
 
 void TestTextView::outOfRangeIndicesDoNothing()
 {
-    CharFont font(4);
-    font.points = twoSquares();
-    font.prepareUpdate();
+    SquaresFont font;
     CountingText text;
     text.setFontInfo(&font, 0);
     text.addGlyphAtPen(1, 0, 0, 0, 0, 0, 0);
@@ -356,11 +359,11 @@ void TestTextView::testPatterns()
     QCOMPARE(QPointF(p.at(2).x, p.at(2).y), QPointF(0, 280));
     QCOMPARE(QPointF(p.at(77).x, p.at(77).y), QPointF(0, 2280));
     QCOMPARE(QSizeF(p.at(77).sizeX, p.at(77).sizeY), QSizeF(425, 350));
-    QCOMPARE(p.at(0).colour, QColor(Qt::red));
-    QCOMPARE(p.at(1).colour, QColor(75, 99, 53));
-    QCOMPARE(p.at(2).colour, QColor(150, 198, 106));
-    QCOMPARE(p.at(3).colour, QColor(225, 42, 159));
-    QCOMPARE(p.at(5).showFlags, 0x4200027);
+    QCOMPARE(p.at(0).look.colour, QColor(Qt::red));
+    QCOMPARE(p.at(1).look.colour, QColor(75, 99, 53));
+    QCOMPARE(p.at(2).look.colour, QColor(150, 198, 106));
+    QCOMPARE(p.at(3).look.colour, QColor(225, 42, 159));
+    QCOMPARE(p.at(5).look.showFlags, 0x4200027);
     // The patterns add to what is there.
     QZYVffTextWidget w2;
     w2.buildTestPattern2();

@@ -204,7 +204,8 @@ void TestXmlDump::hostileTexts_data()
         << QStringLiteral("&amp;&#0;") << QStringLiteral("&amp;amp;&amp;#0;")
         << QStringLiteral("&amp;&#0;");
     QTest::newRow("control characters")
-        << QString::fromUtf8("a\x01" "b\x1f" "c\x7f") << QString::fromUtf8("a\xef\xbf\xbd" "b\xef\xbf\xbd" "c\x7f")
+        << QString::fromUtf8("a\x01" "b\x1f" "c\x7f")
+        << QString::fromUtf8("a\xef\xbf\xbd" "b\xef\xbf\xbd" "c\x7f")
         << QString::fromUtf8("a\xef\xbf\xbd" "b\xef\xbf\xbd" "c\x7f");
     QTest::newRow("NUL") << QString(QChar(0)) << QString(QChar(0xFFFD)) << QString(QChar(0xFFFD));
     QTest::newRow("non-characters and a lone surrogate")
@@ -224,7 +225,8 @@ void TestXmlDump::hostileTexts()
     QFETCH(QString, readBack);
     ValuesTree tree({"v"}, {text});
     const QString xml = dumpOf(&tree.root);
-    QVERIFY2(xml.contains(QStringLiteral("<v>") + written + QStringLiteral("</v>")), qPrintable(xml));
+    QVERIFY2(xml.contains(QStringLiteral("<v>") + written + QStringLiteral("</v>")),
+             qPrintable(xml));
     const Parsed p = parse(dumpBytes(&tree.root));
     QCOMPARE(p.error, QString());
     QCOMPARE(p.texts, QStringList{readBack});
@@ -241,7 +243,8 @@ void TestXmlDump::hostileNames_data()
     QTest::newRow("leading digit") << QByteArray("1st") << QStringLiteral("_1st");
     QTest::newRow("leading dash") << QByteArray("-x") << QStringLiteral("_-x");
     QTest::newRow("colon") << QByteArray("x:y") << QStringLiteral("x_y");
-    QTest::newRow("eight-bit and control bytes") << QByteArray("\xe9\x01z") << QStringLiteral("__z");
+    QTest::newRow("eight-bit and control bytes")
+        << QByteArray("\xe9\x01z") << QStringLiteral("__z");
     QTest::newRow("comment opener") << QByteArray("!--") << QStringLiteral("_--");
 }
 
