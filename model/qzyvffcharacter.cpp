@@ -31,15 +31,21 @@ struct PlaceholderPoints
         xs.push_back(float(x));
         ys.push_back(float(y));
     }
-    // Four quarter arcs from the top, clockwise; corners at the four ends.
+    // Four quarter arcs through the top, right, bottom and left points,
+    // clockwise from the top; corners at the four points.
+    void ring(double tx, double ty, double rx, double ry, double bx, double by, double lx,
+              double ly)
+    {
+        const double k = 0.5523;
+        add(12, tx, ty);
+        add(14, tx + k * (rx - tx), ty), add(14, rx, ry + k * (ty - ry)), add(13, rx, ry);
+        add(14, rx, ry - k * (ry - by)), add(14, bx + k * (rx - bx), by), add(13, bx, by);
+        add(14, bx - k * (bx - lx), by), add(14, lx, ly - k * (ly - by)), add(13, lx, ly);
+        add(14, lx, ly + k * (ty - ly)), add(14, tx - k * (tx - lx), ty), add(13, tx, ty);
+    }
     void circle(double cx, double cy, double r)
     {
-        const double k = 0.5523 * r;
-        add(12, cx, cy + r);
-        add(14, cx + k, cy + r), add(14, cx + r, cy + k), add(13, cx + r, cy);
-        add(14, cx + r, cy - k), add(14, cx + k, cy - r), add(13, cx, cy - r);
-        add(14, cx - k, cy - r), add(14, cx - r, cy - k), add(13, cx - r, cy);
-        add(14, cx - r, cy + k), add(14, cx - k, cy + r), add(13, cx, cy + r);
+        ring(cx, cy + r, cx + r, cy, cx, cy - r, cx - r, cy);
     }
     // Straight sides, quarter arcs of radius r at the corners.
     void roundedBar(double x0, double y0, double x1, double y1, double r)
@@ -61,8 +67,8 @@ const PlaceholderPoints &placeholderPoints()
 {
     static const PlaceholderPoints table = [] {
         PlaceholderPoints p;
-        // 0x0f in four quarters from (5000, 9999): 10 contours, 142 points.
-        p.circle(5000, 4999.5, 4999.5);
+        // 10 contours, 142 points: 10 starts, 52 corners, 80 controls.
+        p.ring(5000, 9999, 9999, 5000, 5000, 0, 0, 5000);
         for (int i = 0; i < 3; ++i)
             p.roundedBar(2000, 5600 - i * 1300, 8000, 6400 - i * 1300, 300);
         for (int i = 0; i < 6; ++i)

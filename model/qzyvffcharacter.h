@@ -297,6 +297,7 @@ private:
     QPointF mapped(double x, double y) const { return m_paint.map(x, y); }
     double emHeightPoints() const;
     bool canMapPoints() const;
+    bool canDrawMarks() const;
     void widenToLine(QRectF &r, double y) const;
 };
 

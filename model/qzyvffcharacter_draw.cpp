@@ -726,11 +726,17 @@ void QZYVffCharacter::drawPointNumbers()
     }
 }
 
+bool QZYVffCharacter::canDrawMarks() const
+{
+    return m_paint.painter && (m_settings.showFlags & 0x10000) && m_paint.canMap() &&
+           !m_marks.isEmpty();
+}
+
 void QZYVffCharacter::drawMarks()
 {
-    QPainter *painter = m_paint.painter;
-    if (!painter || !(m_settings.showFlags & 0x10000) || !m_paint.canMap() || m_marks.isEmpty())
+    if (!canDrawMarks())
         return;
+    QPainter *painter = m_paint.painter;
     painter->setPen(pen(29));
     painter->setBrush(brush(29));
     for (const QZYVCharMark &m : m_marks)
@@ -739,9 +745,9 @@ void QZYVffCharacter::drawMarks()
 
 void QZYVffCharacter::drawMarkLabels()
 {
-    QPainter *painter = m_paint.painter;
-    if (!painter || !(m_settings.showFlags & 0x10000) || !m_paint.canMap() || m_marks.isEmpty())
+    if (!canDrawMarks())
         return;
+    QPainter *painter = m_paint.painter;
     painter->setFont(textFont(30));
     painter->setPen(pen(30));
     painter->setBrush(brush(30));
@@ -766,9 +772,9 @@ void QZYVffCharacter::drawOutlinePoints()
     QPointF controls[2];
     int pending = 0;
     auto badSequence = [this]() {
-        QZYVApplication::message(
-            tr("[WARNING] Invalid sequence of bezier points in glyph %1.").arg(glyphIdentifierText()),
-            true);
+        QZYVApplication::message(tr("[WARNING] Invalid sequence of bezier points in glyph %1.")
+                                     .arg(glyphIdentifierText()),
+                                 true);
     };
     for (int i = 0; i < n; ++i) {
         const QPointF p = mapped(xs[i], ys[i]);

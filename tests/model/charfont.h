@@ -93,6 +93,12 @@ public:
         currentVersion = originalVersion;
         return 1;
     }
+    int fontRevision(unsigned int) override { return revision; }
+    bool checkFontRevision(unsigned int, int last) override
+    {
+        revisionChecks << last;
+        return last != revision;
+    }
     ~CharFont() override { rws_char_delete(&edited); }
 
     double em = 1000;
@@ -107,6 +113,8 @@ public:
     int currentVersion = 1;
     rws_char *edited = nullptr;
     QStringList log;
+    int revision = 0;
+    QList<int> revisionChecks;
 };
 
 // Two closed squares; the first repeats its start point at its end, the

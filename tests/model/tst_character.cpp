@@ -56,7 +56,17 @@ private slots:
         c.updateOutline();
         QVERIFY(c.outline());
         QCOMPARE(c.outline()->pointCount(), 142);
-        QCOMPARE(rws_char_count_contours(c.outline()->character()), 10);
+        rws_char *ph = c.outline()->character();
+        QCOMPARE(rws_char_count_contours(ph), 10);
+        int counts[4] = {};
+        for (int i = 0; i < 142; ++i)
+            ++counts[rws_char_get_types(ph)[i] - 12];
+        QCOMPARE(QVector<int>(counts, counts + 3), (QVector<int>{10, 52, 80}));
+        // The ring through the middles of the square's sides, em 1000.
+        const float *xs = rws_char_get_xs(ph), *ys = rws_char_get_ys(ph);
+        QCOMPARE(QPointF(xs[0], ys[0]), QPointF(5000 / 15.0f, 9999 / 15.0f));
+        QCOMPARE(QPointF(xs[3], ys[3]), QPointF(9999 / 15.0f, 5000 / 15.0f));
+        QCOMPARE(QPointF(xs[9], ys[9]), QPointF(0, 5000 / 15.0f));
         QVERIFY(!(c.flags() & 0x08));
     }
 
