@@ -8,8 +8,8 @@
 class QZYVffFile;
 class QZYVffTextWidget;
 
-// Scrolls a text line widget and keeps the point in the middle of the view
-// in place when the view is zoomed or resized.
+// Scrolls a text line widget.  It remembers the point in the middle of the
+// view, unzoomed, and brings it back to the middle when the view is resized.
 class QZYVffTextScrollArea : public QScrollArea, public QZYVff
 {
     Q_OBJECT
