@@ -32,6 +32,8 @@ public:
     void updateChildren() override;
     void updateNodePath() override;
     void grow(QZYVffSelection *selection) override;
+    void dumpXml(QTextStream &stream, uint32_t itemLimit, const char *attributeName = nullptr,
+                 const char *attributeValue = nullptr) override;
 
     virtual zyvselection<unsigned int> itemRanges();
     virtual unsigned int setItemCount(unsigned int n);

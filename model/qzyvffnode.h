@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+class QTextStream;
 class QZYVClipboard;
 class QZYVffFile;
 class QZYVffList;
@@ -85,6 +86,12 @@ public:
     virtual bool canGrow(QZYVffSelection *selection);
     virtual void removeRequest(QZYVffSelection *selection, int count, bool notify);
     virtual void copyRequest(QZYVClipboard *clipboard, QZYVffSelection *selection);
+    // Writes the subtree as XML; lists dump at most itemLimit items (at
+    // least 8), head and tail.  The attribute is written when both parts
+    // are given.
+    virtual void dumpXml(QTextStream &stream, uint32_t itemLimit,
+                         const char *attributeName = nullptr,
+                         const char *attributeValue = nullptr);
     virtual void dump(const QString &fileName);
     virtual int parentQueryA(int32_t a, int32_t b);
     virtual int parentQueryB(int32_t a, int32_t b);

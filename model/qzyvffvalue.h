@@ -25,6 +25,8 @@ public:
     // Real of type 18 (single) or 19 (double precision).
     QZYVffValue(QZYVffNode *parent, int type, double value, const char *name, int access);
     ~QZYVffValue() override;
+    void dumpXml(QTextStream &stream, uint32_t itemLimit, const char *attributeName = nullptr,
+                 const char *attributeValue = nullptr) override;
 
     int type() const;
     bool isHexDisplay() const;

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 
 class QZYVffFile;
@@ -68,5 +69,8 @@ private:
 
 // The process-wide handle that is bound to nothing.
 extern QZYVffXNode emptyXNode;
+
+// Handles travel by value in signals.
+Q_DECLARE_METATYPE(QZYVffXNode)
 
 #endif // QZYVFFXNODE_H

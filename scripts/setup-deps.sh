@@ -6,12 +6,14 @@ what=${1:-test}
 
 # fonts-wine: the comparison window's interface font where the system has none
 # libf2c2-dev: blank-padded text routines of the block character file layer
+# libxml2-utils: xmllint checks the XML dump of a node tree
 build_pkgs=(cmake ninja-build g++ pkg-config qtbase5-dev qttools5-dev qttools5-dev-tools
             libqt5svg5-dev libqt5svg5 qt5-image-formats-plugins libgtest-dev googletest fonts-wine
             libf2c2-dev)
 test_pkgs=(clang libclang-rt-14-dev libbenchmark-dev lmodern cm-super-minimal texlive-base fonts-dejavu-core
            python3 python3-fonttools t1utils ghostscript python3-fontforge fontforge-nox
-           librsvg2-bin xvfb xauth imagemagick x11-utils tesseract-ocr fonts-lmodern)
+           librsvg2-bin xvfb xauth imagemagick x11-utils tesseract-ocr fonts-lmodern
+           libxml2-utils)
 
 pkgs=("${build_pkgs[@]}")
 [ "$what" = test ] && pkgs+=("${test_pkgs[@]}")
