@@ -406,10 +406,9 @@ void QZYVffCharacter::draw(QPainter *painter, const QPalette &palette, QPaintDev
                     m_outline->drawFlatCurveMarks(painter, m_paint, m_settings);
                 }
                 if (guides & 0xf80) {
-                    // The stem display has no view in this model yet: only
-                    // its style is set.
                     painter->setFont(textFont(21));
                     painter->setPen(pen(21));
+                    m_outline->drawStems(painter, m_paint, m_settings);
                 }
                 painter->setRenderHint(QPainter::Antialiasing, aa);
             }

@@ -339,6 +339,26 @@ private slots:
         QCOMPARE(QPointF(got.elementAt(5)), QPointF(200, 500));
     }
 
+    void stemDisplayFollowsTheGuideFlags()
+    {
+        // The stem bits hand the drawing to the outline's stem view (two
+        // 100-wide bars); without them no stem label is drawn.
+        QStringList labels[2];
+        for (int i = 0; i < 2; ++i) {
+            PlacedCharacter p;
+            p.font.points = barsGlyph();
+            QZYVCharViewSettings s = p.c.viewSettings();
+            s.guideFlags = i == 0 ? 0 : 0x100;
+            p.c.setViewSettings(s);
+            p.c.updateOutline();
+            RecordingDevice device;
+            QPainter painter(&device);
+            p.c.draw(&painter, QPalette(), &device);
+            labels[i] = texts(device.ops());
+        }
+        QVERIFY(!labels[0].contains(QStringLiteral("100")));
+        QVERIFY(labels[1].contains(QStringLiteral("100")));
+    }
     void everyElementAtOnce()
     {
         // All show and guide flags with a glyph record, a reference path, a
