@@ -43,6 +43,36 @@ bool on_point(const rws_char *ch, int32_t i, int32_t j)
 
 void qq_refused() { std::printf("qq tangent points not yet supported\n"); }
 
+// Modes 1 to 4: start a contour or append a corner, curve or tangent point.
+bool place_point(rws_char *ch, int32_t mode, float x, float y)
+{
+    switch (mode) {
+    case 1:
+        rwb_moveto(ch, x, y);
+        return true;
+    case 2:
+        rwb_lineto(ch, x, y);
+        return true;
+    case 3:
+    case 4:
+        rwb_push_point(ch, x, y, mode == 3 ? 14 : 15);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Mode 5: closes by the closing test, else by a line; 1 when the test
+// closed the contour or none was open (counted as one point).
+int32_t close_contour(rws_char *ch, float limit)
+{
+    rwb_close_if_near(ch, limit);
+    if (!contour_open(ch))
+        return 1;
+    rwb_closepath(ch);
+    return 0;
+}
+
 // The handle at the end of the open contour that was never pulled is given
 // the default length back towards the point before the curve.
 void pull_back_last_control(rws_char *ch, float h)
@@ -169,33 +199,15 @@ int32_t rwb_pen_add_vq(rws_char *ch, int32_t mode, float x, float y, float limit
 {
     if (ch == nullptr)
         return 0;
-    int32_t c0 = ch->point_count;
+    const int32_t c0 = ch->point_count;
     rwb_reopen_path(ch, 0);
-    switch (mode) {
-    case 1:
-        rwb_moveto(ch, x, y);
-        break;
-    case 2:
-        rwb_lineto(ch, x, y);
+    int32_t closed = 0;
+    if (mode == 5)
+        closed = close_contour(ch, limit);
+    else if (place_point(ch, mode, x, y) && mode != 1)
         rwb_close_if_near(ch, limit);
-        break;
-    case 3:
-    case 4:
-        rwb_push_point(ch, x, y, mode == 3 ? 14 : 15);
-        rwb_close_if_near(ch, limit);
-        break;
-    case 5:
-        rwb_close_if_near(ch, limit);
-        if (contour_open(ch))
-            rwb_closepath(ch);
-        else
-            --c0;
-        break;
-    default:
-        break;
-    }
     rwb_end_path(ch);
-    return ch->point_count - c0;
+    return ch->point_count - c0 + closed;
 }
 
 int32_t rwb_pen_add_qq(rws_char *ch, int32_t mode, float x, float y, float limit)
@@ -298,28 +310,13 @@ int32_t rwb_pen_snap_vq(rws_char *ch, int32_t mode, float x, float y, float limi
 {
     if (ch == nullptr)
         return 0;
-    int32_t c0 = ch->point_count;
-    switch (mode) {
-    case 1:
-        rwb_moveto(ch, x, y);
-        break;
-    case 2:
-        rwb_lineto(ch, x, y);
-        break;
-    case 3:
-    case 4:
-        rwb_push_point(ch, x, y, mode == 3 ? 14 : 15);
-        break;
-    case 5:
-        rwb_close_if_near(ch, limit);
-        if (contour_open(ch))
-            rwb_closepath(ch);
-        else
-            --c0;
-        return ch->point_count - c0;
-    default:
-        return 0;
+    const int32_t c0 = ch->point_count;
+    if (mode == 5) {
+        const int32_t closed = close_contour(ch, limit);
+        return ch->point_count - c0 + closed;
     }
+    if (!place_point(ch, mode, x, y))
+        return 0;
     if (hit != nullptr)
         hit->point = ch->point_count - 1;
     return ch->point_count - c0;

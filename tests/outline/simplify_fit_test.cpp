@@ -186,14 +186,10 @@ TEST(SimplifyFit, ParametersFromUnits)
 
 TEST(SimplifyFit, TurnAndExtremumTable)
 {
-    const std::vector<P> h = hump(); // 0 start, 3 (100,0), 6 (200,40), 9 (300,0), 10 close
-    std::vector<int16_t> t;
-    std::vector<float> x, y;
-    for (const P &p : h) {
-        t.push_back(p.t);
-        x.push_back(p.x);
-        y.push_back(p.y);
-    }
+    // 0 start, 3 (100,0), 6 (200,40), 9 (300,0), 10 close
+    const EditOutline h(hump(), 0);
+    const int16_t *t = h.t.data();
+    const float *x = h.x.data(), *y = h.y.data();
     struct Case {
         int32_t i;
         float turn_degrees;
@@ -207,24 +203,17 @@ TEST(SimplifyFit, TurnAndExtremumTable)
     };
     for (const Case &c : table) {
         float arriving, leaving;
-        const float turn = point_turn_angle(t.data(), x.data(), y.data(), c.i, &arriving,
-                                            &leaving, 0, 10);
+        const float turn = point_turn_angle(t, x, y, c.i, &arriving, &leaving, 0, 10);
         EXPECT_NEAR(turn * 180 / 3.14159265f, c.turn_degrees, 0.01) << c.i;
-        EXPECT_EQ(extremum_flags(t.data(), x.data(), y.data(), c.i, 0, 10), c.extremum) << c.i;
+        EXPECT_EQ(extremum_flags(t, x, y, c.i, 0, 10), c.extremum) << c.i;
     }
     // x minimum at the joint of a curve that turns back to the right.
     std::vector<P> v{{12, 100, 100}};
     curve_to(v, {0, 0}, -135, -90);
     curve_to(v, {100, -100}, -90, -45);
     v.push_back({13, 100, 100});
-    std::vector<int16_t> vt;
-    std::vector<float> vx, vy;
-    for (const P &p : v) {
-        vt.push_back(p.t);
-        vx.push_back(p.x);
-        vy.push_back(p.y);
-    }
-    EXPECT_EQ(extremum_flags(vt.data(), vx.data(), vy.data(), 3, 0, 7), 2);
+    const EditOutline vo(v, 0);
+    EXPECT_EQ(extremum_flags(vo.t.data(), vo.x.data(), vo.y.data(), 3, 0, 7), 2);
 }
 
 // Method 2 replaces the range by exactly one cubic, so the points that
@@ -367,16 +356,9 @@ TEST(SimplifyFit, CharacterEntry)
     EXPECT_EQ(rwb_simplify_outline(nullptr, 0, 0, 1), RWS_NO_OBJECT);
     rws_char *ch = rws_char_new();
     ASSERT_NE(ch, nullptr);
-    const std::vector<P> a = arc(300, 60, 3);
-    std::vector<int16_t> t;
-    std::vector<float> x, y;
-    for (const P &p : a) {
-        t.push_back(p.t);
-        x.push_back(p.x);
-        y.push_back(p.y);
-    }
+    const EditOutline a(arc(300, 60, 3), 0);
     for (int32_t kind : {1, 4, 2}) {
-        rws_char_set_points(ch, static_cast<int32_t>(t.size()), t.data(), x.data(), y.data());
+        rws_char_set_points(ch, a.count, a.t.data(), a.x.data(), a.y.data());
         rws_char_set_kind(ch, kind);
         rws_char_set_units(ch, 1000);
         EXPECT_EQ(rwb_simplify_outline(ch, 300, 0, 2), 0) << kind;
