@@ -83,6 +83,29 @@ TEST(GlyphPen, ClickScriptsPerKind)
           {14, 250, 150},
           {14, 290, 110},
           {13, 300, 100}}},
+        {"cubic drag: curves pulled out of corners, projected segment ends", RWS_KIND_CUBIC,
+         25,
+         {{'S', 1, 0, 0, 1},
+          {'S', 2, 100, 0, 1},
+          {'D', 3, 150, 50, 1},    // the line becomes a curve, a new curve pending
+          {'D', 3, 160, 40, 1},    // smooth handle through (100,0), first curve re-handled
+          {'S', 2, 250, 50, 2},    // pending curve ends at a corner
+          {'S', 6, 300, 50, 1},    // corner projected onto the arriving direction
+          {'D', 6, 320, 90, 1},    // dragged along the line it continues
+          {'C', 3, 0, 0, 1},
+          {'A', 4, 400, 0, 1},
+          {'A', 2, 0.5f, 0.5f, 1}, // closes onto the start
+          {'D', 2, 10, 10, 0}},
+         {{12, 0, 0},
+          {14, 1.06066f, -1.06066f},
+          {14, 40, -40},
+          {T, 100, 0},
+          {14, 160, 40},
+          {14, 248.50917f, 49.83435f},
+          {T, 250, 50},
+          {13, 323.53656f, 58.17062f},
+          {13, 400, 0},
+          {13, 0, 0}}},
     };
     for (const Script &sc : table) {
         rws_char *ch = rws_char_new();
