@@ -375,9 +375,14 @@ int32_t edit_simplify_fit(const simplify_params *params, int32_t kind, int32_t m
                           const int32_t *capacity, const int16_t *directory,
                           const int32_t *directory_capacity, const float *px, const float *py)
 {
-    (void)directory_capacity;
+    if (kind != 1 && kind != 2 && kind != 4)
+        return SIMPLIFY_UNKNOWN;
     if (*count < 0 || *count > *capacity)
         return SIMPLIFY_FULL;
+    int32_t contours = 0, total = 0;
+    count_contours(directory, &contours, &total);
+    if (contours < 0 || 6 * static_cast<int64_t>(contours) + 2 > *directory_capacity)
+        return SIMPLIFY_BAD_DIRECTORY;
     float t = 0.0f, distance = 0.0f;
     int32_t s = -1, found = 1, first, last, contour;
     switch (kind) {

@@ -24,6 +24,7 @@ enum {
     SIMPLIFY_UNKNOWN = 1,         // unknown fit method or outline kind
     SIMPLIFY_FIT_UNUSED = 2,      // method 3: no fit, nothing changed
     SIMPLIFY_SAMPLING_FAILED = 3, // range too long to sample or its ends coincide
+    SIMPLIFY_BAD_DIRECTORY = 4,   // the directory claims more words than it has
     SIMPLIFY_FULL = 17,           // fit result or point list would overflow
     SIMPLIFY_NO_MEMORY = 100,
 };

@@ -292,11 +292,15 @@ TEST(SimplifyFit, RefusalsLeaveTheOutlineTable)
          SIMPLIFY_FULL},
         {"quadratic outline: located only", arc(300, 60, 3), 10, 4, 1, params(4), {300, 0}, 0},
         {"Pelion outline: located only", arc(300, 60, 3), 10, 1, 1, params(4), {300, 0}, 0},
+        {"directory longer than its capacity", arc(300, 60, 3), 10, 2, 1, params(4), {300, 0},
+         SIMPLIFY_BAD_DIRECTORY},
         {"a click on a straight segment", arc(300, 60, 3), 10, 2, 1, params(4), {100, -60}, 0},
     };
     for (const Case &c : table) {
         EditOutline o(c.outline, c.room);
         const std::vector<P> before = o.points();
+        if (c.status == SIMPLIFY_BAD_DIRECTORY)
+            o.dir_capacity = 7; // one contour needs 8 words
         EXPECT_EQ(simplify(o, c.p, c.method, c.click.x, c.click.y, c.kind), c.status) << c.what;
         EXPECT_TRUE(same_points(o.points(), before, 0)) << c.what;
     }
