@@ -264,6 +264,30 @@ TEST(SimplifyFit, ParabolaOnArcOfSixtyDegrees)
     EXPECT_TRUE(outline_consistent(o, true));
 }
 
+TEST(SimplifyFit, ConicMethodsOnArcOfSixtyDegrees)
+{
+    // A circular arc is a conic: the least-squares conic (method 4) finds its
+    // apex at the tangents' crossing, so the controls lie 2/3 of the way
+    // towards it; the piecewise methods need one cubic as well.
+    const float c30 = std::cos(3.14159265f / 6), apex = 300 / c30;
+    struct Case {
+        int32_t method;
+        int32_t count;
+    };
+    for (const Case c : {Case{4, 6}, Case{0, 6}, Case{1, 6}}) {
+        EditOutline o(arc(300, 60, 3), 10);
+        const EditOutline before = o;
+        ASSERT_EQ(simplify(o, params(4), c.method, 300, 0), 0) << c.method;
+        ASSERT_EQ(o.count, c.count) << c.method;
+        EXPECT_LT(outline_distance(before, o), 4.0f + 1.0f) << c.method;
+        if (c.method == 4)
+            for (int k = 0; k < 2; ++k) {
+                EXPECT_NEAR(o.x[2 + k], 300 * c30 + 2.0f / 3 * (apex - 300 * c30), 1.0) << k;
+                EXPECT_NEAR(o.y[2 + k], (k == 0 ? -50 : 50), 1.0) << k;
+            }
+    }
+}
+
 TEST(SimplifyFit, RefusalsLeaveTheOutlineTable)
 {
     // A loop whose ends lie 0.05 apart, between two long lines.
