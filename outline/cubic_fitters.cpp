@@ -308,6 +308,21 @@ int32_t conic_piece_two(float x0, float y0, float x1, float y1, float t0x, float
     return 1;
 }
 
+namespace {
+
+bool samples_near_chord(int32_t d, const float *x, const float *y, float tolerance)
+{
+    for (int32_t k = 1; k < d; ++k) {
+        float dist, lx, ly;
+        line_distance(&x[k], &y[k], &x[0], &y[0], &x[d], &y[d], &dist, &lx, &ly);
+        if (!(std::fabs(dist) <= tolerance))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 float conic_piece_fit(int32_t d, const float *x, const float *y, float t0x, float t0y,
                       float t1x, float t1y, int32_t mode, float tolerance, float scale,
                       float *h1x, float *h1y, float *h2x, float *h2y)
@@ -326,8 +341,11 @@ float conic_piece_fit(int32_t d, const float *x, const float *y, float t0x, floa
         error = 0;
         conic_fit(d, x, y, &t0x, &t0y, &t1x, &t1y, &ax, &ay, &shape, &error);
     }
+    // A piece taken for straight (no conic, or flat handles) must have its
+    // samples near the chord; otherwise the driver splits it.
+    const float straight_error = samples_near_chord(d, x, y, tolerance) ? -1.0f : tolerance + 1.0f;
     if (shape <= 0.0f)
-        return -1.0f;
+        return straight_error;
     if (shape > 0.75f)
         return tolerance + 1.0f;
     if (!(error <= tolerance))
@@ -352,7 +370,7 @@ float conic_piece_fit(int32_t d, const float *x, const float *y, float t0x, floa
     float turning = 0.0f;
     segment_turning(rx, ry, 1, &turning);
     if (straight || std::fabs(turning) < 0.001f)
-        return -1.0f;
+        return straight_error;
     return error;
 }
 
@@ -395,7 +413,7 @@ int32_t conic_fit_run(int32_t last, float scale, float tolerance, const float *x
                 err = conic_piece_fit(e - s, x + s, y + s, tx[s], ty[s], tx[e], ty[e], mode,
                                       tolerance, scale, &h[0], &h[1], &h[2], &h[3]);
             }
-            if (!(err > tolerance)) {
+            if (err <= tolerance) { // an undefined error is no fit
                 handles = err >= 0.0f;
                 break;
             }

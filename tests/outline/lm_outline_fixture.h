@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct LmContour {
@@ -27,6 +28,7 @@ struct LmGlyph {
     std::vector<float> xs, ys;
     std::vector<LmContour> contours;
     std::vector<LmJoint> joints;
+    std::vector<std::pair<float, float>> clicks; // lm_oversplit.txt
     std::string label() const { return font + "/" + name; }
 };
 
@@ -71,6 +73,10 @@ inline std::vector<LmGlyph> load_lm_outlines(const char *file = "lm_outlines.txt
             LmJoint j;
             s >> j.a >> j.b >> j.angle;
             g.joints.push_back(j);
+        } else if (key == "click") {
+            float x = 0, y = 0;
+            s >> x >> y;
+            g.clicks.emplace_back(x, y);
         } else if (key == "end") {
             glyphs.push_back(g);
         }
