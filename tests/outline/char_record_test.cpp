@@ -203,8 +203,9 @@ TEST(CharRecordScan, RowsWordsAndBoundsFromTheRecord)
         for (int layout : kLayouts) {
             std::string fx = std::string("char_") + k.name + "_" + std::to_string(layout) + ".hex";
             std::vector<uint8_t> rec = fixture_bytes(fx);
-            if (layout == RWS_LAYOUT32)
+            if (layout == RWS_LAYOUT32) {
                 EXPECT_EQ(rec.size(), k.size32);
+            }
             uint64_t hs = rec.size(), R = 0, W = 0;
             EXPECT_EQ(rws_char_record_info_l(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                                              nullptr, nullptr, nullptr, &R, &W, rec.data(), &hs,

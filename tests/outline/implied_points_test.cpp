@@ -334,8 +334,9 @@ TEST(ImpliedPoints, TangentMarkingOnLatinModern)
             const int16_t want = (next_to_curve && deg < 5) ? 15 : 13;
             EXPECT_EQ(pl.types[p - 1], want) << g.label() << " joint " << j.a << "/" << j.b << " " << deg;
             smooth += want == 15;
-            if (j.a != j.b)
+            if (j.a != j.b) {
                 EXPECT_EQ(pl.types[j.b - 1], 12) << g.label();
+            }
         }
     }
     EXPECT_GT(smooth, 20);

@@ -117,7 +117,7 @@ TEST(PathBuilding, LatinModernReplay)
 TEST(PathBuilding, PathStateTable)
 {
     enum Op { Begin, AutoOff, Move, Line, Curve, Close, Near, End, Block, NoPath };
-    struct Step { Op op; float x, y; };
+    struct Step { Op op; float x = 0, y = 0; };
     struct Case {
         const char *what;
         std::vector<Step> steps;
@@ -172,8 +172,9 @@ TEST(PathBuilding, PathStateTable)
         EXPECT_EQ(ch->status, c.status) << c.what;
         EXPECT_EQ(ch->point_count, c.points) << c.what;
         EXPECT_EQ(ch->flags & RWS_PATH_MASK, c.path_bits) << c.what;
-        if (!c.types.empty())
+        if (!c.types.empty()) {
             EXPECT_EQ(types_of(ch), c.types) << c.what;
+        }
         if (std::string(c.what) == "close when near") {
             EXPECT_EQ(near, 1);
             EXPECT_EQ(ch->xs[3], 0.0f);

@@ -301,8 +301,9 @@ TEST(PointArrays, InsertPoints)
         EXPECT_EQ(count, static_cast<int32_t>(tc.xs_after.size()));
         EXPECT_EQ(std::vector<float>(xs.begin(), xs.begin() + count), tc.xs_after);
         EXPECT_EQ(std::vector<float>(ys.begin(), ys.begin() + count), tc.xs_after);
-        if (tc.status == 0)
+        if (tc.status == 0) {
             EXPECT_EQ(ts[static_cast<size_t>(tc.position)], 14);
+        }
     }
 }
 
