@@ -36,7 +36,7 @@ QStringList points(const QZYVOutline &o)
 }
 
 // Width of contour k of the outline.
-double contourWidth(const QZYVOutline &o, int k)
+double contourExtent(const QZYVOutline &o, int k)
 {
     int first = 0, last = 0;
     if (!o.contourRange(k, &first, &last))
@@ -213,7 +213,7 @@ private slots:
         float xmin = 0, xmax = 0;
         rws_char_range_bbox(o->character(), 0, 9, &xmin, &xmax, nullptr, nullptr);
         QVERIFY2(qAbs(xmax - xmin - 800) <= 1, qPrintable(points(*o).join(' ')));
-        QVERIFY2(qAbs(contourWidth(*o, 0) - 100) <= 1 && qAbs(contourWidth(*o, 1) - 100) <= 1,
+        QVERIFY2(qAbs(contourExtent(*o, 0) - 100) <= 1 && qAbs(contourExtent(*o, 1) - 100) <= 1,
                  qPrintable(points(*o).join(' ')));
         QCOMPARE(text(o->selection()), QString("0-9"));
     }
