@@ -64,7 +64,7 @@ QString QZYVValidator::naturalText(int value) const
     case Tag2:
         if (isPrintableTag(value))
             return QStringLiteral("'%1'").arg(
-                QString::fromUtf8(ttTag2ToString(uint16_t(bits & 0xFFFF), tag)));
+                QString::fromLatin1(ttTag2ToString(uint16_t(bits & 0xFFFF), tag)));
         return QString::number(int(int16_t(bits & 0xFFFF)));
     case F2Dot14:
         return QString::number(ttF2Dot14ToDouble(int(bits & 0xFFFF)), 'f', 4);
@@ -74,7 +74,7 @@ QString QZYVValidator::naturalText(int value) const
         return QString::number(bits & 0xFFFFFF);
     case Tag4:
         if (isPrintableTag(value))
-            return QStringLiteral("'%1'").arg(QString::fromUtf8(ttTag4ToString(bits, tag)));
+            return QStringLiteral("'%1'").arg(QString::fromLatin1(ttTag4ToString(bits, tag)));
         return QString::number(value);
     case Fixed:
         return QString::number(ttFixedToDouble(value), 'f', 3);
@@ -110,7 +110,7 @@ QString QZYVValidator::realToText(double value) const
 QString QZYVValidator::quotedText(const char *bytes) const
 {
     const int width = int(qMin(maxLength(), uint(INT_MAX)));
-    QString text = QString::fromUtf8(bytes != nullptr ? bytes : "").leftJustified(width, QLatin1Char(' '), true);
+    QString text = QString::fromLatin1(bytes != nullptr ? bytes : "").leftJustified(width, QLatin1Char(' '), true);
     quoteText(text);
     return text;
 }

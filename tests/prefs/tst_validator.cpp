@@ -76,6 +76,7 @@ void TestValidator::toIntegerReadsInOrder_data()
     QTest::newRow("14: cafe is a number") << 14 << 1 << "cafe" << true << 0xcafe;
     QTest::newRow("14: short tag padded") << 14 << 1 << "'ab'" << true << 0x61622020;
     QTest::newRow("7: quoted AB") << 7 << 1 << "'AB'" << true << 0x4142;
+    QTest::newRow("14: Latin-1 tag") << 14 << 1 << QString::fromLatin1("'h\xe9" "ad'") << true << 0x68E96164;
     QTest::newRow("4: quoted A") << 4 << 1 << "'A'" << true << 65;
     QTest::newRow("4: A is hexadecimal") << 4 << 1 << "A" << true << 10;
     QTest::newRow("16: epoch") << 16 << 1 << "1970-Jan-01 00:00:00" << true << int(2082844800u);
@@ -303,6 +304,8 @@ void TestValidator::integerToTextShows_data()
     QTest::newRow("4 A") << 4 << 1 << 65 << "'A'";
     QTest::newRow("4 7") << 4 << 1 << 7 << "7";
     QTest::newRow("7 AB") << 7 << 1 << 0x4142 << "'AB'";
+    QTest::newRow("14 Latin-1 tag") << 14 << 1 << 0x68E96164 << QString::fromLatin1("'h\xe9" "ad'");
+    QTest::newRow("7 Latin-1 tag") << 7 << 1 << 0x41E9 << QString::fromLatin1("'A\xe9'");
     QTest::newRow("16 epoch") << 16 << 1 << int(2082844800u) << "1970-Jan-01 00:00:00";
     QTest::newRow("16 before epoch") << 16 << 1 << 5 << "1970-Jan-01 00:00:00";
     QTest::newRow("10 none hex") << 10 << 10 << 0 << "none";
@@ -352,6 +355,7 @@ void TestValidator::realToTextShows()
 void TestValidator::bytesShown()
 {
     QCOMPARE(V(nullptr, 14, 1, 0).quotedText("ab"), QStringLiteral("'ab  '"));
+    QCOMPARE(V(nullptr, 14, 1, 0).quotedText("\xe9t\xe9"), QString::fromLatin1("'\xe9t\xe9 '"));
     QCOMPARE(V(nullptr, 14, 2, 0).normaliseText("ab"), QStringLiteral("0x61622020"));
     QCOMPARE(V(nullptr, 14, 1, 0).normaliseText("ab"), QStringLiteral("'ab  '"));
     QCOMPARE(V(nullptr, 10, 1, 0).displayText("1F"), QStringLiteral("31"));
