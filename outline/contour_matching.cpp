@@ -224,6 +224,51 @@ void contour_match_xx_new(int32_t kind, int32_t character, const match_outline &
     *status = 2;
 }
 
+namespace {
+
+// A one-to-one map first to second, else the inverse of a one-to-one map
+// second to first; conmap stays as it was when neither direction gives one.
+template <typename OneWay>
+void match_two_way(const match_outline &a, const match_outline &b, int32_t *conmap,
+                   int32_t *status, OneWay one_way)
+{
+    *status = 1;
+    const int32_t n = contour_count(a.directory);
+    if (n != contour_count(b.directory))
+        return;
+    std::vector<int32_t> map(n > 0 ? n : 0, -1);
+    one_way(a, b, map.data());
+    if (is_permutation(map.data(), n)) {
+        std::copy(map.begin(), map.end(), conmap);
+        *status = 0;
+        return;
+    }
+    std::fill(map.begin(), map.end(), -1);
+    one_way(b, a, map.data());
+    if (is_permutation(map.data(), n)) {
+        for (int32_t j = 0; j < n; ++j)
+            conmap[map[j]] = j;
+        *status = 0;
+    }
+}
+
+} // namespace
+
+void match_contours_two_way(const match_outline &a, const match_outline &b, int32_t *conmap,
+                            int32_t *status)
+{
+    match_two_way(a, b, conmap, status, match_contours_by_distance);
+}
+
+void match_contours_two_way_resampled(int32_t kind, int32_t character, const match_outline &a,
+                                      const match_outline &b, int32_t *conmap, int32_t *status)
+{
+    match_two_way(a, b, conmap, status,
+                  [kind, character](const match_outline &p, const match_outline &q, int32_t *map) {
+                      mmazp_xx(kind, character, p, q, map);
+                  });
+}
+
 void dump_conmap(const char *title, int32_t n, const int32_t *map)
 {
     std::printf("Ergebnis %s\n--------------------\n", title);

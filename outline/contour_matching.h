@@ -27,6 +27,13 @@ int32_t mmazp_xx_allformat(int32_t character, int32_t kind_a, const match_outlin
 void contour_match_xx_new(int32_t kind, int32_t character, const match_outline &a,
                           const match_outline &b, int32_t *map_ab, int32_t *map_ba,
                           int32_t *conmap, int32_t *status);
+// Both directions without the one-way maps: status 0 with a one-to-one map
+// in conmap, 1 otherwise (conmap untouched).  The first matches by summed
+// distance on the given points, the second resamples as mmazp_xx does.
+void match_contours_two_way(const match_outline &a, const match_outline &b, int32_t *conmap,
+                            int32_t *status);
+void match_contours_two_way_resampled(int32_t kind, int32_t character, const match_outline &a,
+                                      const match_outline &b, int32_t *conmap, int32_t *status);
 // Two stages; status -1 different counts, 0 matched, 1 failure.
 void contour_match_xx_2stufig(int32_t kind, int32_t character, const match_outline &a,
                               const match_outline &b, int32_t *conmap, int32_t *status,

@@ -77,6 +77,15 @@ TEST(ContourMatching, ShuffledRealGlyphsGiveInversePermutation)
         contour_match_xx_2stufig(2, 0, a.view(), b.view(), map.data(), &status, 0);
         EXPECT_EQ(status, 0) << g.label();
         EXPECT_EQ(map, inverse) << g.label();
+        for (int resampled = 0; resampled < 2; ++resampled) {
+            std::fill(map.begin(), map.end(), -7);
+            if (resampled)
+                match_contours_two_way_resampled(2, 0, a.view(), b.view(), map.data(), &status);
+            else
+                match_contours_two_way(a.view(), b.view(), map.data(), &status);
+            EXPECT_EQ(status, 0) << g.label() << " resampled " << resampled;
+            EXPECT_EQ(map, inverse) << g.label() << " resampled " << resampled;
+        }
         // The rewrite takes b's contours in the order of b's own map onto a.
         std::vector<int32_t> map_ba(n);
         mmazp_xx(2, 0, b.view(), a.view(), map_ba.data());
@@ -157,4 +166,58 @@ TEST(ContourMatching, MoreContoursThanTheTableIsRefused)
     match_and_reorder_contours(0, 2, many.dir.data(), many.types.data(), many.x.data(),
                                many.y.data(), 2, many.view(), &status);
     EXPECT_EQ(status, 18);
+}
+
+namespace {
+
+// Unit squares (closed, five points) with their lower left corners at xs.
+Outline squares_at(std::initializer_list<float> xs)
+{
+    Outline o;
+    for (float dx : xs) {
+        const float sx[] = {0, 100, 100, 0, 0}, sy[] = {0, 0, 100, 100, 0};
+        for (int k = 0; k < 5; ++k) {
+            o.types.push_back(k == 0 ? 12 : 13);
+            o.x.push_back(sx[k] + dx);
+            o.y.push_back(sy[k]);
+        }
+    }
+    o.rebuild();
+    return o;
+}
+
+} // namespace
+
+// Each direction is tried in turn; a failure leaves the caller's map alone.
+TEST(ContourMatching, TwoWayMatchersTakeEitherDirection)
+{
+    struct Case {
+        const char *what;
+        Outline a, b;
+        int32_t status;
+        std::vector<int32_t> map;
+    };
+    const Case cases[] = {
+        {"swapped pair", squares_at({0, 200}), squares_at({200, 0}), 0, {1, 0}},
+        {"first to second not one-to-one, inverse of second to first", squares_at({0, 10}),
+         squares_at({0, 200}), 0, {0, 1}},
+        {"neither direction one-to-one", squares_at({0, 10}), squares_at({5, -1000}), 1, {-7, -7}},
+        {"different contour counts", squares_at({0, 200}), squares_at({0}), 1, {-7, -7}},
+    };
+    for (const Case &c : cases) {
+        std::vector<int32_t> map(2, -7);
+        int32_t status = 9;
+        match_contours_two_way(c.a.view(), c.b.view(), map.data(), &status);
+        EXPECT_EQ(status, c.status) << c.what;
+        EXPECT_EQ(map, c.map) << c.what;
+    }
+    std::vector<int32_t> map(2, -7);
+    int32_t status = 9;
+    match_contours_two_way_resampled(2, 0, squares_at({0, 200}).view(), squares_at({200, 0}).view(), map.data(),
+                                     &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(map, (std::vector<int32_t>{1, 0}));
+    match_contours_two_way_resampled(2, 0, squares_at({0, 200}).view(), squares_at({0}).view(), map.data(),
+                                     &status);
+    EXPECT_EQ(status, 1);
 }
