@@ -383,8 +383,9 @@ void hint_generate(JJChar *record, const int32_t *params, HintOutput *out, int32
                 ++list->values[k];
     HintStemList hstems{}, vstems{};
     const HintPairList hlist{hp.count, hp.values}, vlist{vp.count, vp.values};
-    hint_stem_list(b.records, count, &header, &zones, no_ghosts, &hlist, &vlist, &base, &hstems,
-                   &vstems, 1);
+    if ((*status = hint_stem_list(b.records, count, &header, &zones, no_ghosts, &hlist, &vlist,
+                                  &base, &hstems, &vstems, 1)) != 0)
+        return;
     HintGroup *hg = b.groups, *vg = b.groups + HINT_MAX_GROUPS;
     if ((*status = hint_groups(b.records, count, &hstems, &vstems, hg, &hp, vg, &vp)) != 0)
         return;

@@ -14,6 +14,7 @@ struct Builder {
     int32_t nr;
     HintAxis axis;
     HintStemList *list;
+    bool full = false; // a stem was refused for want of room
 
     // 1-based number of the stem, 0 when not listed.
     int32_t find(int32_t pos, int32_t width) const
@@ -25,8 +26,10 @@ struct Builder {
     }
     int32_t append(int32_t pos, int32_t width)
     {
-        if (list->count >= HINT_MAX_STEMS)
+        if (list->count >= HINT_MAX_STEMS) {
+            full = true;
             return 0;
+        }
         list->position[list->count] = (int16_t)pos;
         list->width[list->count] = (int16_t)width;
         return ++list->count;
@@ -351,5 +354,5 @@ int32_t hint_stem_list(HintPoint *records, int32_t record_count, const HintHeade
     if (vstems->count == 0)
         vb.append(0, w);
     vb.sort();
-    return 0;
+    return hb.full || vb.full ? HINT_ERR_STEMS : 0;
 }

@@ -8,6 +8,8 @@
 #include <cstdint>
 
 enum { HINT_MAX_STEMS = 250 };
+// More stems in one direction than the list holds.
+enum : int16_t { HINT_ERR_STEMS = 4350 };
 
 // One direction: coordinate along the stem width, and the record's stem
 // number slot.
@@ -44,7 +46,8 @@ struct HintPairList {
 };
 
 // records: record_count decoded records (contour end records included).
-// Stems past HINT_MAX_STEMS per direction are dropped.  Returns 0.
+// 0, or HINT_ERR_STEMS when stems past HINT_MAX_STEMS in a direction had
+// to be left out (the lists then hold the first ones found).
 int32_t hint_stem_list(HintPoint *records, int32_t record_count, const HintHeader *header,
                        const HintZones *zones, int32_t no_ghosts, const HintPairList *hpairs,
                        const HintPairList *vpairs, const HintBase *base, HintStemList *hstems,

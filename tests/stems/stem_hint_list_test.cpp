@@ -102,4 +102,30 @@ TEST(HintStemList, NegativePositionsSortFirst)
     EXPECT_EQ(a.h.position[a.r[0].hstem - 1], 200);
 }
 
+// Bars 5 high, 10 apart, each named by a pair: the list holds 250 stems a
+// direction and says so when more were found.
+TEST(HintStemList, FullListEndsWithStatus)
+{
+    for (int bars : {250, 251}) {
+        std::vector<Contour> contours;
+        std::vector<uint16_t> pairs;
+        for (int k = 0; k < bars; ++k) {
+            contours.push_back({{0, 10 * k}, {200, 10 * k}, {200, 10 * k + 5}, {0, 10 * k + 5}});
+            pairs.push_back((uint16_t)(5 * k + 1));
+            pairs.push_back((uint16_t)(5 * k + 4));
+        }
+        std::vector<HintPoint> r = records_of(contours);
+        HintHeader header{(int16_t)r.size(), 200, 0, (int16_t)(10 * (bars - 1) + 5)};
+        HintZones zones{700, 500, -200, 1000};
+        HintBase base{0, 0};
+        HintPairList hp{bars, pairs.data()}, vp{0, nullptr};
+        HintStemList h{}, v{};
+        const int32_t status = hint_stem_list(r.data(), (int32_t)r.size(), &header, &zones, 0,
+                                              &hp, &vp, &base, &h, &v, 1);
+        EXPECT_EQ(status, bars > HINT_MAX_STEMS ? HINT_ERR_STEMS : 0) << bars;
+        EXPECT_EQ(h.count, HINT_MAX_STEMS) << bars;
+        EXPECT_EQ(h.position[HINT_MAX_STEMS - 1], 10 * (HINT_MAX_STEMS - 1)) << bars;
+    }
+}
+
 } // namespace
