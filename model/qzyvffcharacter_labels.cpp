@@ -155,7 +155,8 @@ void QZYVffCharacter::setLastMark(int x, int y, int label, int tag)
 
 QZYVCharMark QZYVffCharacter::firstMark(int kind) const
 {
-    if (m_marks.size() == 1)
+    // The entry point stays the stored one once an exit mark follows it.
+    if (!m_marks.isEmpty())
         return m_marks.first();
     QZYVCharMark m;
     m.x = roundedUnits(kind == 2 ? rightEnd() : leftEnd());

@@ -121,6 +121,7 @@ private slots:
         c.setFirstMark(1, 1, 1, 1);
         QCOMPARE(marksText(c.marks()), QStringLiteral("1,1,1,1 650,1,4,0"));
         QCOMPARE(markText(c.lastMark(1)), QStringLiteral("650,1,4,0"));
+        QCOMPARE(markText(c.firstMark(1)), QStringLiteral("1,1,1,1"));
         QCOMPARE(markText(c.toGlyphX({100, 5, 1, 2})), QStringLiteral("100,5,1,2"));
         b.font.metrics.lsb = 20.5;
         c.setGlyphIndex(2);
