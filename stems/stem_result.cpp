@@ -175,7 +175,6 @@ int32_t stem_build_result(const StemPointTable *points, const StemLineTable *lin
     for (int32_t k = 0; k < v.count; ++k, ++at)
         add_stem(r, at, {v.p1, v.p2, v.p3, v.p4, v.x1, v.y1, v.x2, v.y2, v.x3, v.y3, v.x4, v.y4},
                  k, v.x3[k] - v.x1[k], 2);
-    const int32_t first_other = at;
 
     const StemSegmentTable &s = *segments;
     for (int32_t k = 0; k < s.t5_count; ++k, ++at) {
@@ -215,7 +214,7 @@ int32_t stem_build_result(const StemPointTable *points, const StemLineTable *lin
         for (int32_t k = 0; k < g.count; ++k, ++at)
             add_stem(r, at, g.src, k, g.width[k], g.type);
 
-    for (int32_t k = first_other; k < at; ++k) {
+    for (int32_t k = 0; k < at; ++k) {
         const int32_t p[4] = {r->p1[k], r->p2[k], r->p3[k], r->p4[k]};
         int16_t *t[4] = {r->t1, r->t2, r->t3, r->t4};
         for (int i = 0; i < 4; ++i)

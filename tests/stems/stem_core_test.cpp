@@ -467,6 +467,30 @@ TEST(StemResultBuilder, PointListsSegmentsAndTypes)
     EXPECT_EQ(r.t4[0], 15);
 }
 
+// Pair stems carry the point types of their four points as every other kind.
+TEST(StemResultBuilder, PairStemsCarryPointTypes)
+{
+    Tables t(4);
+    t.point(0, 0, 0, PF_CORNER | PF_CURVE);
+    t.point(1, 100, 0, PF_CURVE);
+    t.point(2, 100, 50, PF_TANGENT);
+    t.point(3, 0, 50, 0);
+    t.hpair(0, 1, 0, 2, 3, 50, 100, 0);
+    StemPairTable &v = t.r.pairs;
+    v.v_count = 1;
+    v.v_p1[0] = 3, v.v_p2[0] = 2, v.v_p3[0] = 1, v.v_p4[0] = 0;
+    ASSERT_EQ(t.build(), 0);
+    const StemResultTable &r = t.r.result;
+    ASSERT_EQ(r.n_stems, 2);
+    const int16_t want[2][4] = {{13, 14, 15, 12}, {12, 15, 14, 13}};
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(r.type[k], k + 1);
+        const int16_t got[4] = {r.t1[k], r.t2[k], r.t3[k], r.t4[k]};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(got[i], want[k][i]) << "stem " << k << " point " << i;
+    }
+}
+
 // More stems than the table's entries: refused, the stem counts stay 0.
 TEST(StemResultBuilder, MoreStemsThanEntries)
 {
