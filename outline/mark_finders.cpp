@@ -163,11 +163,10 @@ int32_t find_bezier_inflections(int32_t n, const int16_t *types, const float *xs
             float t;
             if (cur.inflection(&t)) {
                 if (out.room(1)) {
-                    const float u = 1 - t;
-                    out.add(u * u * u * cur.x[0] + 3 * t * u * u * cur.x[1] +
-                                3 * t * t * u * cur.x[2] + t * t * t * cur.x[3],
-                            u * u * u * cur.y[0] + 3 * t * u * u * cur.y[1] +
-                                3 * t * t * u * cur.y[2] + t * t * t * cur.y[3]);
+                    const int32_t first = 1;
+                    float px, py;
+                    bezier_point(cur.x, cur.y, &first, &t, &px, &py);
+                    out.add(px, py);
                 }
                 continue;
             }
