@@ -197,6 +197,51 @@ int32_t mmazp_(const match_outline &a, const match_outline &b, int32_t *conmap)
     return one_way_map("<mmazp_> status zwischenpunkte %d\n", 1, a, 1, b, conmap);
 }
 
+namespace {
+
+// The map first to second when it is one-to-one, else the inverse of a
+// one-to-one map second to first; conmap is written only on success.  The
+// one-way maps are left in map_ab and map_ba (n entries each).
+template <typename OneWay>
+bool one_to_one_either_way(const match_outline &a, const match_outline &b, int32_t n,
+                           int32_t *map_ab, int32_t *map_ba, int32_t *conmap, OneWay one_way)
+{
+    one_way(a, b, map_ab);
+    if (is_permutation(map_ab, n)) {
+        std::copy(map_ab, map_ab + n, conmap);
+        return true;
+    }
+    one_way(b, a, map_ba);
+    if (!is_permutation(map_ba, n))
+        return false;
+    for (int32_t j = 0; j < n; ++j)
+        conmap[map_ba[j]] = j;
+    return true;
+}
+
+// Both directions with scratch maps: status 0 or 1, conmap untouched on 1.
+template <typename OneWay>
+void match_two_way(const match_outline &a, const match_outline &b, int32_t *conmap,
+                   int32_t *status, OneWay one_way)
+{
+    const int32_t n = contour_count(a.directory);
+    if (n != contour_count(b.directory)) {
+        *status = 1;
+        return;
+    }
+    std::vector<int32_t> ab(n > 0 ? n : 0, -1), ba(ab);
+    *status = one_to_one_either_way(a, b, n, ab.data(), ba.data(), conmap, one_way) ? 0 : 1;
+}
+
+auto resampled(int32_t kind, int32_t character)
+{
+    return [kind, character](const match_outline &p, const match_outline &q, int32_t *map) {
+        mmazp_xx(kind, character, p, q, map);
+    };
+}
+
+} // namespace
+
 void contour_match_xx_new(int32_t kind, int32_t character, const match_outline &a,
                           const match_outline &b, int32_t *map_ab, int32_t *map_ba,
                           int32_t *conmap, int32_t *status)
@@ -208,51 +253,10 @@ void contour_match_xx_new(int32_t kind, int32_t character, const match_outline &
     }
     for (int32_t i = 0; i < n; ++i)
         conmap[i] = map_ab[i] = map_ba[i] = -1;
-    *status = 0;
-    mmazp_xx(kind, character, a, b, map_ab);
-    if (is_permutation(map_ab, n)) {
-        for (int32_t i = 0; i < n; ++i)
-            conmap[i] = map_ab[i];
-        return;
-    }
-    mmazp_xx(kind, character, b, a, map_ba);
-    if (is_permutation(map_ba, n)) {
-        for (int32_t j = 0; j < n; ++j)
-            conmap[map_ba[j]] = j;
-        return;
-    }
-    *status = 2;
+    *status = one_to_one_either_way(a, b, n, map_ab, map_ba, conmap, resampled(kind, character))
+                  ? 0
+                  : 2;
 }
-
-namespace {
-
-// A one-to-one map first to second, else the inverse of a one-to-one map
-// second to first; conmap stays as it was when neither direction gives one.
-template <typename OneWay>
-void match_two_way(const match_outline &a, const match_outline &b, int32_t *conmap,
-                   int32_t *status, OneWay one_way)
-{
-    *status = 1;
-    const int32_t n = contour_count(a.directory);
-    if (n != contour_count(b.directory))
-        return;
-    std::vector<int32_t> map(n > 0 ? n : 0, -1);
-    one_way(a, b, map.data());
-    if (is_permutation(map.data(), n)) {
-        std::copy(map.begin(), map.end(), conmap);
-        *status = 0;
-        return;
-    }
-    std::fill(map.begin(), map.end(), -1);
-    one_way(b, a, map.data());
-    if (is_permutation(map.data(), n)) {
-        for (int32_t j = 0; j < n; ++j)
-            conmap[map[j]] = j;
-        *status = 0;
-    }
-}
-
-} // namespace
 
 void match_contours_two_way(const match_outline &a, const match_outline &b, int32_t *conmap,
                             int32_t *status)
@@ -263,10 +267,7 @@ void match_contours_two_way(const match_outline &a, const match_outline &b, int3
 void match_contours_two_way_resampled(int32_t kind, int32_t character, const match_outline &a,
                                       const match_outline &b, int32_t *conmap, int32_t *status)
 {
-    match_two_way(a, b, conmap, status,
-                  [kind, character](const match_outline &p, const match_outline &q, int32_t *map) {
-                      mmazp_xx(kind, character, p, q, map);
-                  });
+    match_two_way(a, b, conmap, status, resampled(kind, character));
 }
 
 void dump_conmap(const char *title, int32_t n, const int32_t *map)
