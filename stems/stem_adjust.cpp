@@ -14,11 +14,6 @@
 
 namespace {
 
-double round_half_away(double v)
-{
-    return v >= 0 ? std::floor(v + 0.5) : -std::floor(-v + 0.5);
-}
-
 struct Box {
     double xmin, xmax, ymin, ymax;
 };
@@ -151,7 +146,7 @@ int32_t stage(Scaling &s, bool x_stage, double f, double target, double extent, 
         if (x_stage) {
             if (pass == 0 && method <= 1)
                 for (int k = 0; k < 2; ++k)
-                    bearings[k] = (float)round_half_away(bearings[k] * f);
+                    bearings[k] = (float)stem_round(bearings[k] * f);
             for (int32_t i = 0; i < s.n; ++i)
                 s.x[i] = (float)(centre + (s.x[i] - centre) * f);
         } else {
@@ -304,7 +299,7 @@ int32_t stemadjust_scale(const int32_t *mode_selector, int16_t *types, float *xs
     if (*method == 1) {
         const Box b = box_of(s.x, s.y, count);
         const double width = b.xmax - b.xmin;
-        const double h = round_half_away((advance - (bearings[0] + width + bearings[1])) / 2);
+        const double h = stem_round((advance - (bearings[0] + width + bearings[1])) / 2);
         bearings[0] += (float)h;
         bearings[1] += (float)h;
         const double sum = bearings[0] + width + bearings[1];
@@ -315,8 +310,8 @@ int32_t stemadjust_scale(const int32_t *mode_selector, int16_t *types, float *xs
     }
     for (int32_t i = 0; i < count; ++i) {
         types[i] = s.t[i];
-        xs[i] = (float)round_half_away(s.x[i]);
-        ys[i] = (float)round_half_away(s.y[i]);
+        xs[i] = (float)stem_round(s.x[i]);
+        ys[i] = (float)stem_round(s.y[i]);
     }
     *left_bearing = bearings[0];
     *right_bearing = bearings[1];
