@@ -2,6 +2,7 @@
 
 #include "compare/compare_rules.h"
 #include "compare/font_values.h"
+#include "outline/mem_pool.h"
 #include "outline/point_arrays.h"
 #include "outline/zyvmalloc.h"
 #include "plot/plot_text.h"
@@ -69,14 +70,14 @@ void release_side(font_side &s)
             free_and_null(&s.subr_hints.entries[k].hstems);
             free_and_null(&s.subr_hints.entries[k].vstems);
         }
-        free_and_null(&s.subr_hints.entries);
+        s.subr_hints.entries = nullptr;
     }
-    free_and_null(&s.font.subrs);
-    free_and_null(&s.font.glyphs);
-    free_and_null(&s.font.extra_names);
-    free_and_null(&s.buffer);
-    // The work buffers all live in the arena.
-    free_and_null(&s.arena);
+    // Font buffer, tables and work buffers all belong to the comparison's pool.
+    s.font.subrs = nullptr;
+    s.font.glyphs = nullptr;
+    s.font.extra_names = nullptr;
+    s.buffer = nullptr;
+    s.arena = nullptr;
     s.font.points = nullptr;
     s.work.header = s.work.contours = nullptr;
     for (auto &h : s.hint)
@@ -126,17 +127,19 @@ inline int as_int(float v)
 // byte for byte what the printf formats give.
 class report_out {
 public:
-    ~report_out()
+    ~report_out() { close(); }
+    // The buffer comes from pool, which must outlive the report.
+    bool open(const char *path, mem_pool *pool)
     {
-        close();
-        free(m_buf);
-    }
-    bool open(const char *path)
-    {
+        m_buf = static_cast<char *>(mem_pool_alloc(pool, kSize));
         if (m_buf == nullptr)
             return false;
         m_file = fopen(path, "w");
-        return m_file != nullptr;
+        if (m_file == nullptr)
+            return false;
+        // Our buffer is the only one: each flush is one write.
+        setvbuf(m_file, nullptr, _IONBF, 0);
+        return true;
     }
     void close()
     {
@@ -174,6 +177,20 @@ public:
         return *this;
     }
     report_out &d5(int v) { return d(v, 5); }
+    // Room for n more bytes (n at most kRoom): write them at the pointer this
+    // gives, then hand the end to advance().
+    static const size_t kRoom = 256;
+    char *room(size_t n)
+    {
+        if (kSize - m_len < n)
+            flush();
+        return m_buf + m_len;
+    }
+    report_out &advance(const char *end)
+    {
+        m_len = size_t(end - m_buf);
+        return *this;
+    }
     void f(const char *format, ...) __attribute__((format(printf, 2, 3)))
     {
         va_list ap;
@@ -202,8 +219,30 @@ private:
     }
     FILE *m_file = nullptr;
     size_t m_len = 0;
-    static const size_t kSize = size_t(1) << 16;
-    char *m_buf = static_cast<char *>(malloc(kSize));
+    static const size_t kSize = size_t(1) << 18;
+    char *m_buf = nullptr;
+};
+
+// The comparison's memory, given back in one piece when it ends.
+class pool_owner {
+public:
+    pool_owner() { mem_pool_init(&m_pool); }
+    ~pool_owner() { mem_pool_release(&m_pool); }
+    pool_owner(const pool_owner &) = delete;
+    pool_owner &operator=(const pool_owner &) = delete;
+    mem_pool *get() { return &m_pool; }
+    // A zero-filled block; on failure the allocator's usual message.
+    void *take(size_t size)
+    {
+        void *p = mem_pool_alloc(&m_pool, size);
+        if (p == nullptr)
+            fprintf(stderr, "<zyvmalloc> malloc failed for %lu bytes\n",
+                    static_cast<unsigned long>(size));
+        return p;
+    }
+
+private:
+    mem_pool m_pool;
 };
 
 class comparison {
@@ -223,7 +262,6 @@ public:
     {
         release_side(m_a);
         release_side(m_b);
-        free_and_null(&m_found_in_second);
         point_match_index_free(&m_index);
     }
 
@@ -245,7 +283,10 @@ private:
     bool take_points(font_side &s);
     void metrics();
     void listing_points();
-    report_out &point_line(const font_side &s, int32_t j, const char *lead = "        ");
+    // lead and tail are string literals.
+    template <size_t L, size_t T>
+    report_out &point_line(const font_side &s, int32_t j, const char (&lead)[L],
+                           const char (&tail)[T]);
     void digitizations(const char *name);
     bool plot_character(const char *name);
     void hints(const char *name);
@@ -254,6 +295,7 @@ private:
     void hint_line(const font_side &s, int32_t l, const char *thickness);
     void second_only();
 
+    pool_owner m_pool;  // first: everything below may hold blocks of it
     report_out m_out;
     const char *m_report_path;
     int m_mode, m_plot;
@@ -302,7 +344,7 @@ bool comparison::load(font_side &s)
     src.data = nullptr;
     unsigned char *buffer = nullptr;
     int32_t length = 0;
-    int status = t1_load_file(&src, &buffer, &length);
+    int status = t1_load_file(&src, &buffer, &length, m_pool.get());
     s.buffer = reinterpret_cast<char *>(buffer);
     s.length = length;
     if (status != 0 || s.buffer == nullptr || s.length < 1) {
@@ -314,7 +356,7 @@ bool comparison::load(font_side &s)
     s.buffer[s.length - 1] = '\0';
     s.font = t1_font{};
     int16_t extra = 0;
-    status = t1_parse_private(buffer, s.length, &s.font, &extra);
+    status = t1_parse_private(buffer, s.length, &s.font, &extra, m_pool.get());
     if (status != 0) {
         m_text = std::string("+++ error decrypting type1-font ") + s.path;
         m_out.f("%s\n", m_text.c_str());
@@ -325,7 +367,7 @@ bool comparison::load(font_side &s)
     const int32_t count =
         s.font.subrs != nullptr && s.font.subr_count > 0 ? s.font.subr_count : 0;
     s.subr_hints.entries = static_cast<ssi_entry *>(
-        zyvmalloc(static_cast<int32_t>(sizeof(ssi_entry)) * (count > 0 ? count : 1)));
+        m_pool.take(sizeof(ssi_entry) * static_cast<size_t>(count > 0 ? count : 1)));
     if (s.subr_hints.entries == nullptr) {
         m_out.s("+++ allocation error\n");
         return false;
@@ -374,9 +416,9 @@ void comparison::font_values()
     }
 }
 
-// One zero-filled block per side.  A block this large comes straight from
-// the system's zeroed pages, so nothing is cleared by hand and only the pages
-// a glyph really reaches are ever touched.
+// One block per side from the comparison's pool.  Its memory is fresh and
+// zero, so nothing is cleared by hand and only the pages a glyph really
+// reaches are ever touched.
 bool comparison::allocate_work(font_side &s)
 {
     auto lay_out = [&s](arena_layout &a) {
@@ -395,7 +437,7 @@ bool comparison::allocate_work(font_side &s)
     };
     arena_layout measure(nullptr);
     lay_out(measure);
-    s.arena = static_cast<char *>(zyvmalloc(static_cast<int32_t>(measure.used())));
+    s.arena = static_cast<char *>(m_pool.take(measure.used()));
     if (s.arena == nullptr)
         return false;
     arena_layout place(s.arena);
@@ -492,45 +534,73 @@ const char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// "%3d" (blank-padded) and "%03d" of 0..999.
+struct digit_tables {
+    char blank3[1000][3];
+    char zero3[1000][3];
+};
+
+constexpr digit_tables make_digit_tables()
+{
+    digit_tables t{};
+    for (int v = 0; v < 1000; ++v) {
+        const char d[3] = {char('0' + v / 100), char('0' + v / 10 % 10), char('0' + v % 10)};
+        for (int k = 0; k < 3; ++k) {
+            t.zero3[v][k] = d[k];
+            t.blank3[v][k] = (k == 0 && v < 100) || (k == 1 && v < 10) ? ' ' : d[k];
+        }
+    }
+    return t;
+}
+
+constexpr digit_tables kDigits = make_digit_tables();
+
 // "%5d" into p; gives the end.
 inline char *put5(char *p, int v)
 {
-    if (v > -10000 && v < 100000) {  // fits the field: two digits at a time
-        char b[5] = {' ', ' ', ' ', ' ', ' '};
-        unsigned u = v < 0 ? unsigned(-v) : unsigned(v);
-        int i = 5;
-        while (u >= 100) {
-            i -= 2;
-            memcpy(b + i, kDigitPairs + 2 * (u % 100), 2);
-            u /= 100;
-        }
-        if (u >= 10) {
-            i -= 2;
-            memcpy(b + i, kDigitPairs + 2 * u, 2);
+    if (v >= 0 && v < 1000) {
+        memcpy(p, "  ", 2);
+        memcpy(p + 2, kDigits.blank3[v], 3);
+    } else if (v >= 1000 && v < 100000) {
+        const int high = v / 1000;
+        if (high < 10) {
+            p[0] = ' ';
+            p[1] = char('0' + high);
         } else {
-            b[--i] = char('0' + u);
+            memcpy(p, kDigitPairs + 2 * high, 2);
         }
-        if (v < 0)
-            b[--i] = '-';
-        memcpy(p, b, 5);
-        return p + 5;
+        memcpy(p + 2, kDigits.zero3[v % 1000], 3);
+    } else if (v < 0 && v > -1000) {
+        const int u = -v;
+        memcpy(p, "  ", 2);
+        memcpy(p + 2, kDigits.blank3[u], 3);
+        p[u >= 100 ? 1 : u >= 10 ? 2 : 3] = '-';
+    } else if (v <= -1000 && v > -10000) {
+        const int u = -v;
+        p[0] = '-';
+        memcpy(p + 1, kDigitPairs + 2 * (u / 100), 2);
+        memcpy(p + 3, kDigitPairs + 2 * (u % 100), 2);
+    } else {
+        char tmp[12];
+        const int n = snprintf(tmp, sizeof tmp, "%d", v);
+        memcpy(p, tmp, size_t(n));
+        return p + n;
     }
-    char tmp[12];
-    const int n = snprintf(tmp, sizeof tmp, "%d", v);
-    memcpy(p, tmp, size_t(n));
-    return p + n;
+    return p + 5;
 }
 
-// lead, then "%5d type %s x %5d y %5d" of point j.
-report_out &comparison::point_line(const font_side &s, int32_t j, const char *lead)
+// lead, then "%5d type %s x %5d y %5d" of point j, then tail.
+template <size_t L, size_t T>
+report_out &comparison::point_line(const font_side &s, int32_t j, const char (&lead)[L],
+                                   const char (&tail)[T])
 {
     // " type " + the 8-character point name + " x ", per point type.
     static const char *const kTypeX[] = {" type <Start > x ", " type <Anchor> x ",
                                          " type <Cntrol> x ", " type <Anchor> x "};
-    char line[128];
-    const size_t lead_len = strlen(lead);  // the callers' leads are short literals
-    memcpy(line, lead, lead_len);
-    char *p = put5(line + lead_len, j);
+    static_assert(L + T < report_out::kRoom - 64, "a point line fits the room asked for");
+    char *p = m_out.room(report_out::kRoom);
+    memcpy(p, lead, L - 1);
+    p = put5(p + L - 1, j);
     const int16_t t = s.types[j];
     if (t >= 12 && t <= 15) {
         memcpy(p, kTypeX[t - 12], 17);
@@ -542,17 +612,18 @@ report_out &comparison::point_line(const font_side &s, int32_t j, const char *le
     p = put5(p, as_int(s.x[j]));
     memcpy(p, " y ", 3);
     p = put5(p + 3, as_int(s.y[j]));
-    return m_out.put(line, size_t(p - line));
+    memcpy(p, tail, T - 1);
+    return m_out.advance(p + T - 1);
 }
 
 void comparison::listing_points()
 {
     m_out.s("    Listing Digitizations first char...... \n");
     for (int32_t j = 0; j < m_a.n; ++j)
-        point_line(m_a, j).s(" \n");
+        point_line(m_a, j, "        ", " \n");
     m_out.s("    Listing Digitizations second char...... \n");
     for (int32_t j = 0; j < m_b.n; ++j)
-        point_line(m_b, j).s(" \n");
+        point_line(m_b, j, "        ", " \n");
     m_out.s("    End of Listing Digitizations\n");
 }
 
@@ -569,7 +640,7 @@ void comparison::digitizations(const char *name)
         for (font_side *s : {&m_a, &m_b}) {
             m_out.s(titles[i++]);
             for (int32_t j = 0; j < s->n; ++j)
-                point_line(*s, j).s(" ignore ").d(s->ignore[j]).s("\n");
+                point_line(*s, j, "        ", "").s(" ignore ").d(s->ignore[j]).s("\n");
         }
         m_out.s("    End of Listing remaining Digitizations\n");
     }
@@ -603,7 +674,7 @@ void comparison::digitizations(const char *name)
             m_out.s("        Digs unique in ").s(name).s(" from ").s(d.from).s("\n");
             for (int32_t j = 0; j < d.s->n; ++j)
                 if (d.s->found[j] == 0 && d.s->ignore[j] == 0)
-                    point_line(*d.s, j, "        DigNum ").s(" \n");
+                    point_line(*d.s, j, "        DigNum ", " \n");
         }
     }
 }
@@ -759,7 +830,7 @@ int comparison::run()
         say(m_text.c_str());
         return 1;
     }
-    if (!m_out.open(m_report_path)) {
+    if (!m_out.open(m_report_path, m_pool.get())) {
         m_text = std::string("logfile ") + m_report_path + " could not be opened.";
         fprintf(stderr, "%s\n", m_text.c_str());
         say(m_text.c_str());
@@ -798,7 +869,7 @@ void comparison::body()
     }
     const int32_t count_a = m_a.font.stored_glyph_count > 0 ? m_a.font.stored_glyph_count : 0;
     const int32_t count_b = m_b.font.stored_glyph_count > 0 ? m_b.font.stored_glyph_count : 0;
-    m_found_in_second = static_cast<uint8_t *>(zyvmalloc(count_b));
+    m_found_in_second = static_cast<uint8_t *>(m_pool.take(static_cast<size_t>(count_b)));
     if (m_found_in_second == nullptr) {
         m_out.s("+++ allocation error\n");
         return;

@@ -162,7 +162,8 @@ int t1_check_format(unsigned char *b, int32_t length)
     }
 }
 
-int t1_load_file(const t1_source *source, unsigned char **buffer, int32_t *length)
+int t1_load_file(const t1_source *source, unsigned char **buffer, int32_t *length,
+                 mem_pool *pool)
 {
     *buffer = nullptr;
     *length = 0;
@@ -176,7 +177,7 @@ int t1_load_file(const t1_source *source, unsigned char **buffer, int32_t *lengt
         if (source->length > INT32_MAX - 1)
             return T1_LOAD_NOMEM;
         size = source->length;
-        buf = static_cast<unsigned char *>(alloc_zeroed(static_cast<size_t>(size) + 1));
+        buf = static_cast<unsigned char *>(mem_pool_or_heap(pool, static_cast<size_t>(size) + 1));
         if (!buf)
             return T1_LOAD_NOMEM;
         std::memcpy(buf, source->data, static_cast<size_t>(size));
@@ -204,7 +205,7 @@ int t1_load_file(const t1_source *source, unsigned char **buffer, int32_t *lengt
             return T1_LOAD_NOMEM;
         }
         size = static_cast<int32_t>(end);
-        buf = static_cast<unsigned char *>(alloc_zeroed(static_cast<size_t>(size) + 1));
+        buf = static_cast<unsigned char *>(mem_pool_or_heap(pool, static_cast<size_t>(size) + 1));
         if (!buf) {
             std::fclose(fp);
             return T1_LOAD_NOMEM;
@@ -285,7 +286,8 @@ int t1_pfa_to_binary(unsigned char *s, int32_t len, int32_t *new_length)
     return T1_HEX_INVALID;
 }
 
-int t1_parse_private(unsigned char *b, int32_t length, t1_font *font, int16_t *count)
+int t1_parse_private(unsigned char *b, int32_t length, t1_font *font, int16_t *count,
+                     mem_pool *pool)
 {
     if (count)
         *count = 0;
@@ -410,7 +412,7 @@ int t1_parse_private(unsigned char *b, int32_t length, t1_font *font, int16_t *c
                         // The number map follows the entries in the same block.
                         const size_t table = sizeof(t1_subr) * static_cast<size_t>(slots);
                         font->subrs = static_cast<t1_subr *>(
-                            alloc_zeroed(table + sizeof(int32_t) * static_cast<size_t>(c)));
+                            mem_pool_or_heap(pool, table + sizeof(int32_t) * static_cast<size_t>(c)));
                         if (!font->subrs)
                             return T1_PARSE_NOMEM_SUBRS;
                         font->subr_count = slots;
@@ -463,12 +465,12 @@ int t1_parse_private(unsigned char *b, int32_t length, t1_font *font, int16_t *c
                         gly.skip_left = c;
                     } else {
                         font->glyphs = static_cast<t1_glyph *>(
-                            alloc_zeroed(sizeof(t1_glyph) * static_cast<size_t>(c)));
+                            mem_pool_or_heap(pool, sizeof(t1_glyph) * static_cast<size_t>(c)));
                         if (!font->glyphs)
                             return T1_PARSE_NOMEM_GLYPHS;
                         font->glyph_count = c;
                         font->extra_names = static_cast<char *>(
-                            alloc_zeroed(T1_EXTRA_NAMES * T1_NAME_SIZE));
+                            mem_pool_or_heap(pool, T1_EXTRA_NAMES * T1_NAME_SIZE));
                         if (!font->extra_names)
                             return T1_PARSE_NOMEM_NAMES;
                         gly.state = kLoaded;

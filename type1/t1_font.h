@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "outline/mem_pool.h"
+
 // Load statuses.
 enum {
     T1_LOAD_OPEN = 1,       // file cannot be opened, or broken PFB structure
@@ -94,8 +96,10 @@ struct t1_font {
 // followed by one NUL byte, and *length counts that NUL: buffer[*length - 1]
 // is 0, so a caller that overwrites the last byte with NUL changes nothing.
 // On success, and on the failures after allocation (3, 4, 5 and a broken PFB
-// structure), the buffer is the caller's to free.
-int t1_load_file(const t1_source *source, unsigned char **buffer, int32_t *length);
+// structure), the buffer is the caller's to free; with a pool, the buffer
+// is the pool's and goes with it.
+int t1_load_file(const t1_source *source, unsigned char **buffer, int32_t *length,
+                 mem_pool *pool = nullptr);
 
 // Joins PFB segments in place; 0 usable (or not a PFB), 1 broken structure.
 int t1_check_format(unsigned char *buffer, int32_t length);
@@ -103,8 +107,10 @@ int t1_check_format(unsigned char *buffer, int32_t length);
 // Finds each eexec part, decrypts it and fills the tables and counts of font.
 // length is the buffer length as loaded; the last byte is the terminating
 // NUL and is never changed.  *count receives 0.  On failure the tables
-// allocated so far stay in font and belong to the caller.
-int t1_parse_private(unsigned char *buffer, int32_t length, t1_font *font, int16_t *count);
+// allocated so far stay in font and belong to the caller (to the pool when
+// one is given: the tables then come from it).
+int t1_parse_private(unsigned char *buffer, int32_t length, t1_font *font, int16_t *count,
+                     mem_pool *pool = nullptr);
 
 // Converts a hexadecimal eexec part of length bytes to binary in place;
 // a part that is binary already is left alone (*new_length = length).
