@@ -31,16 +31,32 @@ int plot_ps_contours(FILE *stream, const int16_t *types, const float *x, const f
     plot_text out(stream);
     for (int32_t k = 0; k < count; ++k) {
         const int32_t px = plot_coord(x[k]), py = plot_coord(y[k]);
+        char *p = out.room(plot_text::kRoom);  // a line: at most six numbers
         if (types[k] == 12) {
-            out.d(px).s(" ").d(py).s(" M\n");
+            p = put_decimal(p, px);
+            *p++ = ' ';
+            p = put_literal(put_decimal(p, py), " M\n");
         } else if (types[k] == 14 && k + 2 < count) {
             const int32_t ex = plot_coord(x[k + 2]), ey = plot_coord(y[k + 2]);
-            out.d(px).s(" ").d(py).s(" ").d(plot_coord(x[k + 1])).s(" ").d(plot_coord(y[k + 1]));
-            out.s(" ").d(ex).s(" ").d(ey).s(" C S ").d(ex).s(" ").d(ey).s(" M\n");
+            const int32_t numbers[] = {px, py, plot_coord(x[k + 1]), plot_coord(y[k + 1]), ex};
+            for (int32_t v : numbers) {
+                p = put_decimal(p, v);
+                *p++ = ' ';
+            }
+            p = put_literal(put_decimal(p, ey), " C S ");
+            p = put_decimal(p, ex);
+            *p++ = ' ';
+            p = put_literal(put_decimal(p, ey), " M\n");
             k += 2;
         } else if (types[k] == 13 || types[k] == 15 || types[k] == 14 || k == count - 1) {
-            out.d(px).s(" ").d(py).s(" L S ").d(px).s(" ").d(py).s(" M\n");
+            p = put_decimal(p, px);
+            *p++ = ' ';
+            p = put_literal(put_decimal(p, py), " L S ");
+            p = put_decimal(p, px);
+            *p++ = ' ';
+            p = put_literal(put_decimal(p, py), " M\n");
         }
+        out.advance(p);
     }
     return 0;
 }

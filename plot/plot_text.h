@@ -25,6 +25,63 @@ inline char *format_decimal(char *end, int32_t v, int width)
     return p;
 }
 
+// "00" to "99", two bytes each.
+inline constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes v as "%d" at p, two digits at a time; returns the end.  p needs 11
+// bytes.
+inline char *put_decimal(char *p, int32_t v)
+{
+    uint32_t u = v < 0 ? 0u - uint32_t(v) : uint32_t(v);
+    if (v < 0)
+        *p++ = '-';
+    if (u < 100) {
+        if (u < 10) {
+            *p = char('0' + u);
+            return p + 1;
+        }
+        memcpy(p, kDigitPairs + 2 * u, 2);
+        return p + 2;
+    }
+    if (u < 10000) {
+        if (u < 1000) {
+            *p = char('0' + u / 100);
+            memcpy(p + 1, kDigitPairs + 2 * (u % 100), 2);
+            return p + 3;
+        }
+        memcpy(p, kDigitPairs + 2 * (u / 100), 2);
+        memcpy(p + 2, kDigitPairs + 2 * (u % 100), 2);
+        return p + 4;
+    }
+    char tmp[10];
+    char *q = tmp + sizeof tmp;
+    while (u >= 100) {
+        q -= 2;
+        memcpy(q, kDigitPairs + 2 * (u % 100), 2);
+        u /= 100;
+    }
+    if (u >= 10) {
+        q -= 2;
+        memcpy(q, kDigitPairs + 2 * u, 2);
+    } else {
+        *--q = char('0' + u);
+    }
+    const size_t len = size_t(tmp + sizeof tmp - q);
+    memcpy(p, q, len);
+    return p + len;
+}
+
+// Copies a string literal at p; returns the end.
+template <size_t N>
+inline char *put_literal(char *p, const char (&t)[N])
+{
+    memcpy(p, t, N - 1);
+    return p + N - 1;
+}
+
 struct plot_text {
     explicit plot_text(FILE *stream) : f(stream) {}
     ~plot_text() { flush(); }
@@ -56,12 +113,19 @@ struct plot_text {
     {
         if (sizeof b - n < 12)
             flush();
-        char tmp[12];
-        char *e = tmp + sizeof tmp;
-        for (const char *q = format_decimal(e, v, 0); q < e;)
-            b[n++] = *q++;
+        n = size_t(put_decimal(b + n, v) - b);
         return *this;
     }
+    // Room for n more bytes (at most kRoom): write them at the pointer this
+    // gives, then hand the end to advance().
+    static const size_t kRoom = 256;
+    char *room(size_t count)
+    {
+        if (sizeof b - n < count)
+            flush();
+        return b + n;
+    }
+    void advance(const char *end) { n = size_t(end - b); }
 
     FILE *f;
     size_t n = 0;

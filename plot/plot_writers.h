@@ -3,6 +3,7 @@
 #ifndef GW_PLOT_PLOT_WRITERS_H
 #define GW_PLOT_PLOT_WRITERS_H
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 
@@ -21,7 +22,19 @@ int plot_svg_marks(FILE *stream, const int16_t *types, const float *x, const flo
 int plot_svg_trailer(FILE **stream);
 
 // Coordinate as written: truncated toward zero, held inside int range so a
-// wild value can never make the conversion undefined.
-int32_t plot_coord(float v);
+// wild value can never make the conversion undefined.  The limit is far
+// beyond any glyph coordinate and small enough that the writers' offsets
+// (x + 3, 1003 - y) cannot overflow.
+inline int32_t plot_coord(float v)
+{
+    const float limit = 1.0e9f;
+    if (std::isnan(v))
+        return 0;
+    if (v > limit)
+        return static_cast<int32_t>(limit);
+    if (v < -limit)
+        return -static_cast<int32_t>(limit);
+    return static_cast<int32_t>(v);
+}
 
 #endif

@@ -1,4 +1,5 @@
 #include "plot/plot_writers.h"
+#include "plot/plot_text.h"
 
 #include <gtest/gtest.h>
 
@@ -172,3 +173,21 @@ TEST(PlotFile, WholeSquarePlotMatchesGoldensAndStreamIsNulled)
 }
 
 }  // namespace
+
+// The hand-made decimal writer against printf, at every length boundary and
+// across the ranges glyph coordinates and plot offsets reach.
+TEST(PlotText, DecimalsAsPrintfWritesThem)
+{
+    std::vector<int32_t> values = {INT32_MIN, INT32_MIN + 1, INT32_MAX, -1000000000, 1000000000};
+    for (int64_t p = 1; p <= 1000000000; p *= 10)
+        for (int64_t v : {p - 1, p, p + 1})
+            values.insert(values.end(), {int32_t(v), int32_t(-v)});
+    for (int32_t v = -20000; v <= 120000; ++v)
+        values.push_back(v);
+    for (int32_t v : values) {
+        char mine[16], ref[16];
+        *put_decimal(mine, v) = '\0';
+        snprintf(ref, sizeof ref, "%d", v);
+        ASSERT_STREQ(mine, ref) << v;
+    }
+}
