@@ -2,6 +2,7 @@
 
 #include "outline/zyvmalloc.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -23,13 +24,21 @@ int sortUniqueHints(int32_t *count, int32_t *hinttype, int32_t *hintabs, int32_t
     const int32_t n = *count;
     if (n < 2)
         return 0;
-    hint_triple *tmp = static_cast<hint_triple *>(
-        zyvmalloc(static_cast<int32_t>(sizeof(hint_triple)) * n));
-    if (tmp == nullptr)
-        return 100;  // the hints stay as they were
+    // A glyph's hints usually fit on the stack; only a long list is allocated.
+    hint_triple local[64];
+    hint_triple *tmp = local;
+    if (n > 64) {
+        tmp = static_cast<hint_triple *>(
+            zyvmalloc(static_cast<int32_t>(sizeof(hint_triple)) * n));
+        if (tmp == nullptr)
+            return 100;  // the hints stay as they were
+    }
     for (int32_t i = 0; i < n; ++i)
         tmp[i] = hint_triple{hinttype[i], hintabs[i], hintrel[i]};
-    qsort(tmp, static_cast<size_t>(n), sizeof(hint_triple), compareHintTriples);
+    // Equal triples are identical, so the order of ties does not matter.
+    std::sort(tmp, tmp + n, [](const hint_triple &p, const hint_triple &q) {
+        return compareHintTriples(&p, &q) < 0;
+    });
     int32_t w = 0;
     for (int32_t i = 0; i < n; ++i) {
         if (i > 0 && compareHintTriples(&tmp[i], &tmp[i - 1]) == 0)
@@ -40,7 +49,8 @@ int sortUniqueHints(int32_t *count, int32_t *hinttype, int32_t *hintabs, int32_t
         ++w;
     }
     *count = w;
-    free(tmp);
+    if (tmp != local)
+        free(tmp);
     return 0;
 }
 

@@ -1,8 +1,10 @@
 // Type 1 charstring interpreter: points, width and grouped hints of a glyph.
 #include "type1/t1_charstring.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 namespace {
 
@@ -435,16 +437,14 @@ int t1_decode_charstring(int32_t glyph_index, t1_work *work, t1_font *font, int1
         return T1_DEC_BAD_GLYPH;
     if (capacity < 1)
         return T1_DEC_GROUPS_FULL;
-    for (int32_t i = 0; i < capacity; ++i) {
-        hinttype[i] = hintgroup[i] = hintabs[i] = hintrel[i] = 0;
-        istart[i] = iend[i] = -1;
-        if (othersubr13)
-            othersubr13[i] = 0;
-        if (othersubr12)
-            othersubr12[i] = 0;
-        if (spare)
-            spare[i] = 0;
-    }
+    // One array at a time, in this order, so each clears as a block.
+    for (int32_t *a : {hinttype, hintgroup, hintabs, hintrel})
+        std::fill_n(a, capacity, 0);
+    std::fill_n(istart, capacity, -1);
+    std::fill_n(iend, capacity, -1);
+    for (int32_t *a : {othersubr13, othersubr12, spare})
+        if (a)
+            std::fill_n(a, capacity, 0);
     *group_count = 0;
     *hint_count = 0;
     *counter13 = *counter12 = T1_COUNTER_START;

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <random>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -152,6 +154,26 @@ TEST(HintOrder, SortUniqueKeepsOneOfEachAscending)
         EXPECT_EQ(h.t, c.out.t) << c.name;
         EXPECT_EQ(h.a, c.out.a) << c.name;
         EXPECT_EQ(h.r, c.out.r) << c.name;
+    }
+    // Lists longer than a glyph usually has, with many repeats: the same
+    // set, in ascending order.
+    for (int32_t len : {63, 64, 65, 500}) {
+        using triple = std::tuple<int32_t, int32_t, int32_t>;
+        std::mt19937 rng{uint32_t(len)};
+        Hints h;
+        std::set<triple> want;
+        for (int32_t i = 0; i < len; ++i) {
+            h.t.push_back(int32_t(1 + rng() % 2));
+            h.a.push_back(int32_t(rng() % 7) - 3);
+            h.r.push_back(int32_t(rng() % 5));
+            want.emplace(h.t.back(), h.a.back(), h.r.back());
+        }
+        int32_t n = len;
+        ASSERT_EQ(sortUniqueHints(&n, h.t.data(), h.a.data(), h.r.data()), 0) << len;
+        std::vector<triple> got;
+        for (int32_t i = 0; i < n; ++i)
+            got.emplace_back(h.t[i], h.a[i], h.r[i]);
+        EXPECT_EQ(got, std::vector<triple>(want.begin(), want.end())) << len;
     }
     // Signed comparison on every field, no subtraction overflow.
     hint_triple lo{1, INT32_MIN, 0}, hi{1, INT32_MAX, 0};
