@@ -644,12 +644,9 @@ void comparison::digitizations(const char *name)
         digs1 += m_a.ignore[j] == 0;
     for (int32_t j = 0; j < m_b.n; ++j)
         digs2 += m_b.ignore[j] == 0;
-    const int32_t found1 =
-        matchPointsIndexed(&m_index, m_a.n, m_a.types, m_a.x, m_a.y, m_a.ignore, m_a.found,
-                           m_b.n, m_b.types, m_b.x, m_b.y, m_b.ignore);
-    const int32_t found2 =
-        matchPointsIndexed(&m_index, m_b.n, m_b.types, m_b.x, m_b.y, m_b.ignore, m_b.found,
-                           m_a.n, m_a.types, m_a.x, m_a.y, m_a.ignore);
+    int32_t found1 = 0, found2 = 0;
+    matchPointsBothWays(&m_index, m_a.n, m_a.types, m_a.x, m_a.y, m_a.ignore, m_a.found, m_b.n,
+                        m_b.types, m_b.x, m_b.y, m_b.ignore, m_b.found, &found1, &found2);
     if (found1 == digs1 && digs1 == digs2) {
         m_out.s(" identical.\n");
         return;

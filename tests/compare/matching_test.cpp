@@ -122,6 +122,20 @@ TEST(PointPartners, IndexedMatcherIsIdenticalToLinearScan)
                                         b.ign.data());
         ASSERT_EQ(h1, h2) << "round " << round;
         ASSERT_EQ(f1, f2) << "round " << round;
+
+        // Both directions from one table: b in a as the scan finds it too.
+        std::vector<uint8_t> g1(m + 1, 7), g2(m + 1, 7), f3(n + 1, 7);
+        const int32_t k1 = matchPoints(m, b.t.data(), b.x.data(), b.y.data(), b.ign.data(),
+                                       g1.data(), n, a.t.data(), a.x.data(), a.y.data(),
+                                       a.ign.data());
+        int32_t ha = -1, hb = -1;
+        matchPointsBothWays(&ix, n, a.t.data(), a.x.data(), a.y.data(), a.ign.data(), f3.data(),
+                            m, b.t.data(), b.x.data(), b.y.data(), b.ign.data(), g2.data(), &ha,
+                            &hb);
+        ASSERT_EQ(ha, h1) << "round " << round;
+        ASSERT_EQ(f3, f1) << "round " << round;
+        ASSERT_EQ(hb, k1) << "round " << round;
+        ASSERT_EQ(g2, g1) << "round " << round;
     }
     point_match_index_free(&ix);
     EXPECT_EQ(ix.slots, nullptr);
