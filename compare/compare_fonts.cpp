@@ -292,7 +292,8 @@ private:
     void hints(const char *name);
     void hint_found_line(int32_t found, int32_t count, const char *name, const char *from,
                          const char *in);
-    void hint_line(const font_side &s, int32_t l, const char *thickness);
+    // thickness: " thickness " or " Thickness ".
+    void hint_line(const font_side &s, int32_t l, const char (&thickness)[12]);
     void second_only();
 
     pool_owner m_pool;  // first: everything below may hold blocks of it
@@ -727,10 +728,15 @@ void comparison::hint_found_line(int32_t found, int32_t count, const char *name,
 
 // "        %d type %s AbsVal %d thickness %d \n" (the second font's lines
 // spell it "Thickness").
-void comparison::hint_line(const font_side &s, int32_t l, const char *thickness)
+void comparison::hint_line(const font_side &s, int32_t l, const char (&thickness)[12])
 {
-    m_out.s("        ").d(l).s(" type ").s(hint_name(s.hint[0][l])).s(" AbsVal ").d(s.hint[2][l]);
-    m_out.s(thickness).d(s.hint[3][l]).s(" \n");
+    char *p = put_literal(m_out.room(report_out::kRoom), "        ");
+    p = put_literal(put_decimal(p, l), " type ");
+    const char *name = hint_name(s.hint[0][l]);
+    const size_t length = strlen(name);
+    memcpy(p, name, length);
+    p = put_literal(put_decimal(put_literal(p + length, " AbsVal "), s.hint[2][l]), thickness);
+    m_out.advance(put_literal(put_decimal(p, s.hint[3][l]), " \n"));
 }
 
 void comparison::hints(const char *name)
