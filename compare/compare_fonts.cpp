@@ -4,12 +4,12 @@
 #include "compare/font_values.h"
 #include "outline/mem_pool.h"
 #include "outline/point_arrays.h"
-#include "outline/zyvmalloc.h"
 #include "plot/plot_text.h"
 #include "plot/plot_writers.h"
 #include "type1/t1_charstring.h"
 #include "type1/t1_font.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +18,6 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 
 #include <sys/stat.h>
@@ -65,14 +64,9 @@ struct font_side {
 
 void release_side(font_side &s)
 {
-    if (s.subr_hints.entries != nullptr) {
-        for (int32_t k = 0; k < s.subr_hints.num_of_subroutines; ++k) {
-            free_and_null(&s.subr_hints.entries[k].hstems);
-            free_and_null(&s.subr_hints.entries[k].vstems);
-        }
-        s.subr_hints.entries = nullptr;
-    }
-    // Font buffer, tables and work buffers all belong to the comparison's pool.
+    // Font buffer, tables, stem lists and work buffers all belong to the
+    // comparison's pool.
+    s.subr_hints.entries = nullptr;
     s.font.subrs = nullptr;
     s.font.glyphs = nullptr;
     s.font.extra_names = nullptr;
@@ -309,7 +303,10 @@ private:
     compare_message_fn m_callback;
     font_side m_a, m_b;
     uint8_t *m_found_in_second = nullptr;
-    std::unordered_map<std::string_view, int32_t> m_partner;
+    // The second font's glyph indices sorted by name, then index.
+    int32_t *m_by_name = nullptr;
+    int32_t m_by_name_count = 0;
+    int32_t partner(const char *name) const;
     std::unordered_set<std::string_view> m_wanted;
     point_match_index m_index{};
     bool m_ended = false;  // a failure that ends the whole comparison
@@ -376,7 +373,7 @@ bool comparison::load(font_side &s)
     s.subr_hints.num_of_subroutines = count;
     for (int32_t k = 0; k < count; ++k) {
         const t1_subr &sub = s.font.subrs[k];
-        if (decodeGlyphEntry(sub.data, sub.length, &s.subr_hints.entries[k]) != 0) {
+        if (decodeGlyphEntry(sub.data, sub.length, &s.subr_hints.entries[k], m_pool.get()) != 0) {
             m_out.s("+++ allocation error\n");
             return false;
         }
@@ -769,6 +766,18 @@ void comparison::hints(const char *name)
     }
 }
 
+// The lowest index of the second font's glyph with this name, or -1: what a
+// front-to-back search would find.
+int32_t comparison::partner(const char *name) const
+{
+    const t1_glyph *glyphs = m_b.font.glyphs;
+    const int32_t *begin = m_by_name, *end = m_by_name + m_by_name_count;
+    const int32_t *at = std::lower_bound(begin, end, name, [glyphs](int32_t k, const char *n) {
+        return strcmp(glyphs[k].name, n) < 0;
+    });
+    return at != end && strcmp(glyphs[*at].name, name) == 0 ? *at : -1;
+}
+
 void comparison::compare_character(int32_t c)
 {
     const char *name = m_a.font.glyphs[c].name;
@@ -780,12 +789,11 @@ void comparison::compare_character(int32_t c)
         say(m_text.c_str());
     }
 
-    const auto partner = m_partner.find(std::string_view(name));
-    if (partner == m_partner.end()) {
+    const int32_t i = partner(name);
+    if (i < 0) {
         m_out.s("Could not find char \"").s(name).s("\" in second font.\n");
         return;
     }
-    const int32_t i = partner->second;
     m_found_in_second[i] = 1;
 
     if (!decode(m_a, c, "first") || !decode(m_b, i, "second"))
@@ -878,9 +886,19 @@ void comparison::body()
 
     // The lowest index wins for a name stored twice, as a front-to-back
     // search would find it.
-    m_partner.reserve(static_cast<size_t>(count_b) * 2);
+    m_by_name = static_cast<int32_t *>(m_pool.take(sizeof(int32_t) * size_t(count_b)));
+    if (m_by_name == nullptr) {
+        m_out.s("+++ allocation error\n");
+        return;
+    }
+    const t1_glyph *glyphs = m_b.font.glyphs;
     for (int32_t k = 0; k < count_b; ++k)
-        m_partner.emplace(std::string_view(m_b.font.glyphs[k].name), k);
+        m_by_name[k] = k;
+    std::sort(m_by_name, m_by_name + count_b, [glyphs](int32_t p, int32_t q) {
+        const int order = strcmp(glyphs[p].name, glyphs[q].name);
+        return order < 0 || (order == 0 && p < q);
+    });
+    m_by_name_count = count_b;
     for (int i = 0; i < m_name_count; ++i)
         if (m_names[i] != nullptr)
             m_wanted.emplace(m_names[i]);

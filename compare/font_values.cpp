@@ -42,13 +42,21 @@ bool read_long(const char *p, const char *end, int64_t *value, const char **stop
     return true;
 }
 
-// Stem pairs grow by doubling; the count stays the number of pairs.
-bool append_pair(int32_t **pairs, int32_t *count, int32_t a, int32_t b)
+// Stem pairs grow by doubling; the count stays the number of pairs.  From a
+// pool, a grown list is a copy and the old block stays with the pool.
+bool append_pair(int32_t **pairs, int32_t *count, int32_t a, int32_t b, mem_pool *pool)
 {
     const int32_t n = *count;
     if (n == 0 || (n >= 4 && (n & (n - 1)) == 0)) {  // blocks of 4, 8, 16, ... pairs
         const size_t cap = n == 0 ? 4 : size_t(n) * 2;
-        void *p = realloc(*pairs, cap * 2 * sizeof(int32_t));
+        void *p;
+        if (pool != nullptr) {
+            p = mem_pool_alloc(pool, cap * 2 * sizeof(int32_t));
+            if (p != nullptr && n > 0)
+                memcpy(p, *pairs, size_t(n) * 2 * sizeof(int32_t));
+        } else {
+            p = realloc(*pairs, cap * 2 * sizeof(int32_t));
+        }
         if (p == nullptr)
             return false;
         *pairs = static_cast<int32_t *>(p);
@@ -114,7 +122,7 @@ int GetVals(const char *data, int32_t length, const char *keyword, int32_t *valu
     }
 }
 
-int decodeGlyphEntry(const uint8_t *bytes, int32_t length, ssi_entry *entry)
+int decodeGlyphEntry(const uint8_t *bytes, int32_t length, ssi_entry *entry, mem_pool *pool)
 {
     // On a failed allocation the lists go back to what they held before.
     const int32_t hcount = entry->hstem_count, vcount = entry->vstem_count;
@@ -139,13 +147,13 @@ int decodeGlyphEntry(const uint8_t *bytes, int32_t length, ssi_entry *entry)
             i += 4;
         } else {
             if (v == 1) {
-                if (!append_pair(&entry->hstems, &entry->hstem_count, a, b)) {
+                if (!append_pair(&entry->hstems, &entry->hstem_count, a, b, pool)) {
                     entry->hstem_count = hcount;
                     entry->vstem_count = vcount;
                     return 100;
                 }
             } else if (v == 3) {
-                if (!append_pair(&entry->vstems, &entry->vstem_count, a, b)) {
+                if (!append_pair(&entry->vstems, &entry->vstem_count, a, b, pool)) {
                     entry->hstem_count = hcount;
                     entry->vstem_count = vcount;
                     return 100;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "outline/mem_pool.h"
 #include "type1/t1_charstring.h"
 
 // Numbers of a font-level keyword ("/BlueValues", with its slash): 0 when
@@ -15,7 +16,9 @@ int GetVals(const char *data, int32_t length, const char *keyword, int32_t *valu
 
 // Appends the hstem and vstem pairs of one decrypted charstring to entry's
 // two lists (the entry starts zero-filled).  0, or 100 when memory ran out
-// (the entry keeps what it had).
-int decodeGlyphEntry(const uint8_t *bytes, int32_t length, ssi_entry *entry);
+// (the entry keeps what it had).  The lists come from pool when one is given
+// (and go with it), else from the heap.
+int decodeGlyphEntry(const uint8_t *bytes, int32_t length, ssi_entry *entry,
+                     mem_pool *pool = nullptr);
 
 #endif

@@ -127,14 +127,21 @@ TEST(SubroutineStems, ManyPairsAppendInOrder)
         b.push_back(uint8_t(139 + i + 1));
         b.push_back(1);
     }
-    ssi_entry e{};
-    ASSERT_EQ(decodeGlyphEntry(b.data(), int32_t(b.size()), &e), 0);
-    ASSERT_EQ(e.hstem_count, 40);
-    for (int i = 0; i < 40; ++i) {
-        EXPECT_EQ(e.hstems[2 * i], i);
-        EXPECT_EQ(e.hstems[2 * i + 1], i + 1);
+    // From the heap and from a pool, whose grown lists are copies.
+    mem_pool pool;
+    mem_pool_init(&pool);
+    for (mem_pool *from : {static_cast<mem_pool *>(nullptr), &pool}) {
+        ssi_entry e{};
+        ASSERT_EQ(decodeGlyphEntry(b.data(), int32_t(b.size()), &e, from), 0);
+        ASSERT_EQ(e.hstem_count, 40);
+        for (int i = 0; i < 40; ++i) {
+            EXPECT_EQ(e.hstems[2 * i], i);
+            EXPECT_EQ(e.hstems[2 * i + 1], i + 1);
+        }
+        if (from == nullptr)
+            free(e.hstems);
     }
-    free(e.hstems);
+    mem_pool_release(&pool);
 }
 
 struct IgnoreCase {
