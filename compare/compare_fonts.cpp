@@ -527,27 +527,6 @@ void comparison::metrics()
     }
 }
 
-// "%3d" (blank-padded) and "%03d" of 0..999.
-struct digit_tables {
-    char blank3[1000][3];
-    char zero3[1000][3];
-};
-
-constexpr digit_tables make_digit_tables()
-{
-    digit_tables t{};
-    for (int v = 0; v < 1000; ++v) {
-        const char d[3] = {char('0' + v / 100), char('0' + v / 10 % 10), char('0' + v % 10)};
-        for (int k = 0; k < 3; ++k) {
-            t.zero3[v][k] = d[k];
-            t.blank3[v][k] = (k == 0 && v < 100) || (k == 1 && v < 10) ? ' ' : d[k];
-        }
-    }
-    return t;
-}
-
-constexpr digit_tables kDigits = make_digit_tables();
-
 // "%5d" into p; gives the end.
 inline char *put5(char *p, int v)
 {

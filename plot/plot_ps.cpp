@@ -89,7 +89,11 @@ int plot_ps_trailer(FILE **stream, int32_t pages)
 {
     if (stream == nullptr || *stream == nullptr)
         return 0;
-    fprintf(*stream, "showpage\n%%%%Trailer\n%%%%Pages: %d\n", pages);
+    char text[48];
+    char *p = put_literal(text, "showpage\n%%Trailer\n%%Pages: ");
+    p = put_decimal(p, pages);
+    *p++ = '\n';
+    fwrite(text, 1, size_t(p - text), *stream);
     fclose(*stream);
     *stream = nullptr;
     return 0;

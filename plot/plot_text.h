@@ -31,30 +31,50 @@ inline constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Writes v as "%d" at p, two digits at a time; returns the end.  p needs 11
-// bytes.
+// 0..999 as "%d" (left-aligned in four bytes, with its length), "%3d" and
+// "%03d": most numbers in a report or plot are one lookup.
+struct digit_tables {
+    char left[1000][4];
+    uint8_t length[1000];
+    char blank3[1000][3];
+    char zero3[1000][3];
+};
+
+constexpr digit_tables make_digit_tables()
+{
+    digit_tables t{};
+    for (int v = 0; v < 1000; ++v) {
+        const char d[3] = {char('0' + v / 100), char('0' + v / 10 % 10), char('0' + v % 10)};
+        const int skip = v < 10 ? 2 : v < 100 ? 1 : 0;  // leading zeros
+        t.length[v] = uint8_t(3 - skip);
+        for (int k = 0; k < 3; ++k) {
+            t.zero3[v][k] = d[k];
+            t.blank3[v][k] = k < skip ? ' ' : d[k];
+            if (k >= skip)
+                t.left[v][k - skip] = d[k];
+        }
+    }
+    return t;
+}
+
+inline constexpr digit_tables kDigits = make_digit_tables();
+
+// Writes v as "%d" at p; returns the end.  p needs 11 bytes.
 inline char *put_decimal(char *p, int32_t v)
 {
     uint32_t u = v < 0 ? 0u - uint32_t(v) : uint32_t(v);
     if (v < 0)
         *p++ = '-';
-    if (u < 100) {
-        if (u < 10) {
-            *p = char('0' + u);
-            return p + 1;
-        }
-        memcpy(p, kDigitPairs + 2 * u, 2);
-        return p + 2;
+    if (u < 1000) {
+        memcpy(p, kDigits.left[u], 4);
+        return p + kDigits.length[u];
     }
-    if (u < 10000) {
-        if (u < 1000) {
-            *p = char('0' + u / 100);
-            memcpy(p + 1, kDigitPairs + 2 * (u % 100), 2);
-            return p + 3;
-        }
-        memcpy(p, kDigitPairs + 2 * (u / 100), 2);
-        memcpy(p + 2, kDigitPairs + 2 * (u % 100), 2);
-        return p + 4;
+    if (u < 1000000) {
+        const uint32_t high = u / 1000;
+        memcpy(p, kDigits.left[high], 4);
+        p += kDigits.length[high];
+        memcpy(p, kDigits.zero3[u % 1000], 3);
+        return p + 3;
     }
     char tmp[10];
     char *q = tmp + sizeof tmp;
