@@ -157,20 +157,8 @@ public:
         m_len += n;
         return *this;
     }
-    // "%d", and "%5d" with width 5.
-    report_out &d(int v, int width = 0)
-    {
-        if (kSize - m_len < 16)
-            flush();
-        char tmp[16];
-        char *e = tmp + sizeof tmp;
-        const char *p = format_decimal(e, v, width);
-        const size_t n = size_t(e - p);
-        memcpy(m_buf + m_len, p, n);
-        m_len += n;
-        return *this;
-    }
-    report_out &d5(int v) { return d(v, 5); }
+    // "%d"
+    report_out &d(int v) { return advance(put_decimal(room(16), v)); }
     // Room for n more bytes (n at most kRoom): write them at the pointer this
     // gives, then hand the end to advance().
     static const size_t kRoom = 256;

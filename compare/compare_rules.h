@@ -19,25 +19,21 @@ int32_t matchPoints(int32_t n, const int16_t *types_a, const float *x_a, const f
                     const int16_t *ignore_a, uint8_t *found_a, int32_t m, const int16_t *types_b,
                     const float *x_b, const float *y_b, const int16_t *ignore_b);
 
-// The same result through a hash on (x, y, type class) kept across calls;
-// identical flags and count to matchPoints.
+// A hash on (x, y, type class), kept across calls, that gives matchPoints'
+// flags and counts in both directions at once.
 struct point_match_slot {
     float x, y;
     int32_t cls;
     uint32_t gen;
-    uint32_t hit;  // matchPointsBothWays: a point of list a has this position
+    uint32_t hit;  // a point of list a has this position
 };
 struct point_match_index {
     uint32_t capacity;
     uint32_t generation;
     point_match_slot *slots;
-    int32_t *slot_of;  // matchPointsBothWays: each point of list b's slot
+    int32_t *slot_of;  // each point of list b's slot
     int32_t slot_of_capacity;
 };
-int32_t matchPointsIndexed(point_match_index *ix, int32_t n, const int16_t *types_a,
-                           const float *x_a, const float *y_a, const int16_t *ignore_a,
-                           uint8_t *found_a, int32_t m, const int16_t *types_b, const float *x_b,
-                           const float *y_b, const int16_t *ignore_b);
 // Both directions from one table: the flags and counts of matchPoints for a
 // in b (found_a, *hits_a) and for b in a (found_b, *hits_b).
 void matchPointsBothWays(point_match_index *ix, int32_t n, const int16_t *types_a,

@@ -140,34 +140,6 @@ inline bool usable(const int16_t *ignore, const float *x, const float *y, int32_
 
 }  // namespace
 
-int32_t matchPointsIndexed(point_match_index *ix, int32_t n, const int16_t *types_a,
-                           const float *x_a, const float *y_a, const int16_t *ignore_a,
-                           uint8_t *found_a, int32_t m, const int16_t *types_b, const float *x_b,
-                           const float *y_b, const int16_t *ignore_b)
-{
-    // Small lists: the plain scan is cheaper than filling a table.
-    if (n <= 0 || m <= 0 || int64_t(n) * m <= 1024 || m > (1 << 28) ||
-        point_match_index_reserve(ix, m) != 0)
-        return matchPoints(n, types_a, x_a, y_a, ignore_a, found_a, m, types_b, x_b, y_b,
-                           ignore_b);
-
-    const uint32_t gen = next_generation(ix);
-    for (int32_t j = 0; j < m; ++j)
-        if (usable(ignore_b, x_b, y_b, j))
-            insert_slot(ix, gen, x_b[j], y_b[j], type_class(types_b[j]));
-
-    memset(found_a, 0, static_cast<size_t>(n));
-    int32_t hits = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        if (usable(ignore_a, x_a, y_a, i) &&
-            find_slot(ix, gen, x_a[i], y_a[i], type_class(types_a[i])) != nullptr) {
-            found_a[i] = 1;
-            ++hits;
-        }
-    }
-    return hits;
-}
-
 void matchPointsBothWays(point_match_index *ix, int32_t n, const int16_t *types_a,
                          const float *x_a, const float *y_a, const int16_t *ignore_a,
                          uint8_t *found_a, int32_t m, const int16_t *types_b, const float *x_b,

@@ -8,23 +8,6 @@
 #include <cstdio>
 #include <cstring>
 
-// Writes v as "%*d" with the given width so that the text ends just before
-// end; returns where it begins.  end needs 11 + width bytes before it.
-inline char *format_decimal(char *end, int32_t v, int width)
-{
-    char *p = end;
-    uint32_t u = v < 0 ? 0u - uint32_t(v) : uint32_t(v);
-    do {
-        *--p = char('0' + u % 10);
-        u /= 10;
-    } while (u != 0);
-    if (v < 0)
-        *--p = '-';
-    while (end - p < width)
-        *--p = ' ';
-    return p;
-}
-
 // "00" to "99", two bytes each.
 inline constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"

@@ -114,17 +114,12 @@ TEST(PointPartners, IndexedMatcherIsIdenticalToLinearScan)
             return p;
         };
         PointList a = make(n), b = make(m);
-        std::vector<uint8_t> f1(n + 1, 7), f2(n + 1, 7);
+        std::vector<uint8_t> f1(n + 1, 7), f3(n + 1, 7);
         int32_t h1 = matchPoints(n, a.t.data(), a.x.data(), a.y.data(), a.ign.data(), f1.data(),
                                  m, b.t.data(), b.x.data(), b.y.data(), b.ign.data());
-        int32_t h2 = matchPointsIndexed(&ix, n, a.t.data(), a.x.data(), a.y.data(), a.ign.data(),
-                                        f2.data(), m, b.t.data(), b.x.data(), b.y.data(),
-                                        b.ign.data());
-        ASSERT_EQ(h1, h2) << "round " << round;
-        ASSERT_EQ(f1, f2) << "round " << round;
 
-        // Both directions from one table: b in a as the scan finds it too.
-        std::vector<uint8_t> g1(m + 1, 7), g2(m + 1, 7), f3(n + 1, 7);
+        // Both directions from one table: a in b and b in a as the scan finds them.
+        std::vector<uint8_t> g1(m + 1, 7), g2(m + 1, 7);
         const int32_t k1 = matchPoints(m, b.t.data(), b.x.data(), b.y.data(), b.ign.data(),
                                        g1.data(), n, a.t.data(), a.x.data(), a.y.data(),
                                        a.ign.data());
