@@ -366,7 +366,8 @@ void TestToolBox::dumps()
     QList<QAction *> tools = addTools(box, {"Pen", "Knife"});
     box.setActionWidget(tools[0], new QWidget);
     box.setToolVisibility({{"Knife", false}});
-    const QByteArray viewLines = box.viewAction(tools[0]) < box.viewAction(tools[1])
+    // View actions are listed in the order of their tool actions' addresses.
+    const QByteArray viewLines = tools[0] < tools[1]
                                      ? QByteArray("  Pen [x]\n  Knife [ ]\n")
                                      : QByteArray("  Knife [ ]\n  Pen [x]\n");
     QCOMPARE(captureStdout([&] { box.dumpActions(); }),
