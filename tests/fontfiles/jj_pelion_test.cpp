@@ -129,6 +129,66 @@ TEST_F(JJPelion, AStoredBoxThatDisagreesIsRepairedOnlyWhenWritable)
     }
 }
 
+// The debug writer works on copies (types taken modulo 100), creates the
+// file when missing and adds to it when present; each call prints its steps.
+TEST_F(JJPelion, TestWriterStoresTheCharacterWithItsMetrics)
+{
+    const std::string file = path("w.jj");
+    Pelion p;
+    std::vector<int16_t> types;
+    for (int16_t t : p.types)
+        types.push_back((int16_t)(t + 200));
+    const std::vector<float> x = p.x, y = p.y;
+    const float origin = 20, advance_end = 600;
+
+    struct Case {
+        int32_t number;
+        const float *origin, *advance_end;
+        const char *halves;
+        float advance, lsb, rsb;
+    };
+    const Case cases[] = {
+        {65, &origin, &advance_end, "(0;65)", 580, 100, 80},
+        {0x10002, nullptr, nullptr, "(1;2)", 520, 120, 0},  // into the existing file
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.number);
+        testing::internal::CaptureStdout();
+        testwritejjc(file.c_str(), c.number, 9, types.data(), x.data(), y.data(), c.origin,
+                     c.advance_end);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "testwritejjc: writing char " + std::to_string(c.number) + " " + c.halves +
+                      " into " + file + "\n");
+    }
+    EXPECT_EQ(x, p.x);  // the caller's points stay where they were
+
+    JJFile *f = nullptr;
+    ASSERT_EQ(jj_open(&f, file, JJ_OP_READ_ONLY, 0), 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.number);
+        Pelion back;
+        ASSERT_EQ(back.op(1, f, c.number), 0);
+        EXPECT_EQ(back.types, p.types);
+        for (size_t i = 0; i < x.size(); ++i) {
+            EXPECT_EQ(back.x[i], x[i] - 120) << i;
+            EXPECT_EQ(back.y[i], y[i]) << i;
+        }
+        const float want[17] = {0,          51,    3,     (float)c.number, 0, 12, 1, 9,
+                                c.advance,  c.lsb, 400,   c.rsb,           0, 400, 0, 400, 1};
+        for (int i = 0; i < 17; ++i)
+            EXPECT_EQ(back.hv[i], want[i]) << i;
+    }
+    jj_op(&f, JJ_OP_CLOSE);
+
+    const std::string nowhere = path("no/such/dir/w.jj");
+    testing::internal::CaptureStdout();
+    testwritejjc(nowhere.c_str(), 1, 9, types.data(), x.data(), y.data(), nullptr, nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "testwritejjc: writing char 1 (0;1) into " + nowhere +
+                  "\n<testwritejjcx> cannot open output jj file " + nowhere + "\n");
+    EXPECT_FALSE(file_exists(nowhere));
+}
+
 TEST(JJPelionScale, LargeValuesRaiseTheScale)
 {
     struct Case {

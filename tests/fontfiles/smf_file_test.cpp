@@ -333,6 +333,33 @@ TEST(SmfRead, FormatErrorsFailTheWholeFile)
     smf_close(&d);
 }
 
+// Loading through the record pointer reads the element file into the
+// record it points at, with the same outcome as reading it directly.
+TEST(SmfRead, LoadingThroughTheRecordPointer)
+{
+    smf_data *d = smf_new();
+    ASSERT_NE(d, nullptr);
+    smf_data *const record = d;
+    ASSERT_EQ(smf_load_elements(&d, fixture("three_codes_elements.smf").c_str()), 0);
+    EXPECT_EQ(d, record);
+    ASSERT_EQ(d->nelem, 3);
+    const int32_t codes[] = {10, 20, 30}, refs[] = {1, 3, 2};
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(d->elems[i].code, codes[i]) << i;
+        EXPECT_EQ(d->elems[i].nrefs, refs[i]) << i;
+    }
+    const smf_ref &r = d->elems[2].refs[1];
+    EXPECT_EQ(r.stroke_id, 8);
+    EXPECT_EQ(r.x0, 50);
+    EXPECT_EQ(r.y0, 60);
+    EXPECT_EQ(r.x1, 70);
+    EXPECT_EQ(r.y1, 80);
+    EXPECT_EQ(std::string(d->elem_path), fixture("three_codes_elements.smf"));
+    EXPECT_EQ(smf_load_elements(&d, fixture("example_elements_short.smf").c_str()), 1);
+    EXPECT_EQ(d->nelem, 0);
+    smf_close(&d);
+}
+
 TEST(SmfRead, OpenReportsWhichFileFailed)
 {
     struct Case {

@@ -99,6 +99,44 @@ TEST(UclList, NewListGrowsWithBlankEntries)
     EXPECT_EQ(uclGetCodeType(nullptr), UCLNoType);
 }
 
+// Resizing keeps the entries below the new count, adds blank ones above it
+// and starts the iteration over.
+TEST(UclList, ResizeRewinds)
+{
+    List l({{10, 1}, {20, 2}, {30, 3}});
+    uclNext(&l.l);
+    uclNext(&l.l);
+    ASSERT_EQ(uclResize(&l.l, 5), 0);
+    EXPECT_EQ(l.l.cursor, 0u);
+    EXPECT_EQ(pairs_of(&l.l), (std::vector<Pair>{{10, 1}, {20, 2}, {30, 3}, {-1, -1}, {-1, -1}}));
+    EXPECT_EQ(uclGetEntry(&l.l, 4)->code.type, UCLNoType);
+    EXPECT_EQ(uclGetEntry(&l.l, 4)->gid.value.num, UCL_NO_GLYPH);
+    EXPECT_EQ(uclNext(&l.l), uclGetEntry(&l.l, 0));
+    ASSERT_EQ(uclResize(&l.l, 1), 0);
+    EXPECT_EQ(l.l.cursor, 0u);
+    EXPECT_EQ(pairs_of(&l.l), (std::vector<Pair>{{10, 1}}));
+    EXPECT_EQ(uclResize(nullptr, 1), 3);
+}
+
+// Setting an entry's code copies the whole code and leaves its glyph alone.
+TEST(UclList, EntrySetCodeCopiesTheCode)
+{
+    List l({{10, 7}});
+    UCLEntry *e = uclGetEntry(&l.l, 0);
+    UCLCode c;
+    uclCodeSetVar(&c, 0x4E00, 0xE0100);
+    uclEntrySetCode(e, &c);
+    uclCodeSetNum(&c, 1);  // a copy, not a reference
+    EXPECT_EQ(uclCodeGetType(uclEntryCode(e)), UCLVarType);
+    EXPECT_EQ(uclCodeGetValue(uclEntryCode(e)), 0x4E00u);
+    EXPECT_EQ(uclCodeGetVariant(uclEntryCode(e)), 0xE0100u);
+    EXPECT_EQ(uclGidGetNum(uclEntryGid(e)), 7u);
+    uclCodeSetName(&c, "uni4E00");
+    uclEntrySetCode(e, &c);
+    EXPECT_STREQ(uclCodeGetName(uclEntryCode(e)), "uni4E00");
+    uclEntrySetCode(nullptr, &c);  // nothing to set
+}
+
 TEST(UclList, CodeAndGidAccessors)
 {
     UCLCode c;

@@ -274,4 +274,31 @@ TEST(StemByteRoutines, RoundingAndBytes)
     EXPECT_STREQ("-1", format_long_radix(5, text, 16)); // unchanged
 }
 
+struct MinMaxCase {
+    const char *name;
+    std::vector<float> values;
+    int32_t n;
+    float min, max;
+};
+
+// Both 0 for no values; otherwise the extremes of the first n values only.
+const MinMaxCase kMinMaxOfTheFirstN[] = {
+    {"no values", {7, 9}, 0, 0, 0},
+    {"negative count", {7, 9}, -3, 0, 0},
+    {"one value away from 0", {-5}, 1, -5, -5},
+    {"all positive", {7, 3, 9, 4}, 4, 3, 9},
+    {"all negative", {-7, -3, -9, -4}, 4, -9, -3},
+    {"only the first n", {2, 1, -50, 80}, 2, 1, 2},
+};
+
+TEST(StemByteRoutines, MinMaxOfTheFirstN)
+{
+    for (const MinMaxCase &c : kMinMaxOfTheFirstN) {
+        float lo = 123, hi = 456;
+        minmax_floats0(c.values.data(), c.n, &lo, &hi);
+        EXPECT_EQ(lo, c.min) << c.name;
+        EXPECT_EQ(hi, c.max) << c.name;
+    }
+}
+
 } // namespace

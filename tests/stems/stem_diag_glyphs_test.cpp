@@ -259,3 +259,55 @@ TEST_F(StemDiagGlyphs, DriverPairListsOfCurveStems)
     for (int32_t i = 0; i < n1; ++i)
         EXPECT_NE(pairs1[i].a, pairs1[i].b);
 }
+
+namespace {
+
+// A line stem as the result lists it: type, the four points and the width.
+using LineStem = std::vector<double>;
+
+std::vector<LineStem> line_stems(const StemResultTable &r, int32_t from_type)
+{
+    std::vector<LineStem> out;
+    for (int32_t k = 0; k < r.n_stems; ++k)
+        if (r.type[k] >= from_type)
+            out.push_back({(double)r.type[k], (double)r.p1[k], (double)r.p2[k], (double)r.p3[k],
+                           (double)r.p4[k], r.width[k]});
+    return out;
+}
+
+} // namespace
+
+// Diagonal mode 3 pairs curve lines with straight lines only: it finds
+// exactly the stems of types 9 to 11 that mode 1 finds, and no type 8.
+TEST_F(StemDiagGlyphs, MixedModePairsCurveLinesOnlyWithStraightLines)
+{
+    int32_t found = 0;
+    for (const char *file : {"lmr10.pfb", "lmri10.pfb"}) {
+        t1test::Font font;
+        ASSERT_TRUE(font.open(std::string(latin_modern_dir()) + "/" + file));
+        t1test::Decoder dec;
+        dec.attach(font.font);
+        for (const GlyphCase &c : kGlyphs) {
+            if (std::string(c.file) != file)
+                continue;
+            SCOPED_TRACE(std::string(file) + " " + c.name);
+            std::vector<LineStem> by_mode[2];
+            const int16_t modes[2] = {1, 3};
+            for (int m = 0; m < 2; ++m) {
+                CubicGlyph g;
+                ASSERT_TRUE(read_cubic(font, dec, c.name, &g));
+                StemRecognitionRun run;
+                ASSERT_EQ(recognise(g, &run, 15000, modes[m]), 0);
+                by_mode[m] = line_stems(run.result, 9);
+                if (m == 1) {
+                    EXPECT_EQ(run.result.n_t8, 0);
+                    EXPECT_EQ(line_stems(run.result, 8), by_mode[m]);
+                }
+                stem_recognition_release(&run);
+            }
+            EXPECT_EQ(by_mode[1], by_mode[0]);
+            found += (int32_t)by_mode[1].size();
+        }
+    }
+    EXPECT_GE(found, 10);
+}

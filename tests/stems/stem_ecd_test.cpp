@@ -174,6 +174,91 @@ TEST_F(EcdTest, FailuresReportOneLineAndKeepThePoints)
     EXPECT_DOUBLE_EQ(s.points.arrays.x[1], 200);
 }
 
+struct StretchCase {
+    const char *name;
+    std::vector<std::pair<float, float>> top; // from point 3 up to the corner before 0
+    std::vector<int16_t> types;
+    // Per point of the stretch: its move as (fx h uy, -fy h ux).
+    std::vector<std::pair<double, double>> factors;
+    std::vector<int32_t> still; // points that stay
+};
+
+// The curve stretch after a moved line end follows it, fading to nothing at
+// the first point that is not a plain curve point: a corner, or a curve
+// point that is a strict extremum between two curve points.
+const StretchCase kCurveStretchFollowsTheLineEnd[] = {
+    {"stretch up to a corner",
+     {{680, 1560}, {620, 1590}, {540, 1600}, {500, 1500}},
+     {14, 14, 13, 13},
+     {{140.0 / 160, 40.0 / 100}, {80.0 / 160, 10.0 / 100}},
+     {5, 6}},
+    {"stretch up to a curve extremum",
+     {{680, 1560}, {620, 1600}, {560, 1560}, {500, 1500}},
+     {14, 14, 14, 13},
+     {{60.0 / 80, 40.0 / 100}},
+     {4, 5, 6}},
+};
+
+TEST_F(EcdTest, CurveStretchFollowsTheLineEnd)
+{
+    const double h = 30;
+    for (const StretchCase &c : kCurveStretchFollowsTheLineEnd) {
+        SCOPED_TRACE(c.name);
+        // A slanted bar whose right edge (1 -> 2) runs into a curve at its top.
+        Outline o;
+        o.t = {12, 13, 13};
+        o.x = {0, 200, 700};
+        o.y = {0, 0, 1500};
+        for (size_t i = 0; i < c.top.size(); ++i) {
+            o.t.push_back(c.types[i]);
+            o.x.push_back(c.top[i].first);
+            o.y.push_back(c.top[i].second);
+        }
+        o.t.push_back(13);
+        o.x.push_back(0);
+        o.y.push_back(0);
+        o.contours = 1;
+        StemRun r;
+        ASSERT_EQ(r.load(o, 1000), 0);
+        int16_t mode = 0;
+        ASSERT_EQ(stem_core(&mode, &r.points, &r.segments, &r.lines, &r.pairs, &r.result,
+                            &r.params, &r.coords, nullptr),
+                  0);
+        ASSERT_GE(r.result.n_t5, 1);
+        ASSERT_EQ(ecd_alloc_buffers(&r.result, &r.points), ECD_OK);
+        ASSERT_EQ(ecd_collect_stems(&r.result, &r.points), ECD_OK);
+        int32_t count = 0, npts = 0;
+        EcdStem *stems = ecd_stems(&count);
+        EcdLine *line = nullptr;
+        for (int32_t k = 0; k < count && !line; ++k)
+            for (EcdLine *l : {&stems[k].a, &stems[k].b})
+                if (l->start == 1 && l->end == 2)
+                    line = l;
+        ASSERT_NE(line, nullptr);
+        ASSERT_EQ(line->orientation, 1);
+        const EcdPoint *pts = ecd_points(&npts);
+        const std::vector<EcdPoint> before(pts, pts + npts);
+        line->shift = (float)h;
+        EXPECT_EQ(ecd_move_line(&r.points, line), ECD_OK);
+        const double ux = line->ux, uy = line->uy;
+        // The line end moves by h along the normal (uy, -ux).
+        EXPECT_NEAR(pts[2].x, 700 + h * uy, 1e-9);
+        EXPECT_NEAR(pts[2].y, 1500 - h * ux, 1e-9);
+        for (size_t i = 0; i < c.factors.size(); ++i) {
+            const int32_t m = 3 + (int32_t)i;
+            EXPECT_NEAR(pts[m].x, before[m].x + c.factors[i].first * h * uy, 1e-9) << m;
+            EXPECT_NEAR(pts[m].y, before[m].y - c.factors[i].second * h * ux, 1e-9) << m;
+        }
+        for (int32_t m : c.still) {
+            EXPECT_EQ(pts[m].x, before[m].x) << m;
+            EXPECT_EQ(pts[m].y, before[m].y) << m;
+        }
+        for (int32_t m = 0; m < npts; ++m)
+            EXPECT_EQ(pts[m].type, before[m].type) << m; // extremum marks are undone
+        EXPECT_EQ(ecd_release(), ECD_OK);
+    }
+}
+
 TEST(EcdMessages, EveryLineHas78Characters)
 {
     for (int32_t st = 1001; st <= 1012; ++st) {

@@ -3,6 +3,7 @@
 // utilities.
 #include "stem_test_support.h"
 
+#include "stems/stem_curved.h"
 #include "stems/stem_diag_pairing.h"
 #include "stems/stem_lists.h"
 #include "stems/stem_variants.h"
@@ -92,6 +93,78 @@ TEST_F(StemVariants, PlainSegmentPairing)
         run.segments.t5_count = 0;
         ASSERT_EQ(pair_segments_plain(&run.points, &run.coords, &run.segments), 0);
         EXPECT_EQ(run.segments.t5_count, 1);
+    }
+}
+
+// The top of a ring: the inner (concave) top and the outer (convex) top
+// form a curved stem as wide as the ring's stroke there.
+struct RingTop {
+    const char *name;
+    float inner_top;          // the outer top is at 1000
+    bool inner_convex;        // both convex: no stem
+    double extent_shift;      // moves the outer entry's other coordinate
+    float scale;              // scaling mode with this y scale when not 0
+    int32_t plain, live;      // statuses without and with a target of 60 +- 5
+};
+
+const RingTop kPlainExtremumPairSkipsOnlyTheTarget[] = {
+    {"stroke of 150", 850, false, 0, 0, 0, STEM_NOT_FOUND},
+    {"stroke of 50, below 100 units", 950, false, 0, 0, STEM_NOT_FOUND, STEM_NOT_FOUND},
+    {"stroke of 60, limits halved by a scale of 2", 940, false, 0, 2, 0, 0},
+    {"both convex", 850, true, 0, 0, STEM_NOT_FOUND, STEM_NOT_FOUND},
+    {"ends further apart than three widths", 850, false, 451, 0, STEM_NOT_FOUND,
+     STEM_NOT_FOUND},
+    {"ends three widths apart", 850, false, 450, 0, 0, STEM_NOT_FOUND},
+};
+
+TEST_F(StemVariants, PlainExtremumPairSkipsOnlyTheTarget)
+{
+    for (const RingTop &c : kPlainExtremumPairSkipsOnlyTheTarget) {
+        SCOPED_TRACE(c.name);
+        stem_state_reset();
+        stem_set_switches(1);
+        const float t = c.inner_top;
+        Outline ring;
+        ring.polygon({{500, 0}, {850, 150}, {1000, 500}, {850, 850}, {500, 1000}, {150, 850},
+                      {0, 500}, {150, 150}},
+                     14);
+        ring.polygon({{500, 150}, {250, 250}, {150, 500}, {250, t - 100}, {500, t},
+                      {750, t - 100}, {850, 500}, {750, 250}},
+                     14);
+        StemRun run;
+        ASSERT_EQ(run.load(ring, 15000), 0);
+        int32_t *f = run.points.arrays.point_flags;
+        const int32_t outer = 4, inner = 13;
+        f[outer] |= PF_YMAX | PF_CONVEX;
+        f[inner] |= PF_YMAX | (c.inner_convex ? PF_CONVEX : PF_CONCAVE);
+        StemEdgeList &l = run.horizontal;
+        ASSERT_EQ(stem_edges_new(&l, 2), 0);
+        l.used = 2;
+        l.items[0].point1 = inner;
+        l.items[0].pos = t;
+        l.items[0].extent[0] = 500;
+        l.items[1].point1 = outer;
+        l.items[1].pos = 1000;
+        l.items[1].extent[0] = 500 + c.extent_shift;
+        if (c.scale != 0) {
+            stem_set_switches(3);
+            stem_set_scales(1, c.scale);
+        }
+        const double range[2] = {100, 100};
+        const int32_t points[2] = {0, ring.size() - 1};
+        double width = -1;
+        EXPECT_EQ(pair_extrema_test_plain(&l, 0, 1, range, &run.points, &width, 0, points),
+                  c.plain);
+        if (c.plain == 0) {
+            EXPECT_EQ(width, 1000 - t);
+        }
+        run.params.target_mode = 1;
+        run.params.target_hc = 60;
+        run.params.target_hc_tol = 5;
+        double live_width = -1;
+        EXPECT_EQ(stem_test_curve_pair(&l, 0, 1, range, &run.points.arrays, &live_width, 0,
+                                       points, &run.params),
+                  c.live);
     }
 }
 
