@@ -48,6 +48,7 @@ private slots:
     void windowTitle();
     void parentDockAndVisibility();
     void firstSelectedIndex();
+    void raiseWidgetRestoresAndShows();
 };
 
 void TestDisplay::transferReachesDescendantDisplays()
@@ -248,6 +249,19 @@ void TestDisplay::firstSelectedIndex()
     QCOMPARE(none.column(), -1);
     selection.select(model.index(1, 0), model.index(2, 1));
     QCOMPARE(QZYVDisplay::firstSelectedIndex(selection), model.index(1, 0));
+}
+
+// Only the minimised bit of the window state goes; the window is shown.
+void TestDisplay::raiseWidgetRestoresAndShows()
+{
+    QWidget w;
+    w.setWindowState(Qt::WindowMinimized | Qt::WindowMaximized);
+    QZYVDisplay::raiseWidget(&w);
+    QVERIFY(w.isVisible());
+    QVERIFY(!(w.windowState() & Qt::WindowMinimized));
+    QVERIFY(w.windowState() & Qt::WindowMaximized);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QZYVDisplay::raiseWidget(nullptr); // nothing to raise
 }
 
 GW_QZYV_TEST_MAIN(TestDisplay)

@@ -4,7 +4,9 @@
 #include "app/qzyvlogview.h"
 #include "app/qzyvmessenger.h"
 
+#include <QMessageBox>
 #include <QPrinter>
+#include <QTimer>
 #include <QScrollBar>
 #include <QLabel>
 #include <QStatusBar>
@@ -91,6 +93,9 @@ private slots:
     void compareCallbackSendsOneLine();
     void numericLocaleIsC();
     void printerMargins();
+    void showMessengerActivatesTheAttachedOne();
+    void aboutBoxNamesTitleAndOrganisation();
+    void helpSlotsShowNothing();
 
 private:
     QTemporaryDir m_dir;
@@ -427,6 +432,81 @@ void TestMessageRouting::printerMargins()
         QCOMPARE(m, QMarginsF(20, 10, 10, 10));
         app->setupPrinter(); // the renewed printer keeps the margins
     }
+}
+
+namespace {
+
+QWidgetList visibleWindows()
+{
+    QWidgetList out;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            out << w;
+    return out;
+}
+
+} // namespace
+
+// The attached messenger comes back un-minimised, shown, with its stored
+// geometry; without one nothing shows.
+void TestMessageRouting::showMessengerActivatesTheAttachedOne()
+{
+    QZYVApplication *app = zapp();
+    const QWidgetList before = visibleWindows();
+    app->showMessenger();
+    QCOMPARE(visibleWindows(), before);
+
+    QZYVMessenger messenger(nullptr, Qt::Window);
+    messenger.setGeometry(30, 40, 520, 190);
+    messenger.transferSettings(true);
+    messenger.resize(300, 120);
+    messenger.setWindowState(Qt::WindowMinimized);
+    app->setMessenger(&messenger);
+    app->showMessenger();
+    QVERIFY(messenger.isVisible());
+    QVERIFY(!(messenger.windowState() & Qt::WindowMinimized));
+    QCOMPARE(messenger.size(), QSize(520, 190));
+}
+
+// The about box: "About <name>" over "<title> by <organisation>"; the empty
+// suffix leaves two blanks before "by".
+void TestMessageRouting::aboutBoxNamesTitleAndOrganisation()
+{
+    QString title;
+    QString text;
+    QTimer closer;
+    closer.setInterval(10);
+    connect(&closer, &QTimer::timeout, this, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            title = box->windowTitle();
+            text = box->text();
+            box->done(0);
+        }
+    });
+    closer.start();
+    QVERIFY(QMetaObject::invokeMethod(zapp(), "showAboutMessage"));
+    closer.stop();
+    QCOMPARE(title, QStringLiteral("About Glintwell Vesk"));
+    QCOMPARE(text, QStringLiteral("Glintwell Vesk 2.1.000  by Orvane"));
+}
+
+// There is no help viewer: the help slots show nothing and report nothing.
+void TestMessageRouting::helpSlotsShowNothing()
+{
+    QZYVApplication *app = zapp();
+    QZYVMessenger messenger;
+    app->setMessenger(&messenger);
+    const QString log = messenger.text();
+    const int count = app->messageCount();
+    const QWidgetList before = visibleWindows();
+    QVERIFY(QMetaObject::invokeMethod(app, "helpApplication"));
+    QVERIFY(QMetaObject::invokeMethod(app, "helpIdentifier",
+                                      Q_ARG(QString, QStringLiteral("kvl"))));
+    QCoreApplication::processEvents();
+    QCOMPARE(visibleWindows(), before);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(app->messageCount(), count);
+    QCOMPARE(messenger.text(), log);
 }
 
 GW_QZYV_TEST_MAIN(TestMessageRouting)

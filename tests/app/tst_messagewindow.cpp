@@ -59,6 +59,7 @@ private slots:
     void setButtonsReplacesConnections();
     void saveWritesExactBytes();
     void messengerForm();
+    void messengerClearRefreshesOnlyWhenAsked();
 };
 
 // Sequences of putText calls and the lines they leave.
@@ -370,6 +371,35 @@ void TestMessageWindow::messengerForm()
     QVERIFY(settingsStore.contains(QStringLiteral("/display/messenger")));
     QZYVMessenger second(nullptr, Qt::Window); // restores at construction
     QCOMPARE(second.size(), QSize(500, 180));
+}
+
+// Clearing without update empties the lines but leaves scroll range and
+// status as they were; with update they follow at once.
+void TestMessageWindow::messengerClearRefreshesOnlyWhenAsked()
+{
+    QZYVMessenger messenger(nullptr, Qt::Window);
+    for (int i = 0; i < 60; ++i)
+        messenger.addLine(QStringLiteral("line %1").arg(i), true);
+    QScrollBar *bar = messenger.m_logview->verticalScrollBar();
+    const int maximum = bar->maximum();
+    QVERIFY(maximum > 0);
+    const QString status = messenger.m_label_status->text();
+    QVERIFY(status.endsWith(QStringLiteral(" of 61")));
+    QSignalSpy ranges(messenger.m_logview, &QZYVLogView::lineRangeChanged);
+
+    messenger.clear(false);
+    QCOMPARE(messenger.text(), QString());
+    QCOMPARE(bar->maximum(), maximum);
+    QCOMPARE(messenger.m_label_status->text(), status);
+    QCOMPARE(ranges.count(), 0);
+
+    messenger.addLine(QStringLiteral("again"), false);
+    messenger.clear(true);
+    QCOMPARE(messenger.text(), QString());
+    QCOMPARE(bar->maximum(), 0);
+    QCOMPARE(messenger.m_label_status->text(), QStringLiteral("no lines of nothing"));
+    // Twice from the refresh, once from scrolling back up from the last line.
+    QCOMPARE(ranges.count(), 3);
 }
 
 GW_QZYV_TEST_MAIN(TestMessageWindow)

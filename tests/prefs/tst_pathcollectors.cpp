@@ -1,5 +1,6 @@
 // Path collectors on a real line edit, a real combo box and in memory:
 // adding, finding, removing, walking, browsing and their settings.
+#include "prefs/qzyvfilefilter.h"
 #include "prefs/qzyvpathcolcombo.h"
 #include "prefs/qzyvpathcoledit.h"
 #include "prefs/qzyvpathcolmemory.h"
@@ -13,12 +14,26 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 
 namespace {
 
 const QStringList kPatterns{"*.cha", "*.smf"};
 const QStringList kTitles{"Encoding", "SMF file"};
+
+// Records the removals the collector asks for, then does what the base does.
+class RecordingCollector : public QZYVPathCollector
+{
+public:
+    using QZYVPathCollector::QZYVPathCollector;
+    void removeEntries(const QString &path, int mode) override
+    {
+        removals << qMakePair(path, mode);
+        QZYVPathCollector::removeEntries(path, mode);
+    }
+    QList<QPair<QString, int>> removals;
+};
 
 } // namespace
 
@@ -41,6 +56,8 @@ private slots:
     void comboWalkByFlags();
     void comboSettingsRoundTrip();
     void comboActivationTriggers();
+    void comboWithGivenFilter();
+    void baseCollectorKeepsOnlyTheStartPath();
     void memoryWalkAndRemoval();
     void memorySettingsRoundTrip();
     void browseFromSourceKeepsToFilter();
@@ -313,6 +330,57 @@ void TestPathCollectors::comboActivationTriggers()
     QSignalSpy triggered(&c, &QZYVDialogItem::triggered);
     emit combo.activated(0);
     QCOMPARE(triggered.count(), 1);
+}
+
+// A given filter decides what is added, and stays its owner's.
+void TestPathCollectors::comboWithGivenFilter()
+{
+    QPointer<QZYVFileFilter> filter = new QZYVFileFilter(nullptr, QString());
+    filter->setFilters(kPatterns, kTitles, 0);
+    QComboBox combo;
+    combo.setEditable(true);
+    auto *c = new QZYVPathColCombo(nullptr, &combo, filter, 0, QString(), at("a.cha"));
+    QVERIFY(!combo.isEditable());
+    QCOMPARE(c->filter(), filter.data());
+    QCOMPARE(c->workingPath(), at("a.cha"));
+    QCOMPARE(c->savePath(), at("a.cha"));
+    c->addPath(at("e.txt"), true);
+    QCOMPARE(c->pathCount(), 0);
+    c->addPath(at("b.cha"), true);
+    QCOMPARE(items(combo), QStringList{at("b.cha")});
+    QCOMPARE(c->selectedPath(), at("b.cha"));
+    QSignalSpy triggered(c, &QZYVDialogItem::triggered);
+    emit combo.activated(0);
+    QCOMPARE(triggered.count(), 1);
+    delete c;
+    QVERIFY(filter);
+    delete filter;
+}
+
+// The base collector stores no list: appending only moves the start path,
+// removing removes nothing, and removePath hands on only the four modes.
+void TestPathCollectors::baseCollectorKeepsOnlyTheStartPath()
+{
+    RecordingCollector c(nullptr, kPatterns, kTitles, 0, QString(), QStringLiteral("s"));
+    QCOMPARE(c.workingPath(), QString());
+    QVERIFY(!c.appendPath(QString()));
+    QCOMPARE(c.startPath(), QStringLiteral("s"));
+    QVERIFY(c.appendPath(at("e.txt"))); // no filter check
+    QCOMPARE(c.startPath(), at("e.txt"));
+    c.addPath(at("d.smf"), true); // not the current filter
+    QCOMPARE(c.startPath(), at("e.txt"));
+    c.addPath(at("a.cha"), true);
+    QCOMPARE(c.startPath(), at("a.cha"));
+    QCOMPARE(c.workingPath(), at("a.cha"));
+    QCOMPARE(c.pathCount(), -1);
+    QCOMPARE(c.countPaths(), 0);
+
+    for (int mode : {-2, -1, 0, 1, 2, 3})
+        c.removePath(mode, QStringLiteral("x"), false);
+    const QList<QPair<QString, int>> handedOn{
+        {"x", -1}, {"x", 0}, {"x", 1}, {"x", 2}};
+    QCOMPARE(c.removals, handedOn);
+    QCOMPARE(c.startPath(), at("a.cha"));
 }
 
 void TestPathCollectors::memoryWalkAndRemoval()

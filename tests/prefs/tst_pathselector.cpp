@@ -41,6 +41,7 @@ private slots:
     void initTestCase();
     void startPathAndFlags();
     void baseSelectsNothing();
+    void baseAddAndRemoveOnlyRefresh();
     void selectAll_data();
     void selectAll();
     void checkedPath_data();
@@ -122,6 +123,24 @@ void TestPathSelector::baseSelectsNothing()
     QVERIFY(!s.browsePaths(nullptr, true));
     QVERIFY(!s.browseSavePath(nullptr, false, true));
     QVERIFY(!s.hasDialog(0, nullptr));
+}
+
+// The base keeps no paths: adding and removing only refresh when asked.
+void TestPathSelector::baseAddAndRemoveOnlyRefresh()
+{
+    CountingSelector s(nullptr, nullptr, 0x002, QString(), QStringLiteral("s"));
+    s.addPath(QStringLiteral("p"), false);
+    s.removePath(2, QString(), false);
+    QCOMPARE(s.updates, 0);
+    QCOMPARE(s.workingPath(), QString());
+    s.addPath(QStringLiteral("p"), true);
+    QCOMPARE(s.updates, 1);
+    QCOMPARE(s.workingPath(), QStringLiteral("s"));
+    QCOMPARE(s.savePath(), QStringLiteral("s"));
+    s.removePath(1, QStringLiteral("s"), true);
+    QCOMPARE(s.updates, 2);
+    QCOMPARE(s.startPath(), QStringLiteral("s"));
+    QCOMPARE(s.countPaths(), 0);
 }
 
 void TestPathSelector::selectAll_data()

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 
 #include <unistd.h>
@@ -214,6 +215,12 @@ void TestPathUtils::placedPaths_data()
         root + "/folder/a", root + "/b", 7)) << "0";
     QTest::newRow("home") << homeRelativePath("") << QDir::homePath();
     QTest::newRow("in-home") << homeRelativePath("a/b") << QDir::homePath() + "/a/b";
+    // The program file's folder, from the path it was started with.
+    const QString program = QFileInfo(QCoreApplication::arguments().constFirst()).canonicalPath();
+    QTest::newRow("application") << QFileInfo(applicationRelativePath("")).canonicalFilePath()
+                                 << program;
+    QTest::newRow("in-application") << applicationRelativePath("a/b")
+                                    << applicationRelativePath("") + "/a/b";
     QTest::newRow("exists") << QString::number(pathExists(root + "/file.txt")) << "1";
     QTest::newRow("not-exists") << QString::number(pathExists(root + "/nix")) << "0";
     QTest::newRow("empty-not-exists") << QString::number(pathExists("")) << "0";
