@@ -19,6 +19,12 @@ std::string fixture(const char *name)
     return std::string(GW_TEST_DATA) + "/smf/" + name;
 }
 
+// The five cells of a stroke reference: stroke id, x0, y0, x1, y1.
+std::vector<int32_t> cells(const smf_ref &r)
+{
+    return {r.stroke_id, r.x0, r.y0, r.x1, r.y1};
+}
+
 std::string temp_path(const std::string &name)
 {
     // One name space per process: the cases run in parallel.
@@ -104,12 +110,7 @@ TEST(SmfExamples, ElementAndStrokeLinesReadAsDescribed)
     ASSERT_EQ(d->nelem, 1);
     EXPECT_EQ(d->elems[0].code, 19968);
     ASSERT_EQ(d->elems[0].nrefs, 1);
-    const smf_ref &r = d->elems[0].refs[0];
-    EXPECT_EQ(r.stroke_id, 7);
-    EXPECT_EQ(r.x0, 0);
-    EXPECT_EQ(r.y0, 0);
-    EXPECT_EQ(r.x1, 255);
-    EXPECT_EQ(r.y1, 255);
+    EXPECT_EQ(cells(d->elems[0].refs[0]), (std::vector<int32_t>{7, 0, 0, 255, 255}));
     EXPECT_EQ(std::string(d->elem_path), fixture("example_elements.smf"));
 
     // One cell short: the whole file fails.
@@ -348,12 +349,7 @@ TEST(SmfRead, LoadingThroughTheRecordPointer)
         EXPECT_EQ(d->elems[i].code, codes[i]) << i;
         EXPECT_EQ(d->elems[i].nrefs, refs[i]) << i;
     }
-    const smf_ref &r = d->elems[2].refs[1];
-    EXPECT_EQ(r.stroke_id, 8);
-    EXPECT_EQ(r.x0, 50);
-    EXPECT_EQ(r.y0, 60);
-    EXPECT_EQ(r.x1, 70);
-    EXPECT_EQ(r.y1, 80);
+    EXPECT_EQ(cells(d->elems[2].refs[1]), (std::vector<int32_t>{8, 50, 60, 70, 80}));
     EXPECT_EQ(std::string(d->elem_path), fixture("three_codes_elements.smf"));
     EXPECT_EQ(smf_load_elements(&d, fixture("example_elements_short.smf").c_str()), 1);
     EXPECT_EQ(d->nelem, 0);
