@@ -66,6 +66,29 @@ const std::string kGoldenDir = std::string(GW_TEST_DATA) + "/compare/golden/";
 
 bool updating() { return getenv("GW_UPDATE_GOLDENS") != nullptr; }
 
+bool have_fonttools()
+{
+    return system("/usr/bin/python3 -c 'import fontTools' >/dev/null 2>&1") == 0;
+}
+
+// check_report.py over a report: "" when every section agrees with fontTools,
+// else its account of the mismatches.
+std::string cross_check(const std::string &report, const std::string &first,
+                        const std::string &second, int mode, int listing,
+                        const std::vector<const char *> &names)
+{
+    const std::string log = report + ".check";
+    std::string cmd = std::string("/usr/bin/python3 ") + GW_SOURCE_DIR +
+                      "/tests/compare/check_report.py " + report + " " + first + " " + second +
+                      " " + std::to_string(mode) + " " + std::to_string(listing);
+    for (const char *n : names)
+        cmd += std::string(" ") + n;
+    const int rc = system((cmd + " > " + log + " 2>&1").c_str());
+    const std::string out = read_all(log);
+    remove(log.c_str());
+    return rc == 0 ? "" : out;
+}
+
 std::map<std::string, std::string> read_digests()
 {
     std::map<std::string, std::string> m;
@@ -369,18 +392,12 @@ TEST_P(ReportGoldens, MatchStoredReport)
     ASSERT_EQ(r.rc, 0);
     ASSERT_EQ(r.report.substr(r.report.size() - kEnd.size()), kEnd);
     const std::string text = portable(r.report);
-    // Independent check: widths, extents and point-match counts against
-    // fontTools' own decoding of both fonts (modes without the curve rule).
-    if (c.mode != 2 && c.listing == 0 &&
-        system("/usr/bin/python3 -c 'import fontTools' >/dev/null 2>&1") == 0) {
-        const std::string log = rep + ".check";
-        const std::string cmd = std::string("/usr/bin/python3 ") + GW_SOURCE_DIR +
-                                "/tests/compare/check_report.py " + rep + " " + lm(c.first) + " " +
-                                lm(c.second) + " " + std::to_string(c.mode) + " > " + log +
-                                " 2>&1";
-        EXPECT_EQ(system(cmd.c_str()), 0) << read_all(log);
-        remove(log.c_str());
-    }
+    // Independent check of every section against fontTools' reading of both
+    // fonts: font values, character lists, hints, metrics and points.
+    if (have_fonttools())
+        EXPECT_EQ(cross_check(rep, lm(c.first), lm(c.second), c.mode, c.listing, o.names), "");
+    else
+        ADD_FAILURE() << "fontTools for /usr/bin/python3 is missing (scripts/setup-deps.sh)";
     // Small reports are stored whole; whole-font reports as a digest.
     const bool whole = c.with_names || std::string(c.name) == "self_lmr10";
     const std::string golden = kGoldenDir + c.name + ".txt";
