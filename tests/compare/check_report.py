@@ -13,9 +13,10 @@ reader, section by section:
   their ignore flags in every mode (the curve rule of mode 2 too), the match
   counts and the unmatched points, as exact text.
 
-usage: check_report.py REPORT FIRST_FONT SECOND_FONT MODE [LISTING [NAME ...]]
+usage: check_report.py [--self-test] REPORT FIRST_FONT SECOND_FONT MODE [LISTING [NAME ...]]
 LISTING is 1 when the report lists hints and points; the NAMEs are the
-character names the comparison was limited to.
+character names the comparison was limited to.  --self-test checks the
+checker: the report must pass and copies with one number changed must not.
 Exit status 0 when everything checked agrees; mismatches are printed.
 """
 import math
@@ -502,8 +503,15 @@ def check(text, fa, fb, mode, listing, names):
     counts = {'glyphs': 0, 'points': 0}
 
     def expect(what, want, got):
-        if want != got:
-            errors.append('%s:\n  expected %r\n  report   %r' % (what, want, got))
+        if want == got:
+            return
+        if isinstance(want, str):
+            # Name the first differing line; the whole text would drown it.
+            wl, gl = want.split('\n'), got.split('\n')
+            k = next((i for i, (x, y) in enumerate(zip(wl, gl)) if x != y), min(len(wl), len(gl)))
+            what, want, got = '%s, line %d' % (what, k + 1), wl[k] if k < len(wl) else None, \
+                gl[k] if k < len(gl) else None
+        errors.append('%s:\n  expected %r\n  report   %r' % (what, want, got))
 
     for which, path in (('first', fa.path), ('second', fb.path)):
         if '%s ("%s" font) \n' % (path, which) not in text:
@@ -568,16 +576,52 @@ def check(text, fa, fb, mode, listing, names):
         counts['points'] += 1
         want = (line + hint_list + metrics_text(wa, pa, wb, pb, mode) +
                 points_text(pa, pb, name, fa.path, fb.path, mode, listing) + hints)
-        if want != block:
-            # Name the first differing line; the whole block would drown it.
-            wl, bl = want.split('\n'), block.split('\n')
-            k = next((i for i, (x, y) in enumerate(zip(wl, bl)) if x != y), min(len(wl), len(bl)))
-            errors.append('%s, line %d:\n  expected %r\n  report   %r' % (
-                name, k + 1, wl[k] if k < len(wl) else None, bl[k] if k < len(bl) else None))
+        expect(name, want, block)
     return errors, counts
 
 
+# One-line faults the check must catch: the first match of each pattern has
+# its number changed.  They need a mode-2 report with a listing of characters
+# that have horizontal and vertical stems.
+TAMPERS = (
+    ('font bounding box', r'FontBBox second font (-?\d+)'),
+    ('blue value', r'BlueValues first font (-?\d+)'),
+    ('stem snap value', r'StemSnapV second font (-?\d+)'),
+    ('character count', r'(\d+) chars in second font'),
+    ('character index', r'Processing character (\d+)'),
+    ('hint position', r'VerticalStem AbsVal (-?\d+) thickness'),
+    ('hint thickness', r'HorizontalStem AbsVal -?\d+ Thickness (-?\d+)'),
+    ('hint number', r'\n        (\d+) type VerticalStem'),
+    ('hints found', r'found (\d+) of \d+ hints'),
+    ('hint count', r'found \d+ of (\d+) hints'),
+    ('listed hint', r'hinttype 2 hintabs (-?\d+)'),
+    ('hint group end', r'istart 0 iend (\d+)'),
+    ('curve rule', r'type <Anchor> x +-?\d+ y +-?\d+ ignore (1)'),
+    ('points checked', r'found \d+ of (\d+) digs'),
+)
+
+
+def self_test(text, fa, fb, mode, listing, names):
+    """Errors unless the report passes and every tampered copy fails."""
+    errors, _ = check(text, fa, fb, mode, listing, names)
+    if errors:
+        return ['the untouched report fails'] + errors
+    for what, pattern in TAMPERS:
+        m = re.search(pattern, text)
+        if not m:
+            errors.append('%s: nothing to tamper with in this report' % what)
+            continue
+        v = int(m.group(1))
+        bad = text[:m.start(1)] + str(1 - v if what == 'curve rule' else v + 1) + text[m.end(1):]
+        if not check(bad, fa, fb, mode, listing, names)[0]:
+            errors.append('%s: a tampered line passes: %r' % (what, m.group(0)))
+    return errors
+
+
 def main(argv):
+    test = len(argv) > 1 and argv[1] == '--self-test'
+    if test:
+        argv = argv[1:]
     if len(argv) < 5:
         print(__doc__)
         return 2
@@ -587,7 +631,14 @@ def main(argv):
     if mode not in (1, 2, 3):
         mode = 0
     text = open(report, encoding='latin-1').read()
-    errors, counts = check(text, Font(first), Font(second), mode, listing, names)
+    fa, fb = Font(first), Font(second)
+    if test:
+        errors = self_test(text, fa, fb, mode, listing, names)
+        for e in errors[:40]:
+            print(e)
+        print('%d tampered lines, %d not caught' % (len(TAMPERS), len(errors)))
+        return 1 if errors else 0
+    errors, counts = check(text, fa, fb, mode, listing, names)
     for e in errors[:40]:
         print(e)
     print('checked %d characters (%d with their points), %d mismatches' % (

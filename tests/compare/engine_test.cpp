@@ -1,12 +1,13 @@
 // The comparison engine on real fonts (Latin Modern) and on broken input.
 //
 // What is checked independently of the engine: glyph names and their order
-// against t1disasm; widths, extents and point-match counts of modes 0, 1 and
-// 3 against fontTools (check_report.py); a font against itself and against its own PFA (made by
+// against t1disasm; every golden report, section by section (font values,
+// character lists, hints, metrics, points and their ignore flags in all four
+// modes, listings), against fontTools' reading of both fonts
+// (check_report.py); a font against itself and against its own PFA (made by
 // t1ascii) must give all-identical reports; changes between reports are found
 // with diff; plots must render with Ghostscript and rsvg-convert.  The golden
-// reports themselves were written by the engine and checked line by line
-// against the report format before they were stored.
+// reports themselves were written by the engine.
 #include "engine_support.h"
 
 #include <dirent.h>
@@ -72,15 +73,17 @@ bool have_fonttools()
 }
 
 // check_report.py over a report: "" when every section agrees with fontTools,
-// else its account of the mismatches.
+// else its account of the mismatches.  With self_test it checks itself: the
+// report must pass and copies with one number changed must fail.
 std::string cross_check(const std::string &report, const std::string &first,
                         const std::string &second, int mode, int listing,
-                        const std::vector<const char *> &names)
+                        const std::vector<const char *> &names, bool self_test = false)
 {
     const std::string log = report + ".check";
     std::string cmd = std::string("/usr/bin/python3 ") + GW_SOURCE_DIR +
-                      "/tests/compare/check_report.py " + report + " " + first + " " + second +
-                      " " + std::to_string(mode) + " " + std::to_string(listing);
+                      "/tests/compare/check_report.py " + (self_test ? "--self-test " : "") +
+                      report + " " + first + " " + second + " " + std::to_string(mode) + " " +
+                      std::to_string(listing);
     for (const char *n : names)
         cmd += std::string(" ") + n;
     const int rc = system((cmd + " > " + log + " 2>&1").c_str());
@@ -422,6 +425,24 @@ TEST_P(ReportGoldens, MatchStoredReport)
             remove(rep.c_str());
         return;
     }
+    remove(rep.c_str());
+}
+
+// The cross-check itself catches a single wrong number in the font values,
+// the character lists, the hint sections, the hint listing and the curve rule.
+TEST(CrossCheck, CatchesTamperedSections)
+{
+    REQUIRE_LM();
+    if (!have_fonttools())
+        GTEST_FAIL() << "fontTools for /usr/bin/python3 is missing (scripts/setup-deps.sh)";
+    Options o;
+    o.mode = 2;
+    o.listing = 1;
+    o.names = {"A", "a"};
+    const std::string rep = tmp("cross_check_self.txt");
+    Result r = run_compare(lm("lmr10.pfb"), lm("lmb10.pfb"), rep, o);
+    ASSERT_EQ(r.rc, 0);
+    EXPECT_EQ(cross_check(rep, lm("lmr10.pfb"), lm("lmb10.pfb"), 2, 1, o.names, true), "");
     remove(rep.c_str());
 }
 
