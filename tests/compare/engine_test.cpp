@@ -446,6 +446,36 @@ TEST(CrossCheck, CatchesTamperedSections)
     remove(rep.c_str());
 }
 
+// Lines the Latin Modern pairs never produce, against an edited lmr10 on
+// either side: a glyph only in one font, a missing and an unreadable value
+// list, changed values and a changed stem.
+TEST(CrossCheck, EditedFontAgrees)
+{
+    REQUIRE_LM();
+    if (!have_tool("t1disasm") || !have_tool("t1asm"))
+        GTEST_SKIP() << "t1utils missing";
+    if (!have_fonttools())
+        GTEST_FAIL() << "fontTools for /usr/bin/python3 is missing (scripts/setup-deps.sh)";
+    const std::string font = tmp("cross_check_edited.pfb");
+    ASSERT_TRUE(edited_font(lm("lmr10.pfb"), font,
+                            {{"", "/Acute {", "/Acutx {"},
+                             {"", "/StdHW[31]def", ""},
+                             {"", "/BlueValues[-22 0 431 448", "/BlueValues[-22 0 431.5 448"},
+                             {"", "/StemSnapV[25 66", "/StemSnapV[25 67 68"},
+                             {"/T {", "\t0 31 hstem\n", "\t0 32 hstem\n"}}));
+    const std::string rep = tmp("cross_check_edited.txt");
+    for (int mode : {0, 3}) {
+        const std::string first = mode == 0 ? lm("lmr10.pfb") : font;
+        const std::string second = mode == 0 ? font : lm("lmr10.pfb");
+        Options o;
+        o.mode = mode;
+        ASSERT_EQ(run_compare(first, second, rep, o).rc, 0);
+        EXPECT_EQ(cross_check(rep, first, second, mode, 0, {}), "") << "mode " << mode;
+    }
+    remove(font.c_str());
+    remove(rep.c_str());
+}
+
 INSTANTIATE_TEST_SUITE_P(Compare, ReportGoldens, ::testing::ValuesIn(golden_cases()),
                          [](const auto &i) { return std::string(i.param.name); });
 
