@@ -563,7 +563,8 @@ def check(text, fa, fb, mode, listing, names):
         ga, gb = fa.points(name), fb.points(name)
         counts['glyphs'] += 1
         if ga is None or gb is None:
-            # Flex or seac: the hint sections only (group bounds aside).
+            # Flex, which the comparison runs literally: the hint sections
+            # only (group bounds aside).
             if listing:
                 strip = lambda s: re.findall(r' t1 \w+: hinttype -?\d+ hintabs -?\d+ hintrel -?\d+', s)
                 expect(name + ' hint listing', strip(hint_list), strip(block))
