@@ -321,9 +321,10 @@ def nextind(first, last, direction, i):
     return last if i == first + 1 else i - 1
 
 
-def joint_degrees(pts, p, first):
+def joint_degrees(pts, p, first, last):
     """Turning angle at point p (1-based) between the chord arriving from the
-    list's point before and the chord leaving to the list's point after."""
+    point before and the chord leaving to the point after, both on p's own
+    contour."""
     t = lambda k: pts[k - 1][0] if 1 <= k <= len(pts) else None
     xy = lambda k: (pts[k - 1][1], pts[k - 1][2])
     px, py = xy(p)
@@ -332,9 +333,9 @@ def joint_degrees(pts, p, first):
     if din == (0, 0) and t(p - 1) == 14 and t(p - 2) == 14:
         ax, ay = xy(p - 2)
         din = (px - ax, py - ay)
-    # Past the list's end (the last contour's closing point) the contour's
-    # second point gives the leaving direction.
-    n1, n2 = (p + 1, p + 2) if p < len(pts) else (first + 1, first + 2)
+    # At a closing point the contour's second point gives the leaving
+    # direction, never the next contour's start.
+    n1, n2 = (p + 1, p + 2) if p < last else (first + 1, first + 2)
     bx, by = xy(n1)
     dout = (bx - px, by - py)
     if dout == (0, 0) and t(n1) == 14 and t(n2) == 14:
@@ -373,7 +374,7 @@ def ignore_flags(pts, mode):
             if (x == pts[pv - 1][1] and x == pts[nx - 1][1]) or \
                (y == pts[pv - 1][2] and y == pts[nx - 1][2]):
                 continue
-            if joint_degrees(pts, p, first) < 10:
+            if joint_degrees(pts, p, first, last) < 10:
                 flags[p - 1] = 1
     return flags
 
