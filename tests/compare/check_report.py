@@ -1,16 +1,39 @@
 """Cross-checks a comparison report against fontTools, an independent Type 1
-decoder: for every compared glyph that uses neither flex nor seac, the width,
-the extents and the point-matching counts of modes 0, 1 and 3 must agree.
+reader, section by section:
 
-usage: check_report.py REPORT FIRST_FONT SECOND_FONT MODE
+- the font-level values (FontBBox and the Private dictionary's BlueValues,
+  StdHW, StdVW, StemSnapH, StemSnapV) as fontTools parses them;
+- the character counts, which characters are compared, which are missing in
+  the second font and which only the second font has;
+- per character the hint lists (and, with a listing, the hint lines), from
+  the charstrings fontTools decompiles, run by a small interpreter written
+  from the report format's decoding rules (hint replacement, stem subroutines
+  and hint groups included);
+- per character without flex or seac the width, the extents, the points,
+  their ignore flags in every mode (the curve rule of mode 2 too), the match
+  counts and the unmatched points, as exact text.
+
+usage: check_report.py [--self-test] REPORT FIRST_FONT SECOND_FONT MODE [LISTING [NAME ...]]
+LISTING is 1 when the report lists hints and points; the NAMEs are the
+character names the comparison was limited to.  --self-test checks the
+checker: the report must pass and copies with one number changed must not.
 Exit status 0 when everything checked agrees; mismatches are printed.
 """
 import math
 import re
 import sys
 
+from fontTools import t1Lib
+from fontTools.misc import eexec
 from fontTools.pens.basePen import BasePen
-from fontTools.t1Lib import T1Font
+
+KEYWORDS = ('FontBBox', 'BlueValues', 'StdHW', 'StdVW', 'StemSnapH', 'StemSnapV')
+POINT_NAMES = {12: '<Start >', 13: '<Anchor>', 14: '<Cntrol>', 15: '<Anchor>'}
+HINT_NAMES = {1: 'HorizontalStem', 2: 'VerticalStem'}
+
+
+class Unsupported(Exception):
+    """A charstring this checker does not model (seac, a stack underflow ...)."""
 
 
 class PointPen(BasePen):
@@ -44,6 +67,11 @@ def round_up(v):
     return math.floor(v + 0.5)
 
 
+def s16(v):
+    """Operands are held as 16 bits."""
+    return ((int(v) + 0x8000) & 0xFFFF) - 0x8000
+
+
 def uses(program, subrs, pred, depth=0):
     """True when the program (or a subroutine it calls) matches pred."""
     if depth > 10:
@@ -69,16 +97,205 @@ def flex_or_seac(program, i):
     return tok == 'callsubr' and i > 0 and program[i - 1] == 1 and (i < 2 or program[i - 2] != 1)
 
 
-class Glyphs:
+def stem_pairs(program):
+    """Stem pairs of one subroutine for the hint table: a plain scan that
+    pairs the last two numbers read before each hstem and vstem."""
+    a = b = 0
+    h, v = [], []
+    for tok in program:
+        if isinstance(tok, str):
+            if tok == 'hstem':
+                h.append((a, b))
+            elif tok == 'vstem':
+                v.append((a, b))
+        else:
+            a, b = b, int(tok)
+    return h, v
+
+
+class HintRun:
+    """Hints, hint groups and points of one glyph as the comparison's
+    interpreter records them: hint-table mode on, flex recognition off."""
+
+    def __init__(self, program, subrs, table):
+        self.subrs, self.table = subrs, table
+        self.hints = []              # (type, group, abs, rel)
+        self.group = 0
+        self.istart, self.iend = {}, {}
+        self.points = []             # [type, x, y]
+        self.x = self.y = 0
+        self.in_contour = 0          # P
+        self.start = 0               # S
+        self.closed = True
+        self.calls = []
+        self.run(program)
+
+    def emit(self, t, x, y):
+        if self.istart.get(self.group, -1) == -1:
+            self.istart[self.group] = len(self.points)
+        self.points.append((t, x, y))
+        self.in_contour += 1
+
+    def close(self):
+        if not self.points:
+            raise Unsupported('closepath without a point')
+        s, last = self.points[self.start], self.points[-1]
+        if (last[1], last[2]) != (s[1], s[2]):
+            self.emit(13, s[1], s[2])
+        self.in_contour = 0
+
+    def step(self, dx, dy, t):
+        self.x, self.y = s16(self.x + dx), s16(self.y + dy)
+        self.emit(t, self.x, self.y)
+
+    def run(self, program):
+        prog, pos, stack = program, 0, []
+        while pos < len(prog):
+            tok = prog[pos]
+            pos += 1
+            if not isinstance(tok, str):
+                if len(stack) >= 256:
+                    raise Unsupported('operand stack full')
+                stack.append(s16(tok))
+                continue
+            if tok == 'div':
+                # Quotients only ever feed hsbw here; exact, like fontTools.
+                if len(stack) < 2 or stack[-1] == 0:
+                    raise Unsupported('div')
+                stack[-2:] = [stack[-2] / stack[-1]]
+                continue
+            op = stack + [0] * 6
+            stack = []
+            if tok in ('hstem', 'vstem'):
+                self.hints.append((1 if tok == 'hstem' else 2, self.group, op[0], op[1]))
+            elif tok in ('rmoveto', 'hmoveto', 'vmoveto'):
+                dx, dy = (op[1], op[0]) if tok == 'vmoveto' else (op[0], op[1])
+                if not self.closed:
+                    if self.in_contour <= 2:
+                        if self.points:
+                            self.points.pop()
+                        self.in_contour = max(0, self.in_contour - 1)
+                    else:
+                        self.close()
+                self.closed = False
+                self.start = len(self.points)
+                self.step(dx, dy, 12)
+            elif tok in ('rlineto', 'hlineto'):
+                self.step(op[0], op[1], 13)
+            elif tok == 'vlineto':
+                self.step(op[1], op[0], 13)
+            elif tok == 'rrcurveto':
+                self.step(op[0], op[1], 14)
+                self.step(op[2], op[3], 14)
+                self.step(op[4], op[5], 15)
+            elif tok == 'vhcurveto':
+                self.step(0, op[0], 14)
+                self.step(op[1], op[2], 14)
+                self.step(op[3], 0, 15)
+            elif tok == 'hvcurveto':
+                self.step(op[0], 0, 14)
+                self.step(op[1], op[2], 14)
+                self.step(0, op[3], 15)
+            elif tok == 'closepath':
+                self.close()
+                self.closed = True
+            elif tok == 'hsbw':
+                self.points, self.in_contour, self.calls = [], 0, []
+                self.istart[self.group] = 0
+                self.x, self.y = op[0], 0
+            elif tok == 'endchar':
+                self.closed = True
+                if self.iend.get(self.group, -1) == -1:
+                    self.iend[self.group] = len(self.points) - 1
+            elif tok == 'callsubr':
+                # The first operand names the subroutine, so "n 4 callsubr"
+                # runs hint subroutine n itself.
+                if 0 <= op[0] < len(self.subrs):
+                    if len(self.calls) >= 20:
+                        raise Unsupported('subroutines nested too deeply')
+                    self.calls.append((prog, pos))
+                    sub = self.subrs[op[0]]
+                    sub.decompile()
+                    prog, pos = sub.program, 0
+            elif tok == 'return':
+                if not self.calls:
+                    raise Unsupported('return without a call')
+                prog, pos = self.calls.pop()
+            elif tok == 'callothersubr':
+                self.iend[self.group] = len(self.points) - 1
+                self.group += 1
+                if 0 <= op[0] < len(self.table):
+                    h, v = self.table[op[0]]
+                    self.hints += [(1, self.group, a, b) for a, b in h]
+                    self.hints += [(2, self.group, a, b) for a, b in v]
+            elif tok == 'seac':
+                raise Unsupported('seac')
+            elif tok not in ('dotsection', 'vstem3', 'hstem3', 'sbw', 'pop', 'setcurrentpoint'):
+                raise Unsupported(tok)
+
+    def sorted_hints(self):
+        return sorted({(t, a, r) for t, _, a, r in self.hints})
+
+
+def raw_text(path):
+    """The font's clear text followed by its decrypted eexec part."""
+    data, _ = t1Lib.read(path)
+    out = b''
+    for encrypted, chunk in t1Lib.findEncryptedChunks(data):
+        out += eexec.decrypt(chunk, 55665)[0][4:] if encrypted else chunk
+    return out
+
+
+def readable(raw, keyword):
+    """Whether the text after /keyword is a plain list of integers in one
+    bracket pair on one line: the only form the report accepts."""
+    i = raw.find(b'/' + keyword.encode())
+    if i < 0:
+        return False
+    opened = closed = digit = False
+    for c in raw[i + len(keyword) + 1:]:
+        ch = chr(c)
+        if ch in '[{':
+            opened = True
+        elif ch in ']}':
+            closed = True
+        elif ch.isdigit():
+            digit = True
+        elif ch not in ' +-':
+            return False
+        if opened and closed:
+            break
+    return digit and opened and closed
+
+
+class Font:
     def __init__(self, path):
-        font = T1Font(path)
+        self.path = path
+        font = t1Lib.T1Font(path)
         font.parse()
         self.charstrings = font['CharStrings']
         self.subrs = font['Private']['Subrs']
-        m = font['FontMatrix']
-        self.scale = [v * 1000 for v in m]
+        for s in self.subrs:
+            s.decompile()
+        self.table = [stem_pairs(s.program) for s in self.subrs]
+        self.scale = [v * 1000 for v in font['FontMatrix']]
+        self.names = [n for n in self.charstrings.keys() if not n.startswith('.')]
+        raw = raw_text(path)
+        self.values = {}
+        for k in KEYWORDS:
+            v = font['FontBBox'] if k == 'FontBBox' else font['Private'].get(k)
+            ok = (v is not None and readable(raw, k) and len(v) <= 100 and
+                  all(float(x).is_integer() for x in v))
+            self.values[k] = [int(x) for x in v] if ok else None
 
-    def get(self, name):
+    def hints(self, name):
+        cs = self.charstrings[name]
+        cs.decompile()
+        return HintRun(cs.program, self.subrs, self.table)
+
+    def points(self, name):
+        """(width, [(type, x, y)]) through fontTools' own drawing, or None
+        for a glyph with flex or seac, which the comparison runs literally."""
         cs = self.charstrings[name]
         cs.decompile()
         if uses(cs.program, self.subrs, flex_or_seac):
@@ -91,70 +308,345 @@ class Glyphs:
         return cs.width, pts
 
 
-def matched(a, b, ignore):
-    keys = set()
-    for t, x, y in b:
-        if not ignore(t):
-            keys.add((min(t, 28 - t), x, y))
-    found = sum(1 for t, x, y in a if not ignore(t) and (min(t, 28 - t), x, y) in keys)
-    digs = sum(1 for t, _, _ in a if not ignore(t))
-    return found, digs
+# ---------------------------------------------------------------------------
+# Ignore rules of the point comparison.
+
+def nextind(first, last, direction, i):
+    if first == last:
+        return first
+    if direction > 0:
+        return first + 1 if i in (first, last) else i + 1
+    if i in (first, last):
+        return last - 1
+    return last if i == first + 1 else i - 1
 
 
-def main():
-    report, first, second, mode = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
-    ignore = (lambda t: t == 14) if mode == 1 else (lambda t: False)
-    fa, fb = Glyphs(first), Glyphs(second)
-    text = open(report, encoding='latin-1').read()
-    blocks = text.split('\n\nProcessing character ')[1:]
-    errors, checked = [], 0
-    found_re = re.compile(r'found (-?\d+) of (-?\d+) digs to be checked \(total: (-?\d+)\) of char')
-    for block in blocks:
-        name = re.match(r'\d+,  CharacterName "(.*)"\n', block).group(1)
-        if 'Could not find char' in block or '+++' in block:
-            continue
-        ga, gb = fa.get(name), fb.get(name)
-        if ga is None or gb is None:
-            continue
-        checked += 1
-        (wa, pa), (wb, pb) = ga, gb
-        # An empty glyph has the extents 0 0 0 0.
-        ext = lambda p: (min(x for _, x, _ in p), max(x for _, x, _ in p),
-                         min(y for _, _, y in p), max(y for _, _, y in p)) if p else (0, 0, 0, 0)
-        ea, eb = ext(pa), ext(pb)
-        same_metrics = round_up(wa) == round_up(wb) and ea == eb
-        metrics_line = block.split('\n')[1]
-        if same_metrics != metrics_line.endswith(' identical.'):
-            errors.append(f'{name}: metrics identical? fontTools {same_metrics}, report {metrics_line!r}')
-        if mode != 3 and not same_metrics:
-            if round_up(wa) != round_up(wb):
-                want = 'TotalWidth %d / %d' % (round_up(wa), round_up(wb))
-                if want not in block:
-                    errors.append(f'{name}: width, expected {want!r}')
-            if ea[1] - ea[0] != eb[1] - eb[0]:
-                want = 'Width %d / %d' % (ea[1] - ea[0], eb[1] - eb[0])
-                if want not in block:
-                    errors.append(f'{name}: extent width, expected {want!r}')
-            if ea != eb:
-                want = 'Xmin: %d %d Xmax %d %d Ymin %d %d Ymax %d %d' % (
-                    ea[0], eb[0], ea[1], eb[1], ea[2], eb[2], ea[3], eb[3])
-                if want not in block:
-                    errors.append(f'{name}: extents, expected {want!r}')
-        f1, d1 = matched(pa, pb, ignore)
-        f2, d2 = matched(pb, pa, ignore)
-        lines = found_re.findall(block)
-        if f1 == d1 and d1 == d2:
-            if lines:
-                errors.append(f'{name}: fontTools finds identical points, report {lines}')
+def joint_degrees(pts, p, first, last):
+    """Turning angle at point p (1-based) between the chord arriving from the
+    point before and the chord leaving to the point after, both on p's own
+    contour."""
+    t = lambda k: pts[k - 1][0] if 1 <= k <= len(pts) else None
+    xy = lambda k: (pts[k - 1][1], pts[k - 1][2])
+    px, py = xy(p)
+    ax, ay = xy(p - 1)
+    din = (px - ax, py - ay)
+    if din == (0, 0) and t(p - 1) == 14 and t(p - 2) == 14:
+        ax, ay = xy(p - 2)
+        din = (px - ax, py - ay)
+    # At a closing point the contour's second point gives the leaving
+    # direction, never the next contour's start.
+    n1, n2 = (p + 1, p + 2) if p < last else (first + 1, first + 2)
+    bx, by = xy(n1)
+    dout = (bx - px, by - py)
+    if dout == (0, 0) and t(n1) == 14 and t(n2) == 14:
+        bx, by = xy(n2)
+        dout = (bx - px, by - py)
+    if din == (0, 0) or dout == (0, 0):
+        angle = 3.1415925
+    else:
+        cross = din[0] * dout[1] - dout[0] * din[1]
+        dot = din[1] * dout[1] + din[0] * dout[0]
+        angle = abs(math.atan2(cross, dot))
+    return angle * 180 / 3.1415
+
+
+def ignore_flags(pts, mode):
+    if mode == 1:
+        return [1 if t == 14 else 0 for t, _, _ in pts]
+    if mode != 2:
+        return [0] * len(pts)
+    flags = [0] * len(pts)
+    starts = [i + 1 for i, (t, _, _) in enumerate(pts) if t == 12]
+    if len(pts) == 1:
+        starts = [1]
+    for k, first in enumerate(starts):
+        last = starts[k + 1] - 1 if k + 1 < len(starts) else len(pts)
+        for p in range(first, last + 1):
+            t, x, y = pts[p - 1]
+            if t == 14:
+                flags[p - 1] = 1
+                continue
+            if t not in (13, 15):
+                continue
+            nx, pv = nextind(first, last, 1, p), nextind(first, last, -1, p)
+            if pts[nx - 1][0] != 14 or pts[pv - 1][0] != 14:
+                continue
+            if (x == pts[pv - 1][1] and x == pts[nx - 1][1]) or \
+               (y == pts[pv - 1][2] and y == pts[nx - 1][2]):
+                continue
+            if joint_degrees(pts, p, first, last) < 10:
+                flags[p - 1] = 1
+    return flags
+
+
+def found_flags(a, ia, b, ib):
+    keys = {(min(t, 28 - t), x, y) for (t, x, y), i in zip(b, ib) if not i}
+    return [1 if not i and (min(t, 28 - t), x, y) in keys else 0 for (t, x, y), i in zip(a, ia)]
+
+
+# ---------------------------------------------------------------------------
+# Expected report text.
+
+def font_values_text(fa, fb, mode):
+    s = ''
+    for k in KEYWORDS:
+        s += 'Comparing %s ......' % k
+        va, vb = fa.values[k], fb.values[k]
+        if va is None:
+            s += 'Cannot find correct values for %s in first font.\n' % k
+        elif vb is None:
+            s += 'Cannot find correct values for %s in second font.\n' % k
+        elif va == vb:
+            s += ' identical.\n'
+        elif mode == 3:
+            s += ' different. \n'
         else:
-            want = [(str(f1), str(d1), str(len(pa))), (str(f2), str(d2), str(len(pb)))]
-            if lines != want:
-                errors.append(f'{name}: found lines {lines}, fontTools {want}')
+            s += ' different: \n'
+            s += ''.join('%s first font %d\n' % (k, v) for v in va)
+            s += ''.join('%s second font %d\n' % (k, v) for v in vb)
+    return s
+
+
+def hint_listing_text(run, which):
+    hints = run.sorted_hints()
+    return ''.join(' t1 %s: hinttype %d hintabs %d hintrel %d istart %d iend %d\n' % (
+        which, t, a, r, run.istart.get(j, -1), run.iend.get(j, -1))
+        for j, (t, a, r) in enumerate(hints))
+
+
+def hints_text(ha, hb, name, pa, pb, mode):
+    fa = [h in hb for h in ha]
+    fb = [h in ha for h in hb]
+    s = '    Comparing Hints ......'
+    if sum(fa) == len(ha) == len(hb):
+        return s + ' identical.\n'
+    s += '\n        Differences in hints:\n'
+    s += '        found %d of %d hints of char %s from %s in %s\n' % (sum(fa), len(ha), name, pa, pb)
+    if mode != 3 and sum(fa) != len(ha):
+        s += '        Hints unique in %s from %s\n' % (name, pa)
+        s += ''.join('        %d type %s AbsVal %d thickness %d \n' % (l, HINT_NAMES[t], a, r)
+                     for l, ((t, a, r), f) in enumerate(zip(ha, fa)) if not f)
+    s += '        found %d of %d hints of char %s from %s in %s\n' % (sum(fb), len(hb), name, pb, pa)
+    if mode != 3 and sum(fb) != len(hb):
+        s += '        Hints unique in %s from %s\n' % (name, pb)
+        s += ''.join('        %d type %s AbsVal %d Thickness %d \n' % (l, HINT_NAMES[t], a, r)
+                     for l, ((t, a, r), f) in enumerate(zip(hb, fb)) if not f)
+    return s
+
+
+def extents(p):
+    # An empty glyph has the extents 0 0 0 0.
+    if not p:
+        return 0, 0, 0, 0
+    return (min(x for _, x, _ in p), max(x for _, x, _ in p),
+            min(y for _, _, y in p), max(y for _, _, y in p))
+
+
+def metrics_text(wa, pa, wb, pb, mode):
+    wa, wb = round_up(wa), round_up(wb)
+    ea, eb = extents(pa), extents(pb)
+    s = '    Comparing Metrics ......'
+    if wa == wb and ea == eb:
+        return s + ' identical.\n'
+    if mode == 3:
+        return s + 'different.\n'
+    s += '\n'
+    if wa != wb:
+        s += '        TotalWidth %d / %d\n' % (wa, wb)
+    if ea[1] - ea[0] != eb[1] - eb[0]:
+        s += '        Width %d / %d\n' % (ea[1] - ea[0], eb[1] - eb[0])
+    if ea != eb:
+        s += '        Xmin: %d %d Xmax %d %d Ymin %d %d Ymax %d %d\n' % (
+            ea[0], eb[0], ea[1], eb[1], ea[2], eb[2], ea[3], eb[3])
+    return s
+
+
+def point_lines(pts, flags=None):
+    if flags is None:
+        return ''.join('        %5d type %s x %5d y %5d \n' % (j, POINT_NAMES[t], x, y)
+                       for j, (t, x, y) in enumerate(pts))
+    return ''.join('        %5d type %s x %5d y %5d ignore %d\n' % (j, POINT_NAMES[t], x, y, i)
+                   for j, ((t, x, y), i) in enumerate(zip(pts, flags)))
+
+
+def points_text(pa, pb, name, fa_path, fb_path, mode, listing):
+    ia, ib = ignore_flags(pa, mode), ignore_flags(pb, mode)
+    s = ''
+    if listing:
+        s += '    Listing Digitizations first char...... \n' + point_lines(pa)
+        s += '    Listing Digitizations second char...... \n' + point_lines(pb)
+        s += '    End of Listing Digitizations\n'
+    s += '    Comparing Digitizations...... '
+    if listing:
+        s += '\nListing of Digitizations first char...... \n' + point_lines(pa, ia)
+        s += '\nListing of Digitizations second char...... \n' + point_lines(pb, ib)
+        s += '    End of Listing remaining Digitizations\n'
+    fa, fb = found_flags(pa, ia, pb, ib), found_flags(pb, ib, pa, ia)
+    digs_a, digs_b = ia.count(0), ib.count(0)
+    if sum(fa) == digs_a == digs_b:
+        return s + ' identical.\n'
+    s += '\n'
+    for pts, ign, fnd, digs, p1, p2 in ((pa, ia, fa, digs_a, fa_path, fb_path),
+                                        (pb, ib, fb, digs_b, fb_path, fa_path)):
+        s += '        found %d of %d digs to be checked (total: %d) of char %s from %s in %s\n' % (
+            sum(fnd), digs, len(pts), name, p1, p2)
+        if sum(fnd) != digs and mode != 3:
+            s += '        Digs unique in %s from %s\n' % (name, p1)
+            s += ''.join('        DigNum %5d type %s x %5d y %5d \n' % (j, POINT_NAMES[t], x, y)
+                         for j, ((t, x, y), i, f) in enumerate(zip(pts, ign, fnd)) if not i and not f)
+    return s
+
+
+# ---------------------------------------------------------------------------
+
+def check(text, fa, fb, mode, listing, names):
+    errors = []
+    counts = {'glyphs': 0, 'points': 0}
+
+    def expect(what, want, got):
+        if want == got:
+            return
+        if isinstance(want, str):
+            # Name the first differing line; the whole text would drown it.
+            wl, gl = want.split('\n'), got.split('\n')
+            k = next((i for i, (x, y) in enumerate(zip(wl, gl)) if x != y), min(len(wl), len(gl)))
+            what, want, got = '%s, line %d' % (what, k + 1), wl[k] if k < len(wl) else None, \
+                gl[k] if k < len(gl) else None
+        errors.append('%s:\n  expected %r\n  report   %r' % (what, want, got))
+
+    for which, path in (('first', fa.path), ('second', fb.path)):
+        if '%s ("%s" font) \n' % (path, which) not in text:
+            errors.append('header lacks the %s font %s' % (which, path))
+    rule = '\n' + '-' * 54 + '\n\n'
+    start = text.find(rule, text.find('Comparing:'))
+    chars = text.find('\nChecking characters ......\n', start)
+    if start < 0 or chars < 0:
+        return ['report has no font-level section or no character section'], counts
+    head = font_values_text(fa, fb, mode)
+    head += '\nNumber of characters: \n%d chars in first font \n%d chars in second font\n' % (
+        len(fa.names), len(fb.names))
+    expect('font-level values and character counts', head, text[start + len(rule):chars])
+
+    end = '\nEnd of report. \n'
+    if not text.endswith(end):
+        errors.append('report does not end with the end line')
+    body = text[chars + len('\nChecking characters ......\n'):len(text) - len(end)]
+    blocks = body.split('\n\nProcessing character ')
+    trailer_at = blocks[-1].find('Character only in second font')
+    trailer = blocks[-1][trailer_at:] if trailer_at >= 0 else ''
+    if trailer_at >= 0:
+        blocks[-1] = blocks[-1][:trailer_at]
+    expect('text before the first character', '', blocks[0])
+    blocks = blocks[1:]
+
+    wanted = [(c, n) for c, n in enumerate(fa.names) if not names or n in names]
+    got = [re.match(r'(-?\d+),  CharacterName "(.*)"\n', b) for b in blocks]
+    got = [(int(m.group(1)), m.group(2)) if m else None for m in got]
+    expect('compared characters', wanted, got)
+    second = set(fb.names)
+    only = '' if names else ''.join(
+        'Character only in second font, not compared : %s\n' % n for n in fb.names if n not in set(fa.names))
+    expect('characters only in the second font', only, trailer)
+
+    for (c, name), block in zip(wanted, blocks):
+        line = '%d,  CharacterName "%s"\n' % (c, name)
+        if name not in second:
+            expect(name, line + 'Could not find char "%s" in second font.\n' % name, block)
+            continue
+        try:
+            ra, rb = fa.hints(name), fb.hints(name)
+        except Unsupported as e:
+            errors.append('%s: not checked (%s)' % (name, e))
+            continue
+        ha, hb = ra.sorted_hints(), rb.sorted_hints()
+        hint_list = hint_listing_text(ra, 'first') + hint_listing_text(rb, 'second') if listing else ''
+        hints = hints_text(ha, hb, name, fa.path, fb.path, mode)
+        ga, gb = fa.points(name), fb.points(name)
+        counts['glyphs'] += 1
+        if ga is None or gb is None:
+            # Flex, which the comparison runs literally: the hint sections
+            # only (group bounds aside).
+            if listing:
+                strip = lambda s: re.findall(r' t1 \w+: hinttype -?\d+ hintabs -?\d+ hintrel -?\d+', s)
+                expect(name + ' hint listing', strip(hint_list), strip(block))
+            expect(name + ' hints', hints, block[block.find('    Comparing Hints ......'):])
+            continue
+        (wa, pa), (wb, pb) = ga, gb
+        for run, pts, which in ((ra, pa, 'first'), (rb, pb, 'second')):
+            if [tuple(p) for p in run.points] != pts and fa.scale == fb.scale == [1, 0, 0, 1, 0, 0]:
+                errors.append('%s: the hint run and fontTools draw different %s outlines' % (name, which))
+        counts['points'] += 1
+        want = (line + hint_list + metrics_text(wa, pa, wb, pb, mode) +
+                points_text(pa, pb, name, fa.path, fb.path, mode, listing) + hints)
+        expect(name, want, block)
+    return errors, counts
+
+
+# One-line faults the check must catch: the first match of each pattern has
+# its number changed.  They need a mode-2 report with a listing of characters
+# that have horizontal and vertical stems.
+TAMPERS = (
+    ('font bounding box', r'FontBBox second font (-?\d+)'),
+    ('blue value', r'BlueValues first font (-?\d+)'),
+    ('stem snap value', r'StemSnapV second font (-?\d+)'),
+    ('character count', r'(\d+) chars in second font'),
+    ('character index', r'Processing character (\d+)'),
+    ('hint position', r'VerticalStem AbsVal (-?\d+) thickness'),
+    ('hint thickness', r'HorizontalStem AbsVal -?\d+ Thickness (-?\d+)'),
+    ('hint number', r'\n        (\d+) type VerticalStem'),
+    ('hints found', r'found (\d+) of \d+ hints'),
+    ('hint count', r'found \d+ of (\d+) hints'),
+    ('listed hint', r'hinttype 2 hintabs (-?\d+)'),
+    ('hint group end', r'istart 0 iend (\d+)'),
+    ('curve rule', r'type <Anchor> x +-?\d+ y +-?\d+ ignore (1)'),
+    ('points checked', r'found \d+ of (\d+) digs'),
+)
+
+
+def self_test(text, fa, fb, mode, listing, names):
+    """Errors unless the report passes and every tampered copy fails."""
+    errors, _ = check(text, fa, fb, mode, listing, names)
+    if errors:
+        return ['the untouched report fails'] + errors
+    for what, pattern in TAMPERS:
+        m = re.search(pattern, text)
+        if not m:
+            errors.append('%s: nothing to tamper with in this report' % what)
+            continue
+        v = int(m.group(1))
+        bad = text[:m.start(1)] + str(1 - v if what == 'curve rule' else v + 1) + text[m.end(1):]
+        if not check(bad, fa, fb, mode, listing, names)[0]:
+            errors.append('%s: a tampered line passes: %r' % (what, m.group(0)))
+    return errors
+
+
+def main(argv):
+    test = len(argv) > 1 and argv[1] == '--self-test'
+    if test:
+        argv = argv[1:]
+    if len(argv) < 5:
+        print(__doc__)
+        return 2
+    report, first, second, mode = argv[1], argv[2], argv[3], int(argv[4])
+    listing = len(argv) > 5 and argv[5] == '1'
+    names = set(argv[6:])
+    if mode not in (1, 2, 3):
+        mode = 0
+    text = open(report, encoding='latin-1').read()
+    fa, fb = Font(first), Font(second)
+    if test:
+        errors = self_test(text, fa, fb, mode, listing, names)
+        for e in errors[:40]:
+            print(e)
+        print('%d tampered lines, %d not caught' % (len(TAMPERS), len(errors)))
+        return 1 if errors else 0
+    errors, counts = check(text, fa, fb, mode, listing, names)
     for e in errors[:40]:
         print(e)
-    print(f'checked {checked} glyphs, {len(errors)} mismatches')
-    return 1 if errors or checked == 0 else 0
+    print('checked %d characters (%d with their points), %d mismatches' % (
+        counts['glyphs'], counts['points'], len(errors)))
+    return 1 if errors or counts['glyphs'] == 0 else 0
 
 
 if __name__ == '__main__':
-    sys.exit(main())
+    sys.exit(main(sys.argv))

@@ -1,12 +1,13 @@
 // The comparison engine on real fonts (Latin Modern) and on broken input.
 //
 // What is checked independently of the engine: glyph names and their order
-// against t1disasm; widths, extents and point-match counts of modes 0, 1 and
-// 3 against fontTools (check_report.py); a font against itself and against its own PFA (made by
+// against t1disasm; every golden report, section by section (font values,
+// character lists, hints, metrics, points and their ignore flags in all four
+// modes, listings), against fontTools' reading of both fonts
+// (check_report.py); a font against itself and against its own PFA (made by
 // t1ascii) must give all-identical reports; changes between reports are found
 // with diff; plots must render with Ghostscript and rsvg-convert.  The golden
-// reports themselves were written by the engine and checked line by line
-// against the report format before they were stored.
+// reports themselves were written by the engine.
 #include "engine_support.h"
 
 #include <dirent.h>
@@ -65,6 +66,31 @@ std::string hex64(uint64_t v)
 const std::string kGoldenDir = std::string(GW_TEST_DATA) + "/compare/golden/";
 
 bool updating() { return getenv("GW_UPDATE_GOLDENS") != nullptr; }
+
+bool have_fonttools()
+{
+    return system("/usr/bin/python3 -c 'import fontTools' >/dev/null 2>&1") == 0;
+}
+
+// check_report.py over a report: "" when every section agrees with fontTools,
+// else its account of the mismatches.  With self_test it checks itself: the
+// report must pass and copies with one number changed must fail.
+std::string cross_check(const std::string &report, const std::string &first,
+                        const std::string &second, int mode, int listing,
+                        const std::vector<const char *> &names, bool self_test = false)
+{
+    const std::string log = report + ".check";
+    std::string cmd = std::string("/usr/bin/python3 ") + GW_SOURCE_DIR +
+                      "/tests/compare/check_report.py " + (self_test ? "--self-test " : "") +
+                      report + " " + first + " " + second + " " + std::to_string(mode) + " " +
+                      std::to_string(listing);
+    for (const char *n : names)
+        cmd += std::string(" ") + n;
+    const int rc = system((cmd + " > " + log + " 2>&1").c_str());
+    const std::string out = read_all(log);
+    remove(log.c_str());
+    return rc == 0 ? "" : out;
+}
 
 std::map<std::string, std::string> read_digests()
 {
@@ -369,18 +395,12 @@ TEST_P(ReportGoldens, MatchStoredReport)
     ASSERT_EQ(r.rc, 0);
     ASSERT_EQ(r.report.substr(r.report.size() - kEnd.size()), kEnd);
     const std::string text = portable(r.report);
-    // Independent check: widths, extents and point-match counts against
-    // fontTools' own decoding of both fonts (modes without the curve rule).
-    if (c.mode != 2 && c.listing == 0 &&
-        system("/usr/bin/python3 -c 'import fontTools' >/dev/null 2>&1") == 0) {
-        const std::string log = rep + ".check";
-        const std::string cmd = std::string("/usr/bin/python3 ") + GW_SOURCE_DIR +
-                                "/tests/compare/check_report.py " + rep + " " + lm(c.first) + " " +
-                                lm(c.second) + " " + std::to_string(c.mode) + " > " + log +
-                                " 2>&1";
-        EXPECT_EQ(system(cmd.c_str()), 0) << read_all(log);
-        remove(log.c_str());
-    }
+    // Independent check of every section against fontTools' reading of both
+    // fonts: font values, character lists, hints, metrics and points.
+    if (have_fonttools())
+        EXPECT_EQ(cross_check(rep, lm(c.first), lm(c.second), c.mode, c.listing, o.names), "");
+    else
+        ADD_FAILURE() << "fontTools for /usr/bin/python3 is missing (scripts/setup-deps.sh)";
     // Small reports are stored whole; whole-font reports as a digest.
     const bool whole = c.with_names || std::string(c.name) == "self_lmr10";
     const std::string golden = kGoldenDir + c.name + ".txt";
@@ -405,6 +425,54 @@ TEST_P(ReportGoldens, MatchStoredReport)
             remove(rep.c_str());
         return;
     }
+    remove(rep.c_str());
+}
+
+// The cross-check itself catches a single wrong number in the font values,
+// the character lists, the hint sections, the hint listing and the curve rule.
+TEST(CrossCheck, CatchesTamperedSections)
+{
+    REQUIRE_LM();
+    if (!have_fonttools())
+        GTEST_FAIL() << "fontTools for /usr/bin/python3 is missing (scripts/setup-deps.sh)";
+    Options o;
+    o.mode = 2;
+    o.listing = 1;
+    o.names = {"A", "a"};
+    const std::string rep = tmp("cross_check_self.txt");
+    Result r = run_compare(lm("lmr10.pfb"), lm("lmb10.pfb"), rep, o);
+    ASSERT_EQ(r.rc, 0);
+    EXPECT_EQ(cross_check(rep, lm("lmr10.pfb"), lm("lmb10.pfb"), 2, 1, o.names, true), "");
+    remove(rep.c_str());
+}
+
+// Lines the Latin Modern pairs never produce, against an edited lmr10 on
+// either side: a glyph only in one font, a missing and an unreadable value
+// list, changed values and a changed stem.
+TEST(CrossCheck, EditedFontAgrees)
+{
+    REQUIRE_LM();
+    if (!have_tool("t1disasm") || !have_tool("t1asm"))
+        GTEST_SKIP() << "t1utils missing";
+    if (!have_fonttools())
+        GTEST_FAIL() << "fontTools for /usr/bin/python3 is missing (scripts/setup-deps.sh)";
+    const std::string font = tmp("cross_check_edited.pfb");
+    ASSERT_TRUE(edited_font(lm("lmr10.pfb"), font,
+                            {{"", "/Acute {", "/Acutx {"},
+                             {"", "/StdHW[31]def", ""},
+                             {"", "/BlueValues[-22 0 431 448", "/BlueValues[-22 0 431.5 448"},
+                             {"", "/StemSnapV[25 66", "/StemSnapV[25 67 68"},
+                             {"/T {", "\t0 31 hstem\n", "\t0 32 hstem\n"}}));
+    const std::string rep = tmp("cross_check_edited.txt");
+    for (int mode : {0, 3}) {
+        const std::string first = mode == 0 ? lm("lmr10.pfb") : font;
+        const std::string second = mode == 0 ? font : lm("lmr10.pfb");
+        Options o;
+        o.mode = mode;
+        ASSERT_EQ(run_compare(first, second, rep, o).rc, 0);
+        EXPECT_EQ(cross_check(rep, first, second, mode, 0, {}), "") << "mode " << mode;
+    }
+    remove(font.c_str());
     remove(rep.c_str());
 }
 
