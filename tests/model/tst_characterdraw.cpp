@@ -1,7 +1,7 @@
 // Character drawing on a recording paint device: the fitting of the em box,
-// text font sizes and pen widths by element, the box and metric lines of
-// DrawCharBox, point numbers with and without the closing-point flag, and
-// the status text.
+// centring in the em, the advance rectangle, text font sizes and pen widths
+// by element, the box and metric lines of DrawCharBox, point numbers with
+// and without the closing-point flag, and the status text.
 #include "app/qzyvtestmain.h"
 #include "charfont.h"
 #include "model/qzyvffcharacter.h"
@@ -11,6 +11,8 @@
 #include "recordingpaintdevice.h"
 
 #include <QPainter>
+
+#include <cfloat>
 
 namespace {
 
@@ -74,6 +76,88 @@ private slots:
         // The ascender line reaches above the advance box; a 2% margin.
         p.c.setShowFlags(0x140);
         QCOMPARE(p.c.drawExtent(), QRectF(80, -320, 540, 990));
+    }
+
+    void advanceRect_data()
+    {
+        QTest::addColumn<uint>("show");
+        QTest::addColumn<QVector<double>>("frame");
+        QTest::addColumn<QVector<double>>("metrics");  // lsb rsb tsb bsb xMin yMin xMax yMax
+        QTest::addColumn<QRectF>("rect");
+        const QVector<double> glyph{50, 50, 100, 150, 50, 0, 450, 700};
+        // The em box of the font runs from -250 to 750.
+        QTest::newRow("advance across the em box")
+            << 0u << QVector<double>{0, 0, 0, 0} << glyph << QRectF(100, -250, 500, 1000);
+        QTest::newRow("advance box") << 0x40u << QVector<double>{0, 0, 0, 0} << glyph
+                                     << QRectF(100, -300, 500, 950);
+        QTest::newRow("shifted, with extras")
+            << 0u << QVector<double>{20, 10, 30, 40} << glyph << QRectF(80, -250, 530, 1000);
+        QTest::newRow("advance box shifted, with extras")
+            << 0x40u << QVector<double>{20, 10, 30, 40} << glyph << QRectF(80, -290, 530, 990);
+        QTest::newRow("no advance")
+            << 0u << QVector<double>{0, 0, 0, 0} << QVector<double>{0, 0, 0, 0, 200, 0, 200, 700}
+            << QRectF(300, -250, DBL_MIN, 1000);
+    }
+    void advanceRect()
+    {
+        QFETCH(uint, show);
+        QFETCH(QVector<double>, frame);
+        QFETCH(QVector<double>, metrics);
+        PlacedCharacter p;
+        p.font.metrics = {metrics[0], metrics[1], metrics[2], metrics[3],
+                          metrics[4], metrics[5], metrics[6], metrics[7]};
+        p.c.setGlyphIndex(2);
+        p.c.setShowFlags(show);
+        p.c.setFrame(frame[0], frame[1], frame[2], frame[3]);
+        QTEST(p.c.advanceRect(), "rect");
+    }
+
+    void centreInEm_data()
+    {
+        QTest::addColumn<double>("em");
+        QTest::addColumn<QVector<double>>("metrics");
+        QTest::addColumn<double>("originX");
+        // Advance 0..500 in an em of 1000: a quarter em on either side.
+        QTest::newRow("advance") << 1000.0 << QVector<double>{50, 50, 0, 0, 50, 0, 450, 700}
+                                 << 250.0;
+        // The box reaches left of the advance (negative lsb): 50..500.
+        QTest::newRow("overhang") << 1000.0 << QVector<double>{-30, 50, 0, 0, 50, 0, 450, 700}
+                                  << 225.0;
+        QTest::newRow("wider than the em")
+            << 2048.0 << QVector<double>{0, 0, 0, 0, -100, 0, 2148, 700} << 0.0;
+    }
+    void centreInEm()
+    {
+        QFETCH(double, em);
+        QFETCH(QVector<double>, metrics);
+        QFETCH(double, originX);
+        CharFont font;
+        font.em = em;
+        font.metrics = {metrics[0], metrics[1], metrics[2], metrics[3],
+                        metrics[4], metrics[5], metrics[6], metrics[7]};
+        QZYVffCharacter c;
+        const QZYVffXNode h = handleOf(&font);
+        c.setFont(&h, 0);
+        c.setGlyphIndex(1);
+        QZYVPaintContext pc;
+        pc.scaleX = 2, pc.scaleY = -2;
+        pc.offsetX = 10, pc.offsetY = 20;
+        pc.originY = 77;
+        pc.updateDirections();
+        c.setPaintContext(pc);
+        c.updateImage();
+        QVERIFY(!(c.flags() & 0x10));
+        c.centreInEm();
+        const QZYVPaintContext &got = c.paintContext();
+        QCOMPARE(got.unitsX, em);
+        QCOMPARE(got.unitsY, em);
+        QTEST(got.originX, "originX");
+        QCOMPARE(got.originY, 0.0);
+        // Scale and offsets stay: the em runs from offsetX over scaleX.
+        QCOMPARE(got.map(-originX, 0), QPointF(10, 20));
+        QCOMPARE(got.map(em - originX, em), QPointF(12, 18));
+        QCOMPARE(got.directionY, 1.0);
+        QVERIFY(c.flags() & 0x10);  // the image follows the new mapping
     }
 
     void fitToRect_data()
