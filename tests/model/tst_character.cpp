@@ -38,21 +38,16 @@ QString fontMetricsText(const QZYVffCharacter &c)
         .arg(c.descender());
 }
 
-QString fontBoxText(const QZYVffCharacter &c)
+// With the typographic and Windows pairs and the font flags.
+QString allFontMetricsText(const QZYVffCharacter &c)
 {
-    return QStringLiteral("em %1 box %2 %3 %4 %5 asc %6 %7 typo %8 %9 win %10 %11 flags %12")
-        .arg(c.emSize())
-        .arg(c.fontBox().left())
-        .arg(c.fontBox().top())
-        .arg(c.fontBox().right())
-        .arg(c.fontBox().bottom())
-        .arg(c.ascender())
-        .arg(c.descender())
-        .arg(c.typoAscender())
-        .arg(c.typoDescender())
-        .arg(c.winAscent())
-        .arg(c.winDescent())
-        .arg(c.fontFlags());
+    return fontMetricsText(c)
+           + QStringLiteral(" typo %1 %2 win %3 %4 flags %5")
+                 .arg(c.typoAscender())
+                 .arg(c.typoDescender())
+                 .arg(c.winAscent())
+                 .arg(c.winDescent())
+                 .arg(c.fontFlags());
 }
 
 // A glyph image of em 2000: box x 100..700, y -300..900, lsb 40, advance 800.
@@ -237,10 +232,10 @@ private slots:
         const QZYVffXNode h = handleOf(&font);
         c.setFont(&h, 0);
         c.setGlyphIndex(1);
-        const QString fontMetrics = fontBoxText(c);
+        const QString fontMetrics = allFontMetricsText(c);
         c.loadGlyphRecord(glyphImage());
         QCOMPARE(c.status(), 0u);
-        QCOMPARE(fontBoxText(c), fontMetrics);
+        QCOMPARE(allFontMetricsText(c), fontMetrics);
         QCOMPARE(boxText(c), QStringLiteral("40 160 0 800 | 100 -300 700 900"));
         // A font's image is not the caller's to take.
         QVERIFY(!c.standaloneImage());
@@ -249,8 +244,9 @@ private slots:
         c.setGlyphIndex(9);
         c.loadGlyphRecord(nullptr);
         QCOMPARE(c.status(), 3u);
-        QCOMPARE(fontBoxText(c), QStringLiteral("em 2048 box 0 -512 2048 1536 asc 1024 -409.6 "
-                                                "typo 1024 -409.6 win 1024 409.6 flags 2"));
+        QCOMPARE(allFontMetricsText(c),
+                 QStringLiteral("em 2048 box 0 -512 2048 1536 asc 1024 -409.6 "
+                                "typo 1024 -409.6 win 1024 409.6 flags 2"));
         c.setGlyphIndex(-1);
         c.loadGlyphRecord(nullptr);
         QCOMPARE(c.status(), 2u);
@@ -265,8 +261,9 @@ private slots:
         QZYVImage *image = glyphImage();
         c.loadGlyphRecord(image);
         QCOMPARE(c.status(), 0u);
-        QCOMPARE(fontBoxText(c), QStringLiteral("em 2000 box 100 -300 700 900 asc 900 -300 "
-                                                "typo 900 -300 win 900 300 flags 0"));
+        QCOMPARE(allFontMetricsText(c),
+                 QStringLiteral("em 2000 box 100 -300 700 900 asc 900 -300 "
+                                "typo 900 -300 win 900 300 flags 0"));
         QCOMPARE(boxText(c), QStringLiteral("100 0 0 0 | 100 -300 700 900"));
         QVERIFY(!c.outline());
         QVERIFY(!(c.flags() & 0x18));
@@ -278,8 +275,9 @@ private slots:
         QVERIFY(!c.image());
         QVERIFY(!c.standaloneImage());
         QCOMPARE(c.status(), 1u);
-        QCOMPARE(fontBoxText(c), QStringLiteral("em 1000 box 0 -250 1000 750 asc 500 -200 "
-                                                "typo 500 -200 win 500 200 flags 0"));
+        QCOMPARE(allFontMetricsText(c),
+                 QStringLiteral("em 1000 box 0 -250 1000 750 asc 500 -200 "
+                                "typo 500 -200 win 500 200 flags 0"));
         QCOMPARE(image->right, 700.0);  // still alive
         delete image;
     }

@@ -152,9 +152,9 @@ private slots:
     {
         // Glyph 5 fills the document's view box; SVG y runs downward, so the
         // glyph stands from -100 to 700 in glyph units.
-        const QByteArray svg("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"100 -700 400 800\">"
-                             "<rect id=\"glyph5\" x=\"100\" y=\"-700\" width=\"400\" "
-                             "height=\"800\" fill=\"#000\"/></svg>");
+        const QByteArray svg("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                             "viewBox=\"100 -700 400 800\"><rect id=\"glyph5\" x=\"100\" "
+                             "y=\"-700\" width=\"400\" height=\"800\" fill=\"#000\"/></svg>");
         QZYVImage img(1000.7, 600, 5, svg.constData(), svg.size());
         QVERIFY(img.svgRenderer && img.svgRenderer->isValid());
         QCOMPARE(img.emUnits, 1000.7);

@@ -35,6 +35,14 @@ QVector<quint32> wordsOf(const QByteArray &bytes)
     return w;
 }
 
+// One closed cubic contour: a curve from 0 to 3 and a line back.
+PointList oneCurve()
+{
+    PointList p;
+    p.add(12, 0, 0).add(14, 10, 20).add(14, 20, 20).add(13, 30, 0).add(13, 0, 0);
+    return p;
+}
+
 // A cubic contour with a smooth point 3 between two curves.
 PointList curvedGlyph()
 {
@@ -175,11 +183,7 @@ private slots:
 
     void paintingPointsAndContours()
     {
-        PointList p;
-        p.add(12, 0, 0).add(14, 10, 20).add(14, 20, 20).add(13, 30, 0).add(13, 0, 0);
-        rws_char *c = makeChar(p, RWS_KIND_CUBIC, 1000);
-        std::unique_ptr<QZYVOutline> o(createOutline(c));
-        rws_char_delete(&c);
+        auto o = outlineOf(oneCurve(), RWS_KIND_CUBIC);
         RecordingDevice dev;
         QPainter painter(&dev);
         const QZYVPaintContext pc = unitContext();
@@ -199,9 +203,7 @@ private slots:
 
     void drawSelectionPaintsTheRunAsPoints()
     {
-        PointList p;
-        p.add(12, 0, 0).add(14, 10, 20).add(14, 20, 20).add(13, 30, 0).add(13, 0, 0);
-        auto o = outlineOf(p, RWS_KIND_CUBIC);
+        auto o = outlineOf(oneCurve(), RWS_KIND_CUBIC);
         RecordingDevice dev;
         QPainter painter(&dev);
         // The base body, with the ends given in either order and no details.
