@@ -1,7 +1,7 @@
 // Character drawing on a recording paint device: the fitting of the em box,
 // centring in the em, the advance rectangle, text font sizes and pen widths
 // by element, the box and metric lines of DrawCharBox, point numbers with
-// and without the closing-point flag, and the status text.
+// and without the closing-point flag, the selections and the status text.
 #include "app/qzyvtestmain.h"
 #include "charfont.h"
 #include "model/qzyvffcharacter.h"
@@ -421,6 +421,58 @@ private slots:
         const QPainterPath got = device.ops().at(0).path;
         QCOMPARE(got.elementCount(), 6);
         QCOMPARE(QPointF(got.elementAt(5)), QPointF(200, 500));
+    }
+
+    void selectionsCycleThePenStyle()
+    {
+        PlacedCharacter p;
+        QZYVPaintContext pc = p.c.paintContext();
+        pc.penWidth = 1;
+        pc.unitsPerPointY = 1;
+        p.c.setPaintContext(pc);
+        p.c.updateOutline();
+        p.c.outline()->selection().addRange({1, 1});
+        p.c.ensureGlyphRecord(false);
+        QZYVOutlineSelection a, b, c;
+        a.addRange({5, 5});
+        b.addRange({6, 6});
+        c.addRange({7, 7});
+        p.c.glyphRecord()->selections << &a << &b << &c;
+        RecordingDevice device;
+        QPainter painter(&device);
+        pc = p.c.paintContext();
+        pc.painter = &painter;
+        p.c.setPaintContext(pc);
+        p.c.drawSelection();
+        const Expected want{{"rect", {498, 498, 4, 4}},
+                            {"rect", {598, 498, 4, 4}},
+                            {"rect", {698, 498, 4, 4}},
+                            {"rect", {698, 398, 4, 4}}};
+        const QVector<PaintOp> &got = device.ops();
+        QVERIFY2(got.size() == want.size(), qPrintable(opsText(got)));
+        for (int i = 0; i < got.size(); ++i)
+            QVERIFY2(got[i].kind == want[i].first && sameNumbers(got[i].v, want[i].second),
+                     qPrintable(opsText(got)));
+        // The own selection in the selection pen (2 pt), then each further
+        // one with the style stepped: dash, dot, solid again.
+        QCOMPARE(got[0].pen.color(), p.c.viewSettings().colors[17]);
+        QCOMPARE(got[0].pen.widthF(), 2.0);
+        QCOMPARE(got[0].brush.style(), Qt::NoBrush);
+        const Qt::PenStyle styles[4] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::SolidLine};
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(got[i].pen.style(), styles[i]);
+        QCOMPARE(got[3].pen.widthF(), 2.0);
+
+        // A font of images has no outline: no selection is drawn.
+        PlacedCharacter images(0);
+        images.c.updateOutline();
+        QVERIFY(!images.c.outline());
+        QZYVPaintContext ipc = images.c.paintContext();
+        ipc.painter = &painter;
+        images.c.setPaintContext(ipc);
+        device.ops().clear();
+        images.c.drawSelection();
+        QVERIFY(device.ops().isEmpty());
     }
 
     void stemDisplayFollowsTheGuideFlags()
