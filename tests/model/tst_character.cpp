@@ -1,9 +1,11 @@
 // The character object on a fake font: load status and its placeholder,
-// the font metrics and their fix-ups, attaching records, outlines loaded on
-// demand, the colour-table probes and the dropped-font check.
+// the font metrics and their fix-ups, attaching records, glyph images that
+// stand alone or sit on a font, outlines loaded on demand, the colour-table
+// probes and the dropped-font check.
 #include "app/qzyvtestmain.h"
 #include "charfont.h"
 #include "model/qzyvffcharacter.h"
+#include "model/qzyvimage.h"
 #include "model/qzyvoutline.h"
 
 #include <memory>
@@ -34,6 +36,30 @@ QString fontMetricsText(const QZYVffCharacter &c)
         .arg(b.bottom())
         .arg(c.ascender())
         .arg(c.descender());
+}
+
+// With the typographic and Windows pairs and the font flags.
+QString allFontMetricsText(const QZYVffCharacter &c)
+{
+    return fontMetricsText(c)
+           + QStringLiteral(" typo %1 %2 win %3 %4 flags %5")
+                 .arg(c.typoAscender())
+                 .arg(c.typoDescender())
+                 .arg(c.winAscent())
+                 .arg(c.winDescent())
+                 .arg(c.fontFlags());
+}
+
+// A glyph image of em 2000: box x 100..700, y -300..900, lsb 40, advance 800.
+QZYVImage *glyphImage()
+{
+    auto *image = new QZYVImage(2000, 20, 20);
+    image->left = 100;
+    image->right = 700;
+    image->bottom = -300;
+    image->top = 900;
+    image->setHorizontalMetrics(800, 40);
+    return image;
 }
 
 } // namespace
@@ -169,6 +195,91 @@ private slots:
         QCOMPARE(boxText(c), QStringLiteral("50 450 0 700 | 0 0 0 0"));
         QCOMPARE(c.advanceWidth(), 500.0);
         QCOMPARE(c.verticalAdvance(), 700.0);
+    }
+
+    void glyphRecordGivesTheMetrics()
+    {
+        CharFont font;
+        QZYVffCharacter c;
+        const QZYVffXNode h = handleOf(&font);
+        c.setFont(&h, 0);
+        c.setGlyphIndex(1);
+        QVERIFY(c.flags() & 0x10);
+        QZYVImage *first = glyphImage();
+        c.setGlyphRecord(first);
+        QCOMPARE(c.image(), first);
+        // rsb = advance - lsb - width, bsb = em - height, tsb 0.
+        QCOMPARE(boxText(c), QStringLiteral("40 160 0 800 | 100 -300 700 900"));
+        QVERIFY(!(c.flags() & 0x10));
+        // A second image replaces (and frees) the first.
+        QZYVImage *second = glyphImage();
+        second->setHorizontalMetrics(1000, 0);
+        c.setGlyphRecord(second);
+        QCOMPARE(boxText(c), QStringLiteral("0 400 0 800 | 100 -300 700 900"));
+        // Dropping the record keeps both advances.
+        c.setGlyphRecord(nullptr);
+        QVERIFY(!c.image());
+        QCOMPARE(boxText(c), QStringLiteral("0 1000 0 2000 | 0 0 0 0"));
+        QCOMPARE(c.advanceWidth(), 1000.0);
+        QCOMPARE(c.verticalAdvance(), 2000.0);
+    }
+
+    void glyphRecordOnAFontKeepsTheFont()
+    {
+        CharFont font;
+        font.em = 2048;
+        QZYVffCharacter c;
+        const QZYVffXNode h = handleOf(&font);
+        c.setFont(&h, 0);
+        c.setGlyphIndex(1);
+        const QString fontMetrics = allFontMetricsText(c);
+        c.loadGlyphRecord(glyphImage());
+        QCOMPARE(c.status(), 0u);
+        QCOMPARE(allFontMetricsText(c), fontMetrics);
+        QCOMPARE(boxText(c), QStringLiteral("40 160 0 800 | 100 -300 700 900"));
+        // A font's image is not the caller's to take.
+        QVERIFY(!c.standaloneImage());
+        // Without an image: the status of the identifier and default font
+        // metrics in proportion to the font's em.
+        c.setGlyphIndex(9);
+        c.loadGlyphRecord(nullptr);
+        QCOMPARE(c.status(), 3u);
+        QCOMPARE(allFontMetricsText(c),
+                 QStringLiteral("em 2048 box 0 -512 2048 1536 asc 1024 -409.6 "
+                                "typo 1024 -409.6 win 1024 409.6 flags 2"));
+        c.setGlyphIndex(-1);
+        c.loadGlyphRecord(nullptr);
+        QCOMPARE(c.status(), 2u);
+    }
+
+    void standaloneImageDefinesTheFont()
+    {
+        QZYVffCharacter c;
+        c.updateOutline();  // the placeholder
+        QVERIFY(c.outline());
+        QVERIFY(!c.standaloneImage());  // status 1: nothing to hand out
+        QZYVImage *image = glyphImage();
+        c.loadGlyphRecord(image);
+        QCOMPARE(c.status(), 0u);
+        QCOMPARE(allFontMetricsText(c),
+                 QStringLiteral("em 2000 box 100 -300 700 900 asc 900 -300 "
+                                "typo 900 -300 win 900 300 flags 0"));
+        QCOMPARE(boxText(c), QStringLiteral("100 0 0 0 | 100 -300 700 900"));
+        QVERIFY(!c.outline());
+        QVERIFY(!(c.flags() & 0x18));
+        QCOMPARE(c.standaloneImage(), image);
+
+        // Released, the image is the caller's again and the character is
+        // back to no font.
+        c.releaseImage();
+        QVERIFY(!c.image());
+        QVERIFY(!c.standaloneImage());
+        QCOMPARE(c.status(), 1u);
+        QCOMPARE(allFontMetricsText(c),
+                 QStringLiteral("em 1000 box 0 -250 1000 750 asc 500 -200 "
+                                "typo 500 -200 win 500 200 flags 0"));
+        QCOMPARE(image->right, 700.0);  // still alive
+        delete image;
     }
 
     void outlineLoadedOnDemand()

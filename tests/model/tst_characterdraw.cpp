@@ -1,7 +1,7 @@
 // Character drawing on a recording paint device: the fitting of the em box,
-// text font sizes and pen widths by element, the box and metric lines of
-// DrawCharBox, point numbers with and without the closing-point flag, and
-// the status text.
+// centring in the em, the advance rectangle, text font sizes and pen widths
+// by element, the box and metric lines of DrawCharBox, point numbers with
+// and without the closing-point flag, the selections and the status text.
 #include "app/qzyvtestmain.h"
 #include "charfont.h"
 #include "model/qzyvffcharacter.h"
@@ -11,6 +11,8 @@
 #include "recordingpaintdevice.h"
 
 #include <QPainter>
+
+#include <cfloat>
 
 namespace {
 
@@ -74,6 +76,88 @@ private slots:
         // The ascender line reaches above the advance box; a 2% margin.
         p.c.setShowFlags(0x140);
         QCOMPARE(p.c.drawExtent(), QRectF(80, -320, 540, 990));
+    }
+
+    void advanceRect_data()
+    {
+        QTest::addColumn<uint>("show");
+        QTest::addColumn<QVector<double>>("frame");
+        QTest::addColumn<QVector<double>>("metrics");  // lsb rsb tsb bsb xMin yMin xMax yMax
+        QTest::addColumn<QRectF>("rect");
+        const QVector<double> glyph{50, 50, 100, 150, 50, 0, 450, 700};
+        // The em box of the font runs from -250 to 750.
+        QTest::newRow("advance across the em box")
+            << 0u << QVector<double>{0, 0, 0, 0} << glyph << QRectF(100, -250, 500, 1000);
+        QTest::newRow("advance box") << 0x40u << QVector<double>{0, 0, 0, 0} << glyph
+                                     << QRectF(100, -300, 500, 950);
+        QTest::newRow("shifted, with extras")
+            << 0u << QVector<double>{20, 10, 30, 40} << glyph << QRectF(80, -250, 530, 1000);
+        QTest::newRow("advance box shifted, with extras")
+            << 0x40u << QVector<double>{20, 10, 30, 40} << glyph << QRectF(80, -290, 530, 990);
+        QTest::newRow("no advance")
+            << 0u << QVector<double>{0, 0, 0, 0} << QVector<double>{0, 0, 0, 0, 200, 0, 200, 700}
+            << QRectF(300, -250, DBL_MIN, 1000);
+    }
+    void advanceRect()
+    {
+        QFETCH(uint, show);
+        QFETCH(QVector<double>, frame);
+        QFETCH(QVector<double>, metrics);
+        PlacedCharacter p;
+        p.font.metrics = {metrics[0], metrics[1], metrics[2], metrics[3],
+                          metrics[4], metrics[5], metrics[6], metrics[7]};
+        p.c.setGlyphIndex(2);
+        p.c.setShowFlags(show);
+        p.c.setFrame(frame[0], frame[1], frame[2], frame[3]);
+        QTEST(p.c.advanceRect(), "rect");
+    }
+
+    void centreInEm_data()
+    {
+        QTest::addColumn<double>("em");
+        QTest::addColumn<QVector<double>>("metrics");
+        QTest::addColumn<double>("originX");
+        // Advance 0..500 in an em of 1000: a quarter em on either side.
+        QTest::newRow("advance") << 1000.0 << QVector<double>{50, 50, 0, 0, 50, 0, 450, 700}
+                                 << 250.0;
+        // The box reaches left of the advance (negative lsb): 50..500.
+        QTest::newRow("overhang") << 1000.0 << QVector<double>{-30, 50, 0, 0, 50, 0, 450, 700}
+                                  << 225.0;
+        QTest::newRow("wider than the em")
+            << 2048.0 << QVector<double>{0, 0, 0, 0, -100, 0, 2148, 700} << 0.0;
+    }
+    void centreInEm()
+    {
+        QFETCH(double, em);
+        QFETCH(QVector<double>, metrics);
+        QFETCH(double, originX);
+        CharFont font;
+        font.em = em;
+        font.metrics = {metrics[0], metrics[1], metrics[2], metrics[3],
+                        metrics[4], metrics[5], metrics[6], metrics[7]};
+        QZYVffCharacter c;
+        const QZYVffXNode h = handleOf(&font);
+        c.setFont(&h, 0);
+        c.setGlyphIndex(1);
+        QZYVPaintContext pc;
+        pc.scaleX = 2, pc.scaleY = -2;
+        pc.offsetX = 10, pc.offsetY = 20;
+        pc.originY = 77;
+        pc.updateDirections();
+        c.setPaintContext(pc);
+        c.updateImage();
+        QVERIFY(!(c.flags() & 0x10));
+        c.centreInEm();
+        const QZYVPaintContext &got = c.paintContext();
+        QCOMPARE(got.unitsX, em);
+        QCOMPARE(got.unitsY, em);
+        QTEST(got.originX, "originX");
+        QCOMPARE(got.originY, 0.0);
+        // Scale and offsets stay: the em runs from offsetX over scaleX.
+        QCOMPARE(got.map(-originX, 0), QPointF(10, 20));
+        QCOMPARE(got.map(em - originX, em), QPointF(12, 18));
+        QCOMPARE(got.directionY, 1.0);
+        QVERIFY(c.flags() & 0x10);  // the image follows the new mapping
     }
 
     void fitToRect_data()
@@ -337,6 +421,58 @@ private slots:
         const QPainterPath got = device.ops().at(0).path;
         QCOMPARE(got.elementCount(), 6);
         QCOMPARE(QPointF(got.elementAt(5)), QPointF(200, 500));
+    }
+
+    void selectionsCycleThePenStyle()
+    {
+        PlacedCharacter p;
+        QZYVPaintContext pc = p.c.paintContext();
+        pc.penWidth = 1;
+        pc.unitsPerPointY = 1;
+        p.c.setPaintContext(pc);
+        p.c.updateOutline();
+        p.c.outline()->selection().addRange({1, 1});
+        p.c.ensureGlyphRecord(false);
+        QZYVOutlineSelection a, b, c;
+        a.addRange({5, 5});
+        b.addRange({6, 6});
+        c.addRange({7, 7});
+        p.c.glyphRecord()->selections << &a << &b << &c;
+        RecordingDevice device;
+        QPainter painter(&device);
+        pc = p.c.paintContext();
+        pc.painter = &painter;
+        p.c.setPaintContext(pc);
+        p.c.drawSelection();
+        const Expected want{{"rect", {498, 498, 4, 4}},
+                            {"rect", {598, 498, 4, 4}},
+                            {"rect", {698, 498, 4, 4}},
+                            {"rect", {698, 398, 4, 4}}};
+        const QVector<PaintOp> &got = device.ops();
+        QVERIFY2(got.size() == want.size(), qPrintable(opsText(got)));
+        for (int i = 0; i < got.size(); ++i)
+            QVERIFY2(got[i].kind == want[i].first && sameNumbers(got[i].v, want[i].second),
+                     qPrintable(opsText(got)));
+        // The own selection in the selection pen (2 pt), then each further
+        // one with the style stepped: dash, dot, solid again.
+        QCOMPARE(got[0].pen.color(), p.c.viewSettings().colors[17]);
+        QCOMPARE(got[0].pen.widthF(), 2.0);
+        QCOMPARE(got[0].brush.style(), Qt::NoBrush);
+        const Qt::PenStyle styles[4] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::SolidLine};
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(got[i].pen.style(), styles[i]);
+        QCOMPARE(got[3].pen.widthF(), 2.0);
+
+        // A font of images has no outline: no selection is drawn.
+        PlacedCharacter images(0);
+        images.c.updateOutline();
+        QVERIFY(!images.c.outline());
+        QZYVPaintContext ipc = images.c.paintContext();
+        ipc.painter = &painter;
+        images.c.setPaintContext(ipc);
+        device.ops().clear();
+        images.c.drawSelection();
+        QVERIFY(device.ops().isEmpty());
     }
 
     void stemDisplayFollowsTheGuideFlags()

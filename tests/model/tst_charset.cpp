@@ -1,7 +1,8 @@
 // Character sets: the wildcard converter, items and the visible sequence
 // under code, variant and name filters, the current position, neighbours,
-// marks and their texts, the filter text, value semantics and the code
-// lists built from encodings and the stroke/element files.
+// marks and their texts and glyph reference, the filter text, value
+// semantics and the code lists built from encodings, the Unicode encoding
+// and the stroke/element files.
 #include "app/qzyvtestmain.h"
 #include "fakefont.h"
 #include "model/qzyvffcharset.h"
@@ -113,6 +114,7 @@ class EncodedFont : public FakeFont
 public:
     explicit EncodedFont(const QList<UCLGid> &gids) : FakeFont(gids) {}
     int encodingCount(unsigned int) override { return encodings; }
+    int unicodeEncodingIndex(unsigned int) override { return unicode; }
     bool fillCodeToGidList(unsigned int, int encoding, UCLList *list) override
     {
         uclFree(list);
@@ -124,6 +126,7 @@ public:
         return true;
     }
     int encodings = 3;
+    int unicode = -1;
 };
 
 // The tool on or off over the three-code element file.
@@ -147,6 +150,7 @@ QList<UCLGid> numberGlyphs(std::initializer_list<uint32_t> ids)
 } // namespace
 
 Q_DECLARE_METATYPE(Ranges)
+Q_DECLARE_METATYPE(QList<UCLGid>)
 
 class TestCharset : public QObject
 {
@@ -466,6 +470,98 @@ private slots:
         QCOMPARE(set.markedGlyphMap().size(), std::size_t(2));
         set.setMarks(Ranges());
         QCOMPARE(set.markedCodesText(), QString());
+    }
+
+    void markedGlyphUrlNamesFileFontAndGlyphs_data()
+    {
+        QTest::addColumn<QList<UCLGid>>("glyphs");
+        QTest::addColumn<Ranges>("marks");
+        QTest::addColumn<QString>("url");
+        const QString file = QStringLiteral("file:///nonexistent/loader.fnt#1");
+        QTest::newRow("numbers") << numberGlyphs({10, 65, 66, 200}) << ranges({1, 2, 3, 3})
+                                 << file + ",65,66,200";
+        QTest::newRow("names") << QList<UCLGid>{nameGid("A"), nameGid("B.alt")} << ranges({1, 1})
+                               << file + ",B.alt";
+        QTest::newRow("nothing marked") << numberGlyphs({10, 65}) << Ranges() << file;
+    }
+    void markedGlyphUrlNamesFileFontAndGlyphs()
+    {
+        QFETCH(QList<UCLGid>, glyphs);
+        QFETCH(Ranges, marks);
+        FakeFont font(glyphs);
+        font.fonts = 2;
+        CountingSet set;
+        set.attach(&font, 1, kNone);
+        set.setMarks(marks);
+        const QUrl url = set.markedGlyphUrl();
+        QTEST(url.toString(), "url");
+        // The reference reads back to the same file, font and glyphs.
+        QString path;
+        int fid = -1;
+        QList<UCLGid> gids;
+        QZYVffFont::parseGlyphReference(url, &path, &fid, &gids);
+        QCOMPARE(path, QStringLiteral("/nonexistent/loader.fnt"));
+        QCOMPARE(fid, 1);
+        QStringList want, got;
+        for (const UCLGid &g : set.markedGlyphs())
+            want << gidText(g);
+        for (const UCLGid &g : gids)
+            got << gidText(g);
+        QCOMPARE(got, want);
+    }
+
+    void resetToUnicodeChoosesTheUnicodeEncoding_data()
+    {
+        QTest::addColumn<bool>("bound");
+        QTest::addColumn<int>("unicode");
+        QTest::addColumn<uint32_t>("codeIndex");
+        QTest::addColumn<QString>("entries");
+        QTest::newRow("encoding 2") << true << 2 << 2u << "102->0";
+        QTest::newRow("no Unicode encoding") << true << -1 << kNone << "";
+        QTest::newRow("no font") << false << 2 << kNone << "";
+    }
+    void resetToUnicodeChoosesTheUnicodeEncoding()
+    {
+        QFETCH(bool, bound);
+        QFETCH(int, unicode);
+        EncodedFont font(numberGlyphs({10, 20}));
+        font.unicode = unicode;
+        CountingSet set;
+        if (bound)
+            set.attach(&font, 0, kNone);
+        set.setRanges(ranges({100, 102}), ranges({1, 1}));
+        const int contents = set.contents;
+        set.resetToUnicode();
+        QTEST(set.codeIndex(), "codeIndex");
+        QTEST(entriesText(&set.codeList()), "entries");
+        // The code filter goes, the variant filter stays.
+        QCOMPARE(set.codeRanges().count(), std::size_t(0));
+        QVERIFY(set.filterTextField().isEmpty());
+        QCOMPARE(rangesText(set.variantRanges()), QStringLiteral("1"));
+        QCOMPARE(set.contents, contents + 1);
+    }
+
+    void variantRangesFilterWithoutTouchingTheText()
+    {
+        ListBuilder b;
+        CountingSet set;
+        set.setCodeList(b.numbers({0x41, 0x4E00, 0x4E00, 0x4E00}, 2, false, {0, 0, 1, 2}, 1));
+        set.setFilterText(QStringLiteral("codes: 19968"));
+        QCOMPARE(visibleCodes(set), QStringLiteral("19968 19968 19968"));
+        set.setMarks(ranges({1, 1}));
+        const int contents = set.contents;
+        set.setVariantRanges(ranges({0, 1}));
+        QCOMPARE(visibleCodes(set), QStringLiteral("19968 19968"));
+        QCOMPARE(set.filterTextField(), QStringLiteral("codes: 19968"));
+        QCOMPARE(set.contents, contents + 1);
+        QCOMPARE(set.marks().count(), std::size_t(0));
+        // Without a code filter the variant filter alone decides; the
+        // entry without variant passes.
+        set.setCodeRanges(Ranges());
+        QCOMPARE(visibleCodes(set), QStringLiteral("65 19968 19968"));
+        set.setVariantRanges(Ranges());
+        QCOMPARE(visibleCodes(set), QStringLiteral("65 19968 19968 19968"));
+        QVERIFY(!set.order());
     }
 
     void markedNamesAndRebuildClearsMarks()

@@ -1,5 +1,5 @@
 // Overlay painting: guides, em square, grid and guideline list drawn from the
-// guideline record, the option setters and the line clipping.
+// guideline record, the em extent, the option setters and the line clipping.
 #include "app/qzyvtestmain.h"
 #include "model/qzyvguidesettings.h"
 #include "model/qzyvpaintcontext.h"
@@ -281,6 +281,36 @@ private slots:
         e[2].parabola.end_dy = 0;  // parallel tangents: nothing
         g.setGuidelines(3, e);
         QCOMPARE(paint(g, Guidelines, context(1.0)).size(), 1);
+    }
+
+    void emExtent_data()
+    {
+        QTest::addColumn<bool>("useBox");
+        QTest::addColumn<int>("squareSize");
+        QTest::addColumn<double>("scaleX");
+        QTest::addColumn<double>("unitsX");
+        QTest::addColumn<double>("extent");
+        // The em of 1000 units at half a painter unit a unit.
+        QTest::newRow("em") << false << 800 << 0.5 << 1.0 << 500.0;
+        QTest::newRow("square of the box") << true << 800 << 0.5 << 1.0 << 400.0;
+        QTest::newRow("box without a square") << true << 0 << 0.5 << 1.0 << 500.0;
+        QTest::newRow("box with a negative square") << true << -5 << 0.5 << 1.0 << 500.0;
+        QTest::newRow("units per em") << false << 0 << 2000.0 << 1000.0 << 2000.0;
+        QTest::newRow("mirrored") << true << 800 << -0.5 << 1.0 << -400.0;
+        QTest::newRow("no units") << true << 800 << 0.5 << 0.0 << 0.0;
+    }
+    void emExtent()
+    {
+        QFETCH(bool, useBox);
+        QFETCH(int, squareSize);
+        QFETCH(double, scaleX);
+        QFETCH(double, unitsX);
+        QZYVGuideSettings g;
+        g.record().display_words[2] = squareSize;
+        QZYVPaintContext pc = context(1.0);
+        pc.scaleX = scaleX;
+        pc.unitsX = unitsX;
+        QTEST(g.emExtent(pc, useBox, 1000), "extent");
     }
 
     void clipLineToRect_data()

@@ -1,6 +1,7 @@
-// Glyph images: resolution and placement, the gray working copy and pixel
-// edits, tinted display, and the conversions to and from scan characters,
-// flat records, the clipboard, embedded bitmaps and packed bitmap data.
+// Glyph images: resolution and placement, horizontal metrics, the gray
+// working copy and pixel edits, tinted display, SVG glyphs, and the
+// conversions to and from scan characters, flat records, the clipboard,
+// embedded bitmaps and packed bitmap data.
 #include "app/qzyvclipboard.h"
 #include "app/qzyvtestmain.h"
 #include "fontfiles/tteblcdt.h"
@@ -11,6 +12,7 @@
 
 #include <QBuffer>
 #include <QPainter>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 
 #include <climits>
@@ -128,6 +130,77 @@ private slots:
         QCOMPARE(none.pixelAt(QPointF(1, 1), pc), QPoint(INT_MIN, INT_MIN));
         pc.scaleX = 0;
         QCOMPARE(img.pixelAt(QPointF(15, -265), pc).x(), int(std::floor((0 - 100) / 10.0)));
+    }
+
+    void bearingFollowsTheFrame()
+    {
+        QZYVImage img(1000, 10, 10);
+        img.left = 30;
+        QVERIFY(img.setHorizontalMetrics(640, 50));
+        QCOMPARE(img.advanceWidth, 640.0);
+        QCOMPARE(img.leftSideBearing, 50.0);
+        img.saveBearing();
+        QCOMPARE(img.savedBearing, -20.0);
+        // Moving the picture moves the bearing with it.
+        img.translate(100, 0);
+        img.restoreBearing();
+        QCOMPARE(img.leftSideBearing, 150.0);
+        QCOMPARE(img.advanceWidth, 640.0);
+    }
+
+    void svgGlyph()
+    {
+        // Glyph 5 fills the document's view box; SVG y runs downward, so the
+        // glyph stands from -100 to 700 in glyph units.
+        const QByteArray svg("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                             "viewBox=\"100 -700 400 800\"><rect id=\"glyph5\" x=\"100\" "
+                             "y=\"-700\" width=\"400\" height=\"800\" fill=\"#000\"/></svg>");
+        QZYVImage img(1000.7, 600, 5, svg.constData(), svg.size());
+        QVERIFY(img.svgRenderer && img.svgRenderer->isValid());
+        QCOMPARE(img.emUnits, 1000.7);
+        QCOMPARE(img.pixelsPerEmX, 1000);
+        QCOMPARE(img.pixelsPerEmY, 1000);
+        QCOMPARE(img.glyphId, 5u);
+        QCOMPARE(img.advanceWidth, 600.0);
+        QCOMPARE(img.left, 100.0);
+        QCOMPARE(img.leftSideBearing, 100.0);
+        QCOMPARE(img.right, 500.0);
+        QCOMPARE(img.top, 700.0);
+        QCOMPARE(img.bottom, -100.0);
+
+        // A tenth of a unit a pixel, baseline at row 80: the glyph covers
+        // columns 10..50 and rows 10..90.
+        QZYVPaintContext pc;
+        pc.scaleX = 0.1;
+        pc.scaleY = -0.1;
+        pc.offsetY = 80;
+        QImage target(100, 100, QImage::Format_ARGB32_Premultiplied);
+        target.fill(0);
+        QPainter p(&target);
+        img.paintSvg(&p, nullptr, pc, nullptr);
+        p.end();
+        QCOMPARE(qAlpha(target.pixel(30, 50)), 255);
+        QCOMPARE(qAlpha(target.pixel(11, 11)), 255);
+        QCOMPARE(qAlpha(target.pixel(48, 88)), 255);
+        QCOMPARE(qAlpha(target.pixel(5, 50)), 0);
+        QCOMPARE(qAlpha(target.pixel(55, 50)), 0);
+        QCOMPARE(qAlpha(target.pixel(30, 95)), 0);
+
+        // An invalid document leaves the rectangle at 0 and paints nothing.
+        const QByteArray broken("<svg");
+        QZYVImage bad(1000, 600, 5, broken.constData(), broken.size());
+        QCOMPARE(bad.advanceWidth, 600.0);
+        QCOMPARE(QRectF(bad.left, bad.bottom, bad.right, bad.top), QRectF(0, 0, 0, 0));
+        target.fill(0);
+        QPainter q(&target);
+        bad.paintSvg(&q, nullptr, pc, nullptr);
+        img.paintSvg(nullptr, nullptr, pc, nullptr);
+        q.end();
+        QCOMPARE(target, [] {
+            QImage blank(100, 100, QImage::Format_ARGB32_Premultiplied);
+            blank.fill(0);
+            return blank;
+        }());
     }
 
     void turnToGrayThresholds_data()

@@ -25,6 +25,7 @@ private slots:
     void indexEdits();
     void joiningAndPrefixes();
     void stripAllIndicesTraces();
+    void printTextWritesToStandardOutput();
     void selectionRanges_data();
     void selectionRanges();
     void assignSelectionCreates();
@@ -243,6 +244,15 @@ void TestNodePaths::stripAllIndicesTraces()
     QCOMPARE(out.text(),
              QByteArray("stripAllIndices(/glyphs#3/contours#1/x) -> /glyphs/contours/x\n"));
     QCOMPARE(p, QByteArray("/glyphs/contours/x"));
+}
+
+void TestNodePaths::printTextWritesToStandardOutput()
+{
+    StreamCapture out(stdout);
+    printText("%s#%u -> %d\n", "glyphs", 3u, -1);
+    printText(nullptr);
+    printText("%%");
+    QCOMPARE(out.text(), QByteArray("glyphs#3 -> -1\n%"));
 }
 
 void TestNodePaths::selectionRanges_data()

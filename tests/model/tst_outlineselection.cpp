@@ -1,8 +1,9 @@
 // Outline selections: what they cover, marks, bounds, whole elements,
-// painting, and the edits that run through them.
+// painting, their byte form, and the edits that run through them.
 #include "app/qzyvapplication.h"
 #include "app/qzyvclipboard.h"
 #include "app/qzyvtestmain.h"
+#include "model/qzyvbezieroutline.h"
 #include "model/qzyvoutline.h"
 #include "model/qzyvoutlineelements.h"
 #include "model/qzyvoutlinefactory.h"
@@ -13,8 +14,45 @@
 #include "recordingpaintdevice.h"
 #include "selectiontesthelpers.h"
 
+#include <cstring>
 #include <memory>
 
+namespace {
+
+// A cubic outline whose class refuses every edit.
+class LockedOutline : public QZYVBezierOutline
+{
+public:
+    explicit LockedOutline(rws_char *c) : QZYVBezierOutline(c, 1000) {}
+    bool outlineFlag() const override { return false; }
+};
+
+// Words of a byte form.
+QVector<quint32> wordsOf(const QByteArray &bytes)
+{
+    QVector<quint32> w(bytes.size() / 4);
+    std::memcpy(w.data(), bytes.constData(), size_t(w.size()) * 4);
+    return w;
+}
+
+// One closed cubic contour: a curve from 0 to 3 and a line back.
+PointList oneCurve()
+{
+    PointList p;
+    p.add(12, 0, 0).add(14, 10, 20).add(14, 20, 20).add(13, 30, 0).add(13, 0, 0);
+    return p;
+}
+
+// A cubic contour with a smooth point 3 between two curves.
+PointList curvedGlyph()
+{
+    PointList p;
+    p.add(12, 0, 0).add(14, 0, 100).add(14, 100, 200).add(15, 200, 200).add(14, 300, 200)
+        .add(14, 400, 100).add(13, 400, 0).add(13, 0, 0);
+    return p;
+}
+
+} // namespace
 
 class OutlineSelectionTest : public QObject
 {
@@ -145,11 +183,7 @@ private slots:
 
     void paintingPointsAndContours()
     {
-        PointList p;
-        p.add(12, 0, 0).add(14, 10, 20).add(14, 20, 20).add(13, 30, 0).add(13, 0, 0);
-        rws_char *c = makeChar(p, RWS_KIND_CUBIC, 1000);
-        std::unique_ptr<QZYVOutline> o(createOutline(c));
-        rws_char_delete(&c);
+        auto o = outlineOf(oneCurve(), RWS_KIND_CUBIC);
         RecordingDevice dev;
         QPainter painter(&dev);
         const QZYVPaintContext pc = unitContext();
@@ -165,6 +199,66 @@ private slots:
         QCOMPARE(ops[1].kind, QString("ellipse"));
         QCOMPARE(ops[1].v, QVector<double>({7, 17, 6, 6}));
         QCOMPARE(ops[2].kind, QString("path"));
+    }
+
+    void drawSelectionPaintsTheRunAsPoints()
+    {
+        auto o = outlineOf(oneCurve(), RWS_KIND_CUBIC);
+        RecordingDevice dev;
+        QPainter painter(&dev);
+        // The base body, with the ends given in either order and no details.
+        o->QZYVOutline::drawSelection(&painter, unitContext(), 3, 1, nullptr);
+        o->QZYVOutline::drawSelection(&painter, unitContext(), 4, 9, nullptr);
+        painter.end();
+        const auto ops = dev.ops();
+        QCOMPARE(ops.size(), 4);
+        QCOMPARE(ops[0].kind, QString("ellipse"));
+        QCOMPARE(ops[0].v, QVector<double>({7, 17, 6, 6}));
+        QCOMPARE(ops[1].kind, QString("ellipse"));
+        QCOMPARE(ops[1].v, QVector<double>({17, 17, 6, 6}));
+        QCOMPARE(ops[2].kind, QString("rect"));
+        QCOMPARE(ops[2].v, QVector<double>({27, -3, 6, 6}));
+        // Indices past the last point are skipped.
+        QCOMPARE(ops[3].v, QVector<double>({-3, -3, 6, 6}));
+        QVERIFY(o->selection().ranges.empty());
+    }
+
+    void byteFormThroughTheRangeSet()
+    {
+        // The outline selection's own form behind the range set's interface.
+        QZYVOutlineSelection s = sel(2, "2-5,9");
+        zyvselection<unsigned int> &set = s;
+        std::size_t size = 0;
+        QVERIFY(!set.toData(nullptr, size));
+        QCOMPARE(size, std::size_t(24));
+        QByteArray bytes(24, '\0');
+        QCOMPARE(set.toData(bytes.data(), size), bytes.data() + 24);
+        QCOMPARE(size, std::size_t(24));
+        QCOMPARE(wordsOf(bytes), QVector<quint32>({2, 5, 9, 9, 2, 0xFFFFFFFFu}));
+        // Room for the pairs only: answered with 0.
+        size = 20;
+        set.toData(bytes.data(), size);
+        QCOMPARE(size, std::size_t(0));
+
+        QZYVOutlineSelection back(1);
+        back.anchorPoint = 4;
+        back.location.point = 7;
+        zyvselection<unsigned int> &target = back;
+        target.fromData(bytes.constData(), 24);
+        QCOMPARE(text(back), QString("2-5,9"));
+        QCOMPARE(back.selectionMode, 2);
+        QCOMPARE(back.anchorPoint, unsigned(QZYVOutlineSelection::NoAnchor));
+        QCOMPARE(back.location.point, -1);
+        // Too short to hold mode and anchor: left as it was.
+        target.fromData(bytes.constData(), 3);
+        QCOMPARE(text(back), QString("2-5,9"));
+        QCOMPARE(back.selectionMode, 2);
+        // Eight bytes: no ranges, only mode and anchor.
+        const quint32 modeAndAnchor[2] = {3, 6};
+        target.fromData(reinterpret_cast<const char *>(modeAndAnchor), 8);
+        QVERIFY(back.ranges.empty());
+        QCOMPARE(back.selectionMode, 3);
+        QCOMPARE(back.anchorPoint, 6u);
     }
 
     // Edits.
@@ -243,6 +337,106 @@ private slots:
         QVERIFY(o->deletePoint(500, 0));
         QCOMPARE(o->pointCount(), 30);
         QVERIFY(o->selection().ranges.empty());
+    }
+
+    void shiftPointMovesThePointAndItsTwin()
+    {
+        auto o = fixture();
+        const unsigned block[2] = {8, 0x12345678};
+        rws_char_set_instructions(o->character(), block);
+        // The outline starts at x 0 with lsb 10: its origin is at x -10.
+        QVERIFY(o->shiftPoint(-8, -5, 0));
+        rws_char *c = o->character();
+        QCOMPARE(o->pointCount(), 31);
+        QCOMPARE(QPointF(rws_char_get_xs(c)[0], rws_char_get_ys(c)[0]), QPointF(-8, -5));
+        QCOMPARE(QPointF(rws_char_get_xs(c)[20], rws_char_get_ys(c)[20]), QPointF(-8, -5));
+        QCOMPARE(text(o->selection()), QString("0,20"));
+        QCOMPARE(rws_char_get_lsb(c), 2.0);  // the origin stays put
+        QCOMPARE(rws_char_get_tsb(c), 20.0);
+        QVERIFY(!rws_char_get_instructions(c));
+        // The cubic copy follows.
+        QCOMPARE(rws_char_get_xs(o->cubic())[0], -8.0f);
+    }
+
+    void insertPointSplitsOrTurnsTheSegment_data()
+    {
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<QVector<int>>("types");  // of points 0 to 4 afterwards
+        QTest::addColumn<int>("points");
+        QTest::newRow("split the line") << 0 << QVector<int>{12, 13, 13, 13, 13} << 32;
+        QTest::newRow("turn the line into a curve") << 1 << QVector<int>{12, 14, 14, 13, 13} << 33;
+    }
+    void insertPointSplitsOrTurnsTheSegment()
+    {
+        QFETCH(int, flag);
+        auto o = fixture();
+        o->selection() = sel(1, "3");
+        QVERIFY(o->insertPoint(40, 1, flag));
+        QTEST(o->pointCount(), "points");
+        QVector<int> types;
+        for (int i = 0; i < 5; ++i)
+            types << rws_char_get_types(o->character())[i];
+        QTEST(types, "types");
+        if (flag == 0)
+            QCOMPARE(rws_char_get_xs(o->character())[1], 40.0f);
+        QVERIFY(o->selection().ranges.empty());
+        QCOMPARE(rws_char_get_lsb(o->character()), 10.0);
+    }
+
+    void changePointLabelToggles()
+    {
+        auto o = outlineOf(curvedGlyph(), RWS_KIND_CUBIC);
+        o->selection() = sel(1, "6");
+        // A smooth point becomes a corner, and the corner between two
+        // curves smooth again; the selection stays.
+        QVERIFY(o->changePointLabel(201, 199));
+        QCOMPARE(rws_char_get_types(o->character())[3], short(13));
+        QCOMPARE(text(o->selection()), QString("6"));
+        QVERIFY(o->changePointLabel(201, 199));
+        QCOMPARE(rws_char_get_types(o->character())[3], short(15));
+        QCOMPARE(rws_char_get_xs(o->character())[3], 200.0f);
+        QCOMPARE(o->pointCount(), 8);
+        QCOMPARE(text(o->selection()), QString("6"));
+    }
+
+    void pointEditFailures_data()
+    {
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("shift") << 0 << "[ERROR] Shift point failed with error code 1.";
+        QTest::newRow("insert") << 1 << "[ERROR] Insert point failed with error code 1.";
+        QTest::newRow("change label")
+            << 2 << "[ERROR] Change point label failed with error code 1.";
+    }
+    void pointEditFailures()
+    {
+        QFETCH(int, edit);
+        auto run = [edit](QZYVOutline &o) {
+            switch (edit) {
+            case 0: return o.shiftPoint(10, 10, 0);
+            case 1: return o.insertPoint(10, 10, 0);
+            default: return o.changePointLabel(10, 10);
+            }
+        };
+        {
+            MessageCapture capture;
+            auto empty = outlineOf(PointList(), RWS_KIND_CUBIC);
+            QVERIFY(!run(*empty));
+            QTEST(capture.lines().join(QLatin1Char('|')), "message");
+        }
+
+        // A class that refuses edits: nothing is done and nothing reported,
+        // and the edit does not claim to have happened.
+        MessageCapture quiet;
+        rws_char *c = makeChar(fixtureGlyph(), RWS_KIND_CUBIC, 1000);
+        LockedOutline locked(c);
+        rws_char_delete(&c);
+        const float x0 = rws_char_get_xs(locked.character())[0];
+        QVERIFY(!run(locked));
+        QCOMPARE(locked.pointCount(), 31);
+        QCOMPARE(rws_char_get_xs(locked.character())[0], x0);
+        QCOMPARE(rws_char_get_types(locked.character())[1], short(13));
+        QVERIFY(quiet.lines().isEmpty());
     }
 
     void roundingAndTranslationDropTheInstructions()

@@ -1,9 +1,12 @@
-// Paint context: device measures and marker pen width under zoom, the
-// glyph-space matrix conversions and upright text through the text matrix.
+// Paint context: device measures and marker pen width under the zoom of a
+// painter or a graphics view, the glyph-space matrix conversions and upright
+// text through the text matrix.
 #include "app/qzyvtestmain.h"
 #include "model/qzyvpaintcontext.h"
 #include "prefs/qzyvglyphedituisettingsobject.h"
 #include "recordingpaintdevice.h"
+
+#include <QGraphicsView>
 
 #include <cfloat>
 
@@ -49,6 +52,36 @@ private slots:
         // The painter keeps its zoom.
         QCOMPARE(painter.worldTransform(), QTransform::fromScale(0.05, 0.05));
         QVERIFY(qFuzzyCompare(pc.textMatrix.m11(), 20.0));
+    }
+
+    void measuresFollowTheZoomOfAView()
+    {
+        QGraphicsView view;
+        view.setTransform(QTransform(0.05, 0, 0, 0.1, 30, 40));
+        const int dpiX = view.viewport()->logicalDpiX();
+        const int dpiY = view.viewport()->logicalDpiY();
+        QZYVPaintContext pc;
+        pc.scaleY = -1e7;
+        pc.setFromView(&view);
+        QVERIFY(qFuzzyCompare(pc.pixelSizeX, 20.0));
+        QVERIFY(qFuzzyCompare(pc.pixelSizeY, 10.0));
+        QVERIFY(qFuzzyCompare(pc.unitsPerMmX, dpiX * 20 / 25.4));
+        QVERIFY(qFuzzyCompare(pc.unitsPerMmY, dpiY * 10 / 25.4));
+        QVERIFY(qFuzzyCompare(pc.unitsPerPointY, dpiY * 10 / 72.0));
+        // The text matrix undoes the zoom and drops the translation.
+        QVERIFY(qFuzzyCompare(pc.textMatrix.m11(), 20.0));
+        QVERIFY(qFuzzyCompare(pc.textMatrix.m22(), 10.0));
+        QCOMPARE(pc.textMatrix.dx(), 0.0);
+        QCOMPARE(pc.textMatrix.dy(), 0.0);
+        // A huge em gets the widest marker pen: four times the larger of a
+        // device pixel and three quarters of a point.
+        QCOMPARE(pc.penWidth, 4 * std::max(10.0, 0.75 * pc.unitsPerPointY));
+        // Without a view nothing is measured.
+        QZYVPaintContext untouched;
+        untouched.pixelSizeX = 7;
+        untouched.setFromView(nullptr);
+        QCOMPARE(untouched.pixelSizeX, 7.0);
+        QVERIFY(untouched.textMatrix.isIdentity());
     }
 
     void penWidthFollowsTheEmSize_data()

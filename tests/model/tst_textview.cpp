@@ -71,6 +71,7 @@ private slots:
     void fontMetrics_data();
     void fontMetrics();
     void characterCache();
+    void scrollAreaBindsFontAndIndex();
     void mousePositions_data();
     void mousePositions();
     void penAdvancesByCharBox();
@@ -213,6 +214,37 @@ void TestTextView::characterCache()
     text.setFontInfo(&font, 0);
     QCOMPARE(text.characterCount(), 0);
     QCOMPARE(text.boundingRect(), QRectF(0, 0, 1, 1));
+}
+
+void TestTextView::scrollAreaBindsFontAndIndex()
+{
+    SquaresFont font;
+    font.em = 2048;
+    QZYVffTextScrollArea area;
+    QZYVffTextWidget *w = area.textWidget();
+    area.setFontInfo(&font, 0);
+    QVERIFY(w->characterAt(2, true));
+    // The slot with an index is reached by name as well.
+    QVERIFY(QMetaObject::invokeMethod(&area, "setFontInfo", Q_ARG(QZYVffFile *, &font),
+                                      Q_ARG(uint, 1u)));
+    QCOMPARE(w->file(), static_cast<QZYVffFile *>(&font));
+    QCOMPARE(w->fontIndex(), 1u);
+    QCOMPARE(w->unitsPerEm(), 2048.0);
+    QCOMPARE(w->fontMetric(0), 800.0);
+    QCOMPARE(w->fontFlags(), 0x02);
+    // The cache was emptied; new characters take the new index.
+    QCOMPARE(w->characterCount(), 0);
+    QZYVffCharacter *c = w->characterAt(2, true);
+    QCOMPARE(c->fontIndex(), 1);
+    QCOMPARE(c->emSize(), 2048.0);
+    // Unbinding keeps the index and restores the default metrics.
+    area.setFontInfo(nullptr, 3);
+    QVERIFY(!w->file());
+    QCOMPARE(w->fontIndex(), 3u);
+    QCOMPARE(w->unitsPerEm(), 1000.0);
+    QCOMPARE(w->fontMetric(5), 200.0);
+    QCOMPARE(w->fontFlags(), 0);
+    QCOMPARE(w->characterCount(), 0);
 }
 
 void TestTextView::mousePositions_data()

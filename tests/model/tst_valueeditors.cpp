@@ -1,6 +1,7 @@
 // Value editors: a line edit, a checkable button and a label bound to nodes
 // of a file by path; refresh on change notices, the undo of rejected
-// keystrokes, request mode and the confirm step.
+// keystrokes, request mode, the confirm step and a label that stores
+// nothing.
 #include "app/qzyvtestmain.h"
 #include "fakelist.h"
 #include "model/qzyvffcheckmediator.h"
@@ -302,6 +303,16 @@ void TestValueEditors::comments()
     m.updateWidget();
     QCOMPARE(label.text(), QStringLiteral("node is empty"));
     nodeDictionary = nullptr;
+
+    // A label stores nothing: the mediators' common edit slot is empty.
+    m.setXNode(handleTo(root.get(), "head/n"));
+    label.setText(QStringLiteral("99"));
+    m.setMarked(true);
+    QVERIFY(QMetaObject::invokeMethod(&m, "changeFormat"));
+    QCOMPARE(valueAt(root.get(), "head/n")->integer, 12);
+    QVERIFY(root->changes.isEmpty());
+    QCOMPARE(label.text(), QStringLiteral("99"));
+    QCOMPARE(m.state, uint32_t(QZYVffMediator::Marked));
 }
 
 GW_QZYV_TEST_MAIN(TestValueEditors)
