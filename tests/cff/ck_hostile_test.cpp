@@ -7,15 +7,6 @@ using namespace cfftest;
 
 namespace {
 
-int32_t run_glyph(const Bytes &font, uint16_t tag, Record *r)
-{
-    KitFont f(reinterpret_cast<const char *>(font.data()), font.size());
-    if (f.status != CK_OK)
-        return -100 - f.status;
-    ck_glyph_callbacks cb = recorder(r);
-    return ck_reader_glyph_by_tag(f.reader, tag, &cb);
-}
-
 const uint8_t kEndchar = 14, kRmoveto = 21, kCallsubr = 10, kCallgsubr = 29, kReturn = 11,
               kHintmask = 19, kHstem = 1, kEscape = 12, kRlineto = 5;
 
