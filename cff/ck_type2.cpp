@@ -167,8 +167,9 @@ int32_t mask(state &s, int32_t op, const uint8_t *p, int32_t *pos, int32_t end)
             bytes[i] = m[i];
         s.cb->genop(s.cb, s.mask_bytes, bytes, op);
     }
+    // Stems declared after the first mask have no bit in it.
     if (op == 20 && s.cb->stem != nullptr)
-        for (int32_t i = 0; i < s.n_stems; ++i)
+        for (int32_t i = 0; i < s.n_stems && i < s.mask_bytes * 8; ++i)
             if (m[i / 8] & (0x80 >> (i % 8)))
                 s.cb->stem(s.cb, s.stems[i].flags | CK_STEM_CNTR, s.stems[i].e0, s.stems[i].e1);
     return CK_OK;
