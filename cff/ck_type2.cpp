@@ -591,7 +591,7 @@ int32_t draw_components(state &s)
         s.open = false;
         s.n_stems = 0;
         s.mask_bytes = -1;
-        s.width_done = true;
+        s.width_done = false;  // a component's width operand is read off, not reported
         const int32_t st = run_glyph(s, parts[k]);
         if (st != CK_OK)
             return st;

@@ -132,6 +132,41 @@ TEST(CharstringFaults, SeacDrawsBaseAndShiftedAccentOrCallsTheClient)
     EXPECT_EQ(run_glyph(build_cff(nested), 3, &r3), CK_ERR_CHARSTRING);
 }
 
+// Components carry their own width operand and hints: the width is read
+// off (not drawn, not reported) and their masks are skipped.
+TEST(CharstringFaults, SeacComponentsWithWidthsAndHintMasks)
+{
+    CffParts parts;
+    parts.names = {"A", "acute", "Aacute"};
+    // A: 300 0 10 hstem hintmask 0x80 0 0 rmoveto 5 5 rlineto endchar
+    Bytes base = cs({300, 0, 10}, {kHstem, kHintmask, 0x80});
+    for (const Bytes &t : {cs({0, 0}, {kRmoveto}), cs({5, 5}, {kRlineto, kEndchar})})
+        base.insert(base.end(), t.begin(), t.end());
+    Bytes accent = cs({200, 10, 10}, {kRmoveto});
+    const Bytes tail = cs({5, 5}, {kRlineto, kEndchar});
+    accent.insert(accent.end(), tail.begin(), tail.end());
+    parts.charstrings = {cs({}, {kEndchar}), base, accent, cs({400, 100, 50, 65, 194}, {kEndchar})};
+    const Bytes font = build_cff(parts);
+    keep_seed("seac_components_with_widths", font);
+    Record r;
+    ASSERT_EQ(run_glyph(font, 3, &r), CK_OK);
+    EXPECT_EQ(path_text(r.path), "M 0 0; L 5 5; Z; M 110 60; L 115 65; Z; ");
+    EXPECT_EQ(r.widths, 1);
+    EXPECT_EQ(r.width, 400.0f);
+    EXPECT_TRUE(r.stems.empty());
+    EXPECT_TRUE(r.genops.empty());
+
+    // A CID font has no standard encoding to find components by.
+    CffParts cid = parts;
+    cid.names.clear();
+    cid.fds = {FdParts{}};
+    const Bytes cid_font = build_cff(cid);
+    keep_seed("seac_in_cid_font", cid_font);
+    Record rc;
+    EXPECT_EQ(run_glyph(cid_font, 3, &rc), CK_ERR_CHARSTRING);
+    EXPECT_TRUE(rc.begun && rc.ended);
+}
+
 TEST(DamagedTables, OpenGivesAStatus)
 {
     CffParts parts;
