@@ -105,7 +105,12 @@ struct CffParts {
     Bytes fd_select;               // raw FDSelect; empty: format 3 from fd_of
 };
 
-inline Bytes build_cff(const CffParts &s)
+// Where build_cff put the blocks, for entries that point elsewhere.
+struct CffLayout {
+    size_t gsubrs, charset, fd_select, fd_array, charstrings, size;
+};
+
+inline Bytes build_cff(const CffParts &s, CffLayout *layout = nullptr)
 {
     const bool cid = !s.fds.empty();
     const size_t glyphs = s.charstrings.size();
@@ -189,6 +194,7 @@ inline Bytes build_cff(const CffParts &s)
         add(make_index({Bytes{'T', 'e', 's', 't'}}));
         add(make_index({top}));
         add(make_index(strings));
+        const size_t gsubrs_at = out.size();
         add(make_index(s.gsubrs));
         charset_at = out.size();
         add(charset);
@@ -216,6 +222,8 @@ inline Bytes build_cff(const CffParts &s)
         }
         cs_at = out.size();  // last, so a glyph's final byte ends the font
         add(make_index(s.charstrings));
+        if (layout != nullptr)
+            *layout = {gsubrs_at, charset_at, fds_at, fdarray_at, cs_at, out.size()};
     }
     return out;
 }

@@ -94,6 +94,7 @@ TEST(CharstringOperators, ArithmeticAndStorageGiveTheirValues)
         {"index below zero copies the top", esc({7, -1}, {kIndex}), "L 7 7"},
         {"roll up", esc({1, 2, 3, 4, 4, 1}, {kRoll}), "L 4 1; L 6 4"},
         {"roll down", esc({1, 2, 3, 4, 4, -1}, {kRoll}), "L 2 3; L 6 4"},
+        {"16.16 fixed operand", one(Bytes{255, 0, 1, 0x80, 0}), "L 1.5 0"},
         {"dotsection clears the stack", cat({esc({8}, {kDotsection}), cs({5, 0}, {})}), "L 5 0"},
     };
     for (const Case &c : cases) {
@@ -155,6 +156,55 @@ TEST(CharstringOperators, FlexVariantsDrawTheirTwoCurves)
         const auto got = draw(c.what, cat({cs({0, 0}, {kRmoveto}), c.body, Bytes{kEndchar}}));
         EXPECT_EQ(got.first, CK_OK) << c.what;
         EXPECT_EQ(got.second, std::string("M 0 0; ") + c.curves + "; Z; ") << c.what;
+    }
+}
+
+// Each drawing operator with its segments, and refused with too few operands.
+TEST(CharstringOperators, DrawingOperatorsAndTheirShortForms)
+{
+    const uint8_t kHmoveto = 22, kVmoveto = 4, kHlineto = 6, kVlineto = 7, kRrcurveto = 8,
+                  kRcurveline = 24, kRlinecurve = 25, kVvcurveto = 26, kHhcurveto = 27,
+                  kVhcurveto = 30, kHvcurveto = 31;
+    struct Case {
+        const char *what;
+        Bytes glyph;
+        const char *path;  // null: refused
+    } cases[] = {
+        {"line before any moveto", cs({5, 6}, {kRlineto, kEndchar}), "M 0 0; L 5 6; Z; "},
+        {"hmoveto", cs({7}, {kHmoveto, kEndchar}), "M 7 0; Z; "},
+        {"vmoveto", cs({7}, {kVmoveto, kEndchar}), "M 0 7; Z; "},
+        {"hlineto", cs({1, 2, 3}, {kHlineto, kEndchar}), "M 0 0; L 1 0; L 1 2; L 4 2; Z; "},
+        {"vlineto", cs({1, 2}, {kVlineto, kEndchar}), "M 0 0; L 0 1; L 2 1; Z; "},
+        {"rrcurveto", cs({1, 2, 3, 4, 5, 6}, {kRrcurveto, kEndchar}), "M 0 0; C 1 2 4 6 9 12; Z; "},
+        {"rcurveline", cs({1, 2, 3, 4, 5, 6, 7, 8}, {kRcurveline, kEndchar}),
+         "M 0 0; C 1 2 4 6 9 12; L 16 20; Z; "},
+        {"rlinecurve", cs({1, 2, 3, 4, 5, 6, 7, 8}, {kRlinecurve, kEndchar}),
+         "M 0 0; L 1 2; C 4 6 9 12 16 20; Z; "},
+        {"vvcurveto with a first dx", cs({9, 1, 2, 3, 4}, {kVvcurveto, kEndchar}),
+         "M 0 0; C 9 1 11 4 11 8; Z; "},
+        {"hhcurveto with a first dy", cs({9, 1, 2, 3, 4}, {kHhcurveto, kEndchar}),
+         "M 0 0; C 1 9 3 12 7 12; Z; "},
+        {"vhcurveto with a last dx", cs({1, 2, 3, 4, 5}, {kVhcurveto, kEndchar}),
+         "M 0 0; C 0 1 2 4 6 9; Z; "},
+        {"hvcurveto twice", cs({1, 2, 3, 4, 5, 6, 7, 8}, {kHvcurveto, kEndchar}),
+         "M 0 0; C 1 0 3 3 3 7; C 3 12 9 19 17 19; Z; "},
+        {"rmoveto with one operand", cs({1}, {kRmoveto, kEndchar}), nullptr},
+        {"hmoveto with none", cs({}, {kHmoveto, kEndchar}), nullptr},
+        {"rlineto with one operand", cs({1}, {kRlineto, kEndchar}), nullptr},
+        {"hlineto with none", cs({}, {kHlineto, kEndchar}), nullptr},
+        {"rrcurveto with five operands", cs({1, 2, 3, 4, 5}, {kRrcurveto, kEndchar}), nullptr},
+        {"rcurveline with seven", cs({1, 2, 3, 4, 5, 6, 7}, {kRcurveline, kEndchar}), nullptr},
+        {"rlinecurve with seven", cs({1, 2, 3, 4, 5, 6, 7}, {kRlinecurve, kEndchar}), nullptr},
+        {"vvcurveto with three", cs({1, 2, 3}, {kVvcurveto, kEndchar}), nullptr},
+        {"hvcurveto with three", cs({1, 2, 3}, {kHvcurveto, kEndchar}), nullptr},
+        {"vhcurveto with six", cs({1, 2, 3, 4, 5, 6}, {kVhcurveto, kEndchar}), nullptr},
+    };
+    for (const Case &c : cases) {
+        const auto got = draw(c.what, c.glyph);
+        EXPECT_EQ(got.first, c.path ? CK_OK : CK_ERR_CHARSTRING) << c.what;
+        if (c.path) {
+            EXPECT_EQ(got.second, c.path) << c.what;
+        }
     }
 }
 

@@ -89,8 +89,10 @@ TEST(CharstringFaults, GiveAStatusAndStillEndTheGlyph)
         parts.charstrings = {ok, c.glyph};
         parts.subrs = c.subrs;
         parts.gsubrs = c.gsubrs;
+        const Bytes font = build_cff(parts);
+        keep_seed(std::string("glyph_") + c.what, font);
         Record r;
-        EXPECT_EQ(run_glyph(build_cff(parts), 1, &r), c.status) << c.what;
+        EXPECT_EQ(run_glyph(font, 1, &r), c.status) << c.what;
         EXPECT_TRUE(r.begun && r.ended) << c.what;
     }
 }
@@ -128,8 +130,10 @@ TEST(CharstringFaults, SeacDrawsBaseAndShiftedAccentOrCallsTheClient)
     // A component that is composite itself is refused.
     CffParts nested = parts;
     nested.charstrings[1] = cs({0, 0, 65, 194}, {kEndchar});
+    const Bytes nested_font = build_cff(nested);
+    keep_seed("seac_nested", nested_font);
     Record r3;
-    EXPECT_EQ(run_glyph(build_cff(nested), 3, &r3), CK_ERR_CHARSTRING);
+    EXPECT_EQ(run_glyph(nested_font, 3, &r3), CK_ERR_CHARSTRING);
 }
 
 // Components carry their own width operand and hints: the width is read
@@ -200,6 +204,7 @@ TEST(DamagedTables, OpenGivesAStatus)
         {"name INDEX first offset not 1", with(10, 2), CK_ERR_FORMAT},
     };
     for (const Case &c : cases) {
+        keep_seed(std::string("damaged_") + c.what, c.font);
         KitFont f(reinterpret_cast<const char *>(c.font.data()), c.font.size());
         EXPECT_EQ(f.status, c.status) << c.what;
         EXPECT_EQ(f.top == nullptr, c.status != CK_OK) << c.what;
