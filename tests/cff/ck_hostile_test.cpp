@@ -75,6 +75,7 @@ TEST(CharstringFaults, GiveAStatusAndStillEndTheGlyph)
         {"escape at the end", Bytes{kEscape}, {}, {}, CK_ERR_CHARSTRING},
         {"reserved operator", Bytes{2, kEndchar}, {}, {}, CK_ERR_CHARSTRING},
         {"random operator", Bytes{kEscape, 23, kEndchar}, {}, {}, CK_ERR_CHARSTRING},
+        {"two-byte number cut off", Bytes{247}, {}, {}, CK_ERR_CHARSTRING},
         {"shortint cut off", Bytes{28, 1}, {}, {}, CK_ERR_CHARSTRING},
         {"fixed cut off", Bytes{255, 0, 1}, {}, {}, CK_ERR_CHARSTRING},
         {"division by zero", cs({0, 0, 5, 0}, {kEscape, 12, kRmoveto, kEndchar}), {}, {}, CK_OK},
