@@ -91,7 +91,10 @@ TEST(CharstringFaults, GiveAStatusAndStillEndTheGlyph)
         parts.subrs = c.subrs;
         parts.gsubrs = c.gsubrs;
         const Bytes font = build_cff(parts);
-        keep_seed(std::string("glyph_") + c.what, font);
+        // Not a seed: its mutations soon draw glyphs of thousands of contours,
+        // whose nesting the outline library works out in quadratic time.
+        if (std::strcmp(c.what, "twenty to the ninth calls") != 0)
+            keep_seed(std::string("glyph_") + c.what, font);
         Record r;
         EXPECT_EQ(run_glyph(font, 1, &r), c.status) << c.what;
         EXPECT_TRUE(r.begun && r.ended) << c.what;
