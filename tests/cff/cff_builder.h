@@ -240,6 +240,14 @@ inline void cs_num(Bytes &b, int32_t v)
     }
 }
 
+inline Bytes cat(std::initializer_list<Bytes> parts)
+{
+    Bytes b;
+    for (const Bytes &p : parts)
+        b.insert(b.end(), p.begin(), p.end());
+    return b;
+}
+
 inline Bytes cs(std::initializer_list<int32_t> nums, std::initializer_list<uint8_t> ops)
 {
     Bytes b;

@@ -25,14 +25,6 @@ Bytes esc(std::initializer_list<int32_t> nums, std::initializer_list<uint8_t> es
     return b;
 }
 
-Bytes cat(std::initializer_list<Bytes> parts)
-{
-    Bytes b;
-    for (const Bytes &p : parts)
-        b.insert(b.end(), p.begin(), p.end());
-    return b;
-}
-
 // Glyph 1 of a font whose glyph 1 is the charstring; the status and the path.
 std::pair<int32_t, std::string> draw(const std::string &what, const Bytes &glyph,
                                      ck_glyph_callbacks cb = {})

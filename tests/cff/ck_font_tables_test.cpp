@@ -14,14 +14,6 @@ const uint8_t kEndchar = 14, kRmoveto = 21, kRlineto = 5, kCallsubr = 10, kCallg
               kReturn = 11;
 const int32_t kFar = 1 << 30;
 
-Bytes cat(std::initializer_list<Bytes> parts)
-{
-    Bytes b;
-    for (const Bytes &p : parts)
-        b.insert(b.end(), p.begin(), p.end());
-    return b;
-}
-
 CffParts plain_font()
 {
     CffParts p;
