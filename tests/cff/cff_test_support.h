@@ -152,7 +152,7 @@ struct KitFont {
     ck_top_dict *top = nullptr;
     int32_t status = -1;
 
-    KitFont(const char *data, size_t len, size_t piece = 0)
+    KitFont(const char *data, size_t len, size_t piece = 0, int32_t font_index = 0)
     {
         stream.data = data;
         stream.len = len;
@@ -161,7 +161,7 @@ struct KitFont {
                st_status, st_close};
         reader = ck_reader_new(&mem, &stm, CK_READER_VERSION, 2, 4, 4, 4, 8, 24);
         if (reader != nullptr)
-            status = ck_reader_begin_font(reader, 0, 0, 0, &top, nullptr);
+            status = ck_reader_begin_font(reader, 0, 0, font_index, &top, nullptr);
     }
     ~KitFont() { ck_reader_free(reader); }
 };

@@ -56,18 +56,11 @@ Change charset_at_end(const Bytes &table)
 
 int32_t open_status(const Bytes &font, int32_t font_index = 0)
 {
-    std::unique_ptr<char[]> exact(new char[font.size()]);
+    std::unique_ptr<char[]> exact(new char[font.size()]);  // reads past the end trip the sanitizer
     std::memcpy(exact.get(), font.data(), font.size());
-    MemStream s{exact.get(), font.size()};
-    ck_mem_callbacks mem{nullptr, mem_manage};
-    ck_stream_callbacks stm{&s, nullptr, nullptr, st_open, st_seek, st_tell, st_read, nullptr,
-                            st_status, st_close};
-    ck_reader *r = ck_reader_new(&mem, &stm, CK_READER_VERSION, 2, 4, 4, 4, 8, 24);
-    ck_top_dict *top = reinterpret_cast<ck_top_dict *>(1);
-    const int32_t st = ck_reader_begin_font(r, 0, 0, font_index, &top, nullptr);
-    EXPECT_EQ(top == nullptr, st != CK_OK);
-    ck_reader_free(r);
-    return st;
+    KitFont f(exact.get(), font.size(), 0, font_index);
+    EXPECT_EQ(f.top == nullptr, f.status != CK_OK);
+    return f.status;
 }
 
 }  // namespace
