@@ -167,8 +167,9 @@ int32_t mask(state &s, int32_t op, const uint8_t *p, int32_t *pos, int32_t end)
             bytes[i] = m[i];
         s.cb->genop(s.cb, s.mask_bytes, bytes, op);
     }
+    // Stems declared after the first mask have no bit in it.
     if (op == 20 && s.cb->stem != nullptr)
-        for (int32_t i = 0; i < s.n_stems; ++i)
+        for (int32_t i = 0; i < s.n_stems && i < s.mask_bytes * 8; ++i)
             if (m[i / 8] & (0x80 >> (i % 8)))
                 s.cb->stem(s.cb, s.stems[i].flags | CK_STEM_CNTR, s.stems[i].e0, s.stems[i].e1);
     return CK_OK;
@@ -590,7 +591,7 @@ int32_t draw_components(state &s)
         s.open = false;
         s.n_stems = 0;
         s.mask_bytes = -1;
-        s.width_done = true;
+        s.width_done = false;  // a component's width operand is read off, not reported
         const int32_t st = run_glyph(s, parts[k]);
         if (st != CK_OK)
             return st;

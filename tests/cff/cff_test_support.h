@@ -11,6 +11,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -78,6 +79,21 @@ inline std::string source_dir()
     return e ? e : GW_SOURCE_DIR;
 }
 
+// With GW_CFF_SEED_DIR set, a test's fonts are also written there as fuzz
+// seeds (the cff_open corpus is made this way).
+inline void keep_seed(const std::string &name, const std::vector<uint8_t> &font)
+{
+    const char *dir = std::getenv("GW_CFF_SEED_DIR");
+    if (dir == nullptr)
+        return;
+    std::string file = name;
+    std::replace_if(file.begin(), file.end(), [](char c) { return !isalnum(static_cast<unsigned char>(c)); }, '_');
+    if (FILE *f = std::fopen((std::string(dir) + "/" + file + ".cff").c_str(), "wb")) {
+        std::fwrite(font.data(), 1, font.size(), f);
+        std::fclose(f);
+    }
+}
+
 // ---- a plain client of the kit: malloc memory, one stream over a vector ----
 
 struct MemStream {
@@ -136,7 +152,7 @@ struct KitFont {
     ck_top_dict *top = nullptr;
     int32_t status = -1;
 
-    KitFont(const char *data, size_t len, size_t piece = 0)
+    KitFont(const char *data, size_t len, size_t piece = 0, int32_t font_index = 0)
     {
         stream.data = data;
         stream.len = len;
@@ -145,7 +161,7 @@ struct KitFont {
                st_status, st_close};
         reader = ck_reader_new(&mem, &stm, CK_READER_VERSION, 2, 4, 4, 4, 8, 24);
         if (reader != nullptr)
-            status = ck_reader_begin_font(reader, 0, 0, 0, &top, nullptr);
+            status = ck_reader_begin_font(reader, 0, 0, font_index, &top, nullptr);
     }
     ~KitFont() { ck_reader_free(reader); }
 };
@@ -229,6 +245,22 @@ inline ck_glyph_callbacks recorder(Record *r)
     cb.genop = r_genop;
     cb.end = r_end;
     return cb;
+}
+
+// Glyph tag of a font given as bytes, read from an exactly sized copy so any
+// read past the font's end trips the sanitizer; an open failure gives
+// -100 - status.
+inline int32_t run_glyph(const std::vector<uint8_t> &font, uint16_t tag, Record *r,
+                         ck_glyph_callbacks cb = {})
+{
+    std::unique_ptr<char[]> exact(new char[font.size()]);
+    std::memcpy(exact.get(), font.data(), font.size());
+    KitFont f(exact.get(), font.size());
+    if (f.status != CK_OK)
+        return -100 - f.status;
+    if (cb.direct_ctx == nullptr)
+        cb = recorder(r);
+    return ck_reader_glyph_by_tag(f.reader, tag, &cb);
 }
 
 // ---- fontTools' reading (cff_reference.py) ----

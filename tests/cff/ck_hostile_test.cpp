@@ -7,15 +7,6 @@ using namespace cfftest;
 
 namespace {
 
-int32_t run_glyph(const Bytes &font, uint16_t tag, Record *r)
-{
-    KitFont f(reinterpret_cast<const char *>(font.data()), font.size());
-    if (f.status != CK_OK)
-        return -100 - f.status;
-    ck_glyph_callbacks cb = recorder(r);
-    return ck_reader_glyph_by_tag(f.reader, tag, &cb);
-}
-
 const uint8_t kEndchar = 14, kRmoveto = 21, kCallsubr = 10, kCallgsubr = 29, kReturn = 11,
               kHintmask = 19, kHstem = 1, kEscape = 12, kRlineto = 5;
 
@@ -84,6 +75,7 @@ TEST(CharstringFaults, GiveAStatusAndStillEndTheGlyph)
         {"escape at the end", Bytes{kEscape}, {}, {}, CK_ERR_CHARSTRING},
         {"reserved operator", Bytes{2, kEndchar}, {}, {}, CK_ERR_CHARSTRING},
         {"random operator", Bytes{kEscape, 23, kEndchar}, {}, {}, CK_ERR_CHARSTRING},
+        {"two-byte number cut off", Bytes{247}, {}, {}, CK_ERR_CHARSTRING},
         {"shortint cut off", Bytes{28, 1}, {}, {}, CK_ERR_CHARSTRING},
         {"fixed cut off", Bytes{255, 0, 1}, {}, {}, CK_ERR_CHARSTRING},
         {"division by zero", cs({0, 0, 5, 0}, {kEscape, 12, kRmoveto, kEndchar}), {}, {}, CK_OK},
@@ -98,8 +90,13 @@ TEST(CharstringFaults, GiveAStatusAndStillEndTheGlyph)
         parts.charstrings = {ok, c.glyph};
         parts.subrs = c.subrs;
         parts.gsubrs = c.gsubrs;
+        const Bytes font = build_cff(parts);
+        // Not a seed: its mutations soon draw glyphs of thousands of contours,
+        // whose nesting the outline library works out in quadratic time.
+        if (std::strcmp(c.what, "twenty to the ninth calls") != 0)
+            keep_seed(std::string("glyph_") + c.what, font);
         Record r;
-        EXPECT_EQ(run_glyph(build_cff(parts), 1, &r), c.status) << c.what;
+        EXPECT_EQ(run_glyph(font, 1, &r), c.status) << c.what;
         EXPECT_TRUE(r.begun && r.ended) << c.what;
     }
 }
@@ -137,8 +134,45 @@ TEST(CharstringFaults, SeacDrawsBaseAndShiftedAccentOrCallsTheClient)
     // A component that is composite itself is refused.
     CffParts nested = parts;
     nested.charstrings[1] = cs({0, 0, 65, 194}, {kEndchar});
+    const Bytes nested_font = build_cff(nested);
+    keep_seed("seac_nested", nested_font);
     Record r3;
-    EXPECT_EQ(run_glyph(build_cff(nested), 3, &r3), CK_ERR_CHARSTRING);
+    EXPECT_EQ(run_glyph(nested_font, 3, &r3), CK_ERR_CHARSTRING);
+}
+
+// Components carry their own width operand and hints: the width is read
+// off (not drawn, not reported) and their masks are skipped.
+TEST(CharstringFaults, SeacComponentsWithWidthsAndHintMasks)
+{
+    CffParts parts;
+    parts.names = {"A", "acute", "Aacute"};
+    // A: 300 0 10 hstem hintmask 0x80 0 0 rmoveto 5 5 rlineto endchar
+    Bytes base = cs({300, 0, 10}, {kHstem, kHintmask, 0x80});
+    for (const Bytes &t : {cs({0, 0}, {kRmoveto}), cs({5, 5}, {kRlineto, kEndchar})})
+        base.insert(base.end(), t.begin(), t.end());
+    Bytes accent = cs({200, 10, 10}, {kRmoveto});
+    const Bytes tail = cs({5, 5}, {kRlineto, kEndchar});
+    accent.insert(accent.end(), tail.begin(), tail.end());
+    parts.charstrings = {cs({}, {kEndchar}), base, accent, cs({400, 100, 50, 65, 194}, {kEndchar})};
+    const Bytes font = build_cff(parts);
+    keep_seed("seac_components_with_widths", font);
+    Record r;
+    ASSERT_EQ(run_glyph(font, 3, &r), CK_OK);
+    EXPECT_EQ(path_text(r.path), "M 0 0; L 5 5; Z; M 110 60; L 115 65; Z; ");
+    EXPECT_EQ(r.widths, 1);
+    EXPECT_EQ(r.width, 400.0f);
+    EXPECT_TRUE(r.stems.empty());
+    EXPECT_TRUE(r.genops.empty());
+
+    // A CID font has no standard encoding to find components by.
+    CffParts cid = parts;
+    cid.names.clear();
+    cid.fds = {FdParts{}};
+    const Bytes cid_font = build_cff(cid);
+    keep_seed("seac_in_cid_font", cid_font);
+    Record rc;
+    EXPECT_EQ(run_glyph(cid_font, 3, &rc), CK_ERR_CHARSTRING);
+    EXPECT_TRUE(rc.begun && rc.ended);
 }
 
 TEST(DamagedTables, OpenGivesAStatus)
@@ -174,6 +208,7 @@ TEST(DamagedTables, OpenGivesAStatus)
         {"name INDEX first offset not 1", with(10, 2), CK_ERR_FORMAT},
     };
     for (const Case &c : cases) {
+        keep_seed(std::string("damaged_") + c.what, c.font);
         KitFont f(reinterpret_cast<const char *>(c.font.data()), c.font.size());
         EXPECT_EQ(f.status, c.status) << c.what;
         EXPECT_EQ(f.top == nullptr, c.status != CK_OK) << c.what;
