@@ -173,18 +173,32 @@ TEST(ContourMatching, MoreContoursThanTheTableIsRefused)
 
 namespace {
 
-// Unit squares (closed, five points) with their lower left corners at xs.
+// Rectangle (closed, five points) from (x0, y0) to (x1, y1).
+void add_rect(Outline &o, float x0, float y0, float x1, float y1)
+{
+    const float sx[] = {x0, x1, x1, x0, x0}, sy[] = {y0, y0, y1, y1, y0};
+    for (int k = 0; k < 5; ++k) {
+        o.types.push_back(k == 0 ? 12 : 13);
+        o.x.push_back(sx[k]);
+        o.y.push_back(sy[k]);
+    }
+}
+
+Outline rects(std::initializer_list<std::array<float, 4>> rs)
+{
+    Outline o;
+    for (const auto &r : rs)
+        add_rect(o, r[0], r[1], r[2], r[3]);
+    o.rebuild();
+    return o;
+}
+
+// Squares of side 100 with their lower left corners at (x, 0) for x in xs.
 Outline squares_at(std::initializer_list<float> xs)
 {
     Outline o;
-    for (float dx : xs) {
-        const float sx[] = {0, 100, 100, 0, 0}, sy[] = {0, 0, 100, 100, 0};
-        for (int k = 0; k < 5; ++k) {
-            o.types.push_back(k == 0 ? 12 : 13);
-            o.x.push_back(sx[k] + dx);
-            o.y.push_back(sy[k]);
-        }
-    }
+    for (float dx : xs)
+        add_rect(o, dx, 0, dx + 100, 100);
     o.rebuild();
     return o;
 }
@@ -224,30 +238,6 @@ TEST(ContourMatching, TwoWayMatchersTakeEitherDirection)
                                      &status);
     EXPECT_EQ(status, 1);
 }
-
-namespace {
-
-// Rectangle (closed, five points) from (x0, y0) to (x1, y1).
-void add_rect(Outline &o, float x0, float y0, float x1, float y1)
-{
-    const float sx[] = {x0, x1, x1, x0, x0}, sy[] = {y0, y0, y1, y1, y0};
-    for (int k = 0; k < 5; ++k) {
-        o.types.push_back(k == 0 ? 12 : 13);
-        o.x.push_back(sx[k]);
-        o.y.push_back(sy[k]);
-    }
-}
-
-Outline rects(std::initializer_list<std::array<float, 4>> rs)
-{
-    Outline o;
-    for (const auto &r : rs)
-        add_rect(o, r[0], r[1], r[2], r[3]);
-    o.rebuild();
-    return o;
-}
-
-} // namespace
 
 // Outlines whose one-way maps are one-to-one in neither direction: the second
 // stage keeps the pairs either map names once and matches the rest among

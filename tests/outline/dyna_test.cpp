@@ -128,33 +128,27 @@ TEST(DynaRecords, SettersKeepTheRestOfTheLayout)
     int32_t first[3] = {3, 1, 2}, second[2] = {9, 8};
     dyna r;
     dyna_init(0, nullptr, 0, nullptr, nullptr, nullptr, counting_copy, &r);
+    auto expect_record = [&](const dyna &want, const char *what) {
+        EXPECT_EQ(r.count, want.count) << what;
+        EXPECT_EQ(r.data, want.data) << what;
+        EXPECT_EQ(r.element_size, want.element_size) << what;
+        EXPECT_EQ(r.nested, want.nested) << what;
+        EXPECT_EQ(r.compare, want.compare) << what;
+        EXPECT_EQ(r.init_free, want.init_free) << what;
+        EXPECT_EQ(r.copy, want.copy) << what;
+    };
+    // The earlier copy callback goes with the record's new fields.
     EXPECT_EQ(dyna_init_nocopy(3, first, 4, dyna_i16_access, dyna_compare_i32, counted_init_free,
                                &r),
               &r);
-    EXPECT_EQ(r.count, 3u);
-    EXPECT_EQ(r.data, first);
-    EXPECT_EQ(r.element_size, 4u);
-    EXPECT_EQ(r.nested, dyna_i16_access);
-    EXPECT_EQ(r.compare, dyna_compare_i32);
-    EXPECT_EQ(r.init_free, counted_init_free);
-    EXPECT_EQ(r.copy, nullptr);  // the earlier copy callback is gone
-
+    expect_record({3, first, 4, dyna_i16_access, dyna_compare_i32, counted_init_free, nullptr},
+                  "init_nocopy");
     EXPECT_EQ(dyna_set_data(2, second, &r), &r);
-    EXPECT_EQ(r.count, 2u);
-    EXPECT_EQ(r.data, second);
-    EXPECT_EQ(r.element_size, 4u);
-    EXPECT_EQ(r.nested, dyna_i16_access);
-    EXPECT_EQ(r.compare, dyna_compare_i32);
-    EXPECT_EQ(r.init_free, counted_init_free);
-
+    expect_record({2, second, 4, dyna_i16_access, dyna_compare_i32, counted_init_free, nullptr},
+                  "set_data");
     EXPECT_EQ(dyna_set_callbacks(compare_i32_reversed, nullptr, counting_copy, &r), &r);
-    EXPECT_EQ(r.count, 2u);
-    EXPECT_EQ(r.data, second);
-    EXPECT_EQ(r.element_size, 4u);
-    EXPECT_EQ(r.nested, dyna_i16_access);
-    EXPECT_EQ(r.compare, compare_i32_reversed);
-    EXPECT_EQ(r.init_free, nullptr);
-    EXPECT_EQ(r.copy, counting_copy);
+    expect_record({2, second, 4, dyna_i16_access, compare_i32_reversed, nullptr, counting_copy},
+                  "set_callbacks");
 
     EXPECT_EQ(dyna_init_nocopy(3, first, 4, nullptr, nullptr, nullptr, nullptr), nullptr);
     EXPECT_EQ(dyna_set_data(1, first, nullptr), nullptr);
