@@ -294,7 +294,7 @@ TEST(PelionToQuadratic, NamedTangentStepsAreTheSharedCode)
                      b.data() + 2 * n);
     EXPECT_EQ(a, b);
     float cx = 0, cy = 0, cl = 0;
-    chord_unit(2, 3, x, y, &a[0] + 0, &a[n], &a[2 * n]);
+    chord_unit(2, 3, x, y, a.data(), a.data() + n, a.data() + 2 * n);
     unit_direction_exact(&x[2], &y[2], &x[3], &y[3], &cl, &cx, &cy);
     EXPECT_EQ(a[2], cx);
     EXPECT_EQ(a[n + 2], cy);
