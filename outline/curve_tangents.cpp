@@ -51,8 +51,10 @@ int32_t chord_sense(float ux, float uy, float ax, float ay, float bx, float by, 
 // index maps into the caller's arrays).  corner_end: the tangent used as the
 // outgoing one at P[m] (forward pass into a corner), or null.
 template <typename PointAt, typename TanAt>
-void smoothing_pass(int32_t m, PointAt point, TanAt tan, const float *corner_end, float min_cross)
+void smoothing_pass(int32_t m, PointAt point, TanAt tan, const float *corner_end,
+                    const run_tangent_rules &rules)
 {
+    const float min_cross = rules.min_cross;
     int32_t s0 = 0;
     float p1 = 0, p2 = 0;
     for (int32_t k = 0; k < m; ++k) {
@@ -63,7 +65,10 @@ void smoothing_pass(int32_t m, PointAt point, TanAt tan, const float *corner_end
         point(k, x0, y0);
         point(k + 1, x1, y1);
         float len, ux, uy;
-        unit_direction(&x0, &y0, &x1, &y1, &len, &ux, &uy);
+        if (rules.exact_chords)
+            unit_direction_exact(&x0, &y0, &x1, &y1, &len, &ux, &uy);
+        else
+            unit_direction(&x0, &y0, &x1, &y1, &len, &ux, &uy);
         const float ax_ = *ax, ay_ = *ay;
         float bx_ = *bx, by_ = *by;
         if (corner_end != nullptr && k + 1 == m) {
@@ -214,11 +219,10 @@ int32_t fit_closed_run(int32_t first, int32_t last, const float *xs, const float
     return 0;
 }
 
-namespace {
-
-void smooth_tangents(int32_t first, int32_t last, const int16_t *types, const float *xs,
-                     const float *ys, float *tx, float *ty, float *work, float *save_x,
-                     float *save_y, float min_cross)
+void smooth_run_tangents_rules(int32_t first, int32_t last, const int16_t *types,
+                               const float *xs, const float *ys, float *tx, float *ty,
+                               float *work, float *save_x, float *save_y,
+                               const run_tangent_rules &rules)
 {
     if (last <= first)
         return;
@@ -243,7 +247,7 @@ void smooth_tangents(int32_t first, int32_t last, const int16_t *types, const fl
     smoothing_pass(
         m, [&](int32_t k, float &x, float &y) { x = xs[first + k - 1]; y = ys[first + k - 1]; },
         [&](int32_t k, float *&x, float *&y) { x = &SX[first + k]; y = &SY[first + k]; },
-        into_corner ? corner_end : nullptr, min_cross);
+        into_corner ? corner_end : nullptr, rules);
 
     // Backward pass on the tangent arrays, reversed and negated in place.
     auto reverse = [&]() {
@@ -259,7 +263,7 @@ void smooth_tangents(int32_t first, int32_t last, const int16_t *types, const fl
     smoothing_pass(
         m, [&](int32_t k, float &x, float &y) { x = xs[last - k - 1]; y = ys[last - k - 1]; },
         [&](int32_t k, float *&x, float *&y) { x = &TX[first + k]; y = &TY[first + k]; },
-        nullptr, min_cross);
+        nullptr, rules);
     reverse();
 
     for (int32_t i = first; i <= last; ++i) {
@@ -279,14 +283,34 @@ void smooth_tangents(int32_t first, int32_t last, const int16_t *types, const fl
     }
 }
 
-}  // namespace
-
 int32_t smooth_run_tangents(int32_t first, int32_t last, const int16_t *types, const float *xs,
                             const float *ys, float *tx, float *ty, float *work, float *save_x,
                             float *save_y)
 {
-    smooth_tangents(first, last, types, xs, ys, tx, ty, work, save_x, save_y, 0.0f);
+    smooth_run_tangents_rules(first, last, types, xs, ys, tx, ty, work, save_x, save_y,
+                              run_tangent_rules{});
     return 0;
+}
+
+void back_substitute_tangents(double *vector, float *tx, float *ty, int32_t last, int32_t first,
+                              const float *work)
+{
+    auto TX = one(tx);
+    auto TY = one(ty);
+    auto C = one(work);
+    double nx = vector[0], ny = vector[1];
+    for (int32_t i = last - 1; i >= first; --i) {
+        const double x = TX[i] - C[i] * nx;
+        const double y = TY[i] - C[i] * ny;
+        float fx = static_cast<float>(x), fy = static_cast<float>(y);
+        normalize(fx, fy);
+        TX[i] = fx;
+        TY[i] = fy;
+        nx = x;
+        ny = y;
+    }
+    vector[0] = nx;
+    vector[1] = ny;
 }
 
 int32_t fit_segment(int32_t first, int32_t last, int32_t contour_first, int32_t contour_last,
@@ -294,13 +318,13 @@ int32_t fit_segment(int32_t first, int32_t last, int32_t contour_first, int32_t 
                     float *work, float *chord_x, float *chord_y, float *chord_length)
 {
     return fit_segment_limit(first, last, contour_first, contour_last, types, xs, ys, tx, ty,
-                             work, chord_x, chord_y, chord_length, 0.0f);
+                             work, chord_x, chord_y, chord_length, run_tangent_rules{});
 }
 
 int32_t fit_segment_limit(int32_t first, int32_t last, int32_t contour_first,
                           int32_t contour_last, const int16_t *types, const float *xs,
                           const float *ys, float *tx, float *ty, float *work, float *chord_x,
-                          float *chord_y, float *chord_length, float min_cross)
+                          float *chord_y, float *chord_length, const run_tangent_rules &rules)
 {
     if (last <= first)
         return 0;
@@ -371,18 +395,8 @@ int32_t fit_segment_limit(int32_t first, int32_t last, int32_t contour_first,
             }
         }
 
-        // Back substitution with the raw (unnormalised) successor.
-        double nx = lx, ny = ly;
-        for (int32_t i = L - 1; i >= first_unknown; --i) {
-            const double x = TX[i] - C[i] * nx;
-            const double y = TY[i] - C[i] * ny;
-            float fx = static_cast<float>(x), fy = static_cast<float>(y);
-            normalize(fx, fy);
-            TX[i] = fx;
-            TY[i] = fy;
-            nx = x;
-            ny = y;
-        }
+        double end[2] = {lx, ly};
+        back_substitute_tangents(end, tx, ty, L, first_unknown, work);
         float fx = static_cast<float>(lx), fy = static_cast<float>(ly);
         if (natural_end)
             normalize(fx, fy);
@@ -394,7 +408,7 @@ int32_t fit_segment_limit(int32_t first, int32_t last, int32_t contour_first,
         }
     }
 
-    smooth_tangents(F, L, types, xs, ys, tx, ty, work, chord_x, chord_y, min_cross);
+    smooth_run_tangents_rules(F, L, types, xs, ys, tx, ty, work, chord_x, chord_y, rules);
     chord_directions(&F, &L, &contour_first, &contour_last, types, xs, ys, chord_x, chord_y,
                      chord_length);
 

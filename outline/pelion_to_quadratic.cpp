@@ -5,6 +5,7 @@
 #include "outline/contour_table.h"
 #include "outline/curve_tangents.h"
 #include "outline/pelion_arcs.h"
+#include "outline/plane_geometry.h"
 #include "outline/point_types.h"
 #include "outline/quadratic_fit.h"
 
@@ -15,7 +16,58 @@ const float kMinCross = 0.003f;
 
 bool sign_change(float a, float b) { return (a < 0.0f && b > 0.0f) || (a > 0.0f && b < 0.0f); }
 
+// Short chords keep their direction here: a Pelion outline may place its
+// points closer than 0.1 on a large curve.
+const run_tangent_rules kRules{kMinCross, 1};
+
 }  // namespace
+
+// The routines below are the shared tangent code of curve_tangents
+// (1-based) under this module's names and 0-based indices.
+
+int32_t closed_run_tangents(int32_t s, int32_t e, const float *xs, const float *ys,
+                            float *tangent_x, float *tangent_y, float *coefficients,
+                            float *scratch)
+{
+    return fit_closed_run(s + 1, e + 1, xs, ys, tangent_x, tangent_y, coefficients, scratch);
+}
+
+void tangent_back_substitute(double *vector, float *tangent_x, float *tangent_y, int32_t last,
+                             int32_t first, const float *coefficients)
+{
+    back_substitute_tangents(vector, tangent_x, tangent_y, last + 1, first + 1, coefficients);
+}
+
+void run_chords(int32_t s, int32_t e, int32_t first, int32_t last, const int16_t *types,
+                const float *xs, const float *ys, float *chord_x, float *chord_y,
+                float *chord_length)
+{
+    const int32_t s1 = s + 1, e1 = e + 1, f1 = first + 1, l1 = last + 1;
+    chord_directions(&s1, &e1, &f1, &l1, types, xs, ys, chord_x, chord_y, chord_length);
+}
+
+void chord_unit(int32_t from, int32_t to, const float *xs, const float *ys, float *chord_x,
+                float *chord_y, float *chord_length)
+{
+    unit_direction_exact(&xs[from], &ys[from], &xs[to], &ys[to], &chord_length[from],
+                         &chord_x[from], &chord_y[from]);
+}
+
+void biarc_smooth_tangents(int32_t s, int32_t e, const int16_t *types, const float *xs,
+                           const float *ys, float *tangent_x, float *tangent_y,
+                           float *coefficients, float *chord_x, float *chord_y)
+{
+    smooth_run_tangents_rules(s + 1, e + 1, types, xs, ys, tangent_x, tangent_y, coefficients,
+                              chord_x, chord_y, kRules);
+}
+
+int32_t tangent_rotate_toward(int32_t previous_turn, float previous_sin0, float previous_sin1,
+                              float sin0, float sin1, float *tx, float *ty)
+{
+    int32_t rotated = 0;
+    rotate_tangent(previous_turn, previous_sin0, previous_sin1, sin0, sin1, tx, ty, &rotated);
+    return rotated;
+}
 
 int32_t chord_tangent_turn(float cx, float cy, float t0x, float t0y, float t1x, float t1y,
                            float *sin0, float *sin1, float *cos0, float *cos1)
@@ -46,7 +98,7 @@ void vq_run_tangents(int32_t s, int32_t e, int32_t first, int32_t last, const in
                      float *coefficients, float *chord_x, float *chord_y, float *chord_length)
 {
     fit_segment_limit(s + 1, e + 1, first + 1, last + 1, types, xs, ys, tangent_x, tangent_y,
-                      coefficients, chord_x, chord_y, chord_length, kMinCross);
+                      coefficients, chord_x, chord_y, chord_length, kRules);
 }
 
 namespace {

@@ -46,6 +46,37 @@ void vq_run_tangents(int32_t s, int32_t e, int32_t first, int32_t last, const in
                      const float *xs, const float *ys, float *tangent_x, float *tangent_y,
                      float *coefficients, float *chord_x, float *chord_y, float *chord_length);
 
+// The tangent steps of vq_run_tangents (0-based):
+// Tangents of the run s..e that is a whole closed contour (the end lies on
+// the start): the cyclic system, chords below 0.1 with weight 1 and
+// direction (1, 0).  scratch: one float per point.  Returns 0.
+int32_t closed_run_tangents(int32_t s, int32_t e, const float *xs, const float *ys,
+                            float *tangent_x, float *tangent_y, float *coefficients,
+                            float *scratch);
+// Back substitution of the open system: vector holds the raw tangent at
+// last; last-1 down to first are computed and normalised; vector receives
+// the raw tangent at first.
+void tangent_back_substitute(double *vector, float *tangent_x, float *tangent_y, int32_t last,
+                             int32_t first, const float *coefficients);
+// Chord directions and lengths of the run s..e (one chord earlier after a
+// tangent-point start, one later at a tangent-point end); only a chord of
+// length 0 gets the direction (1, 0).
+void run_chords(int32_t s, int32_t e, int32_t first, int32_t last, const int16_t *types,
+                const float *xs, const float *ys, float *chord_x, float *chord_y,
+                float *chord_length);
+// The chord from point `from` to point `to`, stored at `from`.
+void chord_unit(int32_t from, int32_t to, const float *xs, const float *ys, float *chord_x,
+                float *chord_y, float *chord_length);
+// Evens the tangents of the run s..e out (forward and backward pass,
+// averaged); chord_x, chord_y are scratch.
+void biarc_smooth_tangents(int32_t s, int32_t e, const int16_t *types, const float *xs,
+                           const float *ys, float *tangent_x, float *tangent_y,
+                           float *coefficients, float *chord_x, float *chord_y);
+// Turns (tx, ty) toward evening out the previous and current interval's
+// sines; 1 when it rotated.
+int32_t tangent_rotate_toward(int32_t previous_turn, float previous_sin0, float previous_sin1,
+                              float sin0, float sin1, float *tx, float *ty);
+
 // Turn (+1 left, -1 right) of a chord between its end tangents, 0 when no
 // biarc fits; the sines and cosines of the tangents' angles to the chord.
 int32_t chord_tangent_turn(float cx, float cy, float t0x, float t0y, float t1x, float t1y,

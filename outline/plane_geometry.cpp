@@ -24,6 +24,21 @@ void unit_direction2(const float *x1, const float *y1, const float *x2, const fl
     unit_direction(x1, y1, x2, y2, length, ux, uy);
 }
 
+void unit_direction_exact(const float *x1, const float *y1, const float *x2, const float *y2,
+                          float *length, float *ux, float *uy)
+{
+    const float dx = *x2 - *x1, dy = *y2 - *y1;
+    const float len = std::sqrt(dx * dx + dy * dy);
+    *length = len;
+    if (len == 0.0f) {
+        *ux = 1.0f;
+        *uy = 0.0f;
+    } else {
+        *ux = dx / len;
+        *uy = dy / len;
+    }
+}
+
 void line_distance(const float *px, const float *py, const float *ax, const float *ay,
                    const float *bx, const float *by, float *distance, float *ux, float *uy)
 {
@@ -384,16 +399,8 @@ void conic_to_cubic_handles(float x0, float y0, float ax, float ay, float shape,
 static void store_chord(const float *xs, const float *ys, int32_t i, int32_t next, float *ux,
                         float *uy, float *lengths)
 {
-    const float dx = xs[next - 1] - xs[i - 1], dy = ys[next - 1] - ys[i - 1];
-    const float len = std::sqrt(dx * dx + dy * dy);
-    lengths[i - 1] = len;
-    if (len == 0.0f) {
-        ux[i - 1] = 1.0f;
-        uy[i - 1] = 0.0f;
-    } else {
-        ux[i - 1] = dx / len;
-        uy[i - 1] = dy / len;
-    }
+    unit_direction_exact(&xs[i - 1], &ys[i - 1], &xs[next - 1], &ys[next - 1], &lengths[i - 1],
+                         &ux[i - 1], &uy[i - 1]);
 }
 
 void chord_directions(const int32_t *first, const int32_t *last, const int32_t *contour_first,

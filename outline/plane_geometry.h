@@ -14,6 +14,9 @@ void unit_direction(const float *x1, const float *y1, const float *x2, const flo
                     float *length, float *ux, float *uy);
 void unit_direction2(const float *x1, const float *y1, const float *x2, const float *y2,
                      float *length, float *ux, float *uy);
+// The same without the 0.1 floor: only a length of 0 gets the direction (1, 0).
+void unit_direction_exact(const float *x1, const float *y1, const float *x2, const float *y2,
+                          float *length, float *ux, float *uy);
 
 // Signed distance of P from the line A -> B (positive on the left, y up) and
 // the line's unit direction.

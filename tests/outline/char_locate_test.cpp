@@ -11,6 +11,7 @@
 #include "char_fixture.h"
 #include "outline/char_contours.h"
 #include "outline/char_locate.h"
+#include "outline/curve_tangents.h"
 
 namespace {
 
@@ -154,4 +155,90 @@ TEST(Locate, EdgeCasesByKind)
     EXPECT_EQ(rwb_locate(scan.get(), 1, 1, &keep), 0);
     EXPECT_EQ(keep.point, 5);
     EXPECT_EQ(rwb_locate(scan.get(), 1, 1, nullptr), 0);
+}
+
+// rwb_locate_vq_snap on single pieces of Pelion contours with the curve-run
+// fit's arrays: a position beside the first half of a curve piece goes onto
+// the circle tangent at its start, beside the second half onto the circle
+// tangent at its end (on a circle of curve points both are that circle);
+// a straight piece projects; a position behind the start or past the end
+// is not placed and keeps its values.
+TEST(Locate, VqSnapPlacesOnThePiecesArcs)
+{
+    const double kDeg = 3.14159265358979 / 180;
+    struct Contour {
+        std::vector<int16_t> t;
+        std::vector<float> x, y;
+        std::vector<float> a[6];
+        void fit()
+        {
+            for (auto &v : a)
+                v.assign(t.size(), 0);
+            const int32_t f = 1, l = static_cast<int32_t>(t.size());
+            fit_curve_runs(&f, &l, t.data(), x.data(), y.data(), a[0].data(), a[1].data(),
+                           a[2].data(), a[3].data(), a[4].data(), a[5].data());
+        }
+        int32_t snap(int32_t k, float *px, float *py) const
+        {
+            return rwb_locate_vq_snap(t.data(), x.data(), y.data(), a[0].data(), a[1].data(),
+                                      a[2].data(), a[3].data(), a[4].data(), a[5].data(), k, px,
+                                      py);
+        }
+    };
+    // A whole circle of eight curve points, radius 1000; an open arc from
+    // 0 to 90 degrees ending at a corner; a square of corners.
+    Contour ring, arc, square;
+    for (int k = 0; k <= 8; ++k) {
+        ring.t.push_back(k == 0 ? 12 : 14);
+        ring.x.push_back(static_cast<float>(1000 * std::cos(k % 8 * 45 * kDeg)));
+        ring.y.push_back(static_cast<float>(1000 * std::sin(k % 8 * 45 * kDeg)));
+    }
+    for (int k = 0; k <= 9; ++k) {
+        arc.t.push_back(k == 0 ? 12 : k == 9 ? 13 : 14);
+        arc.x.push_back(static_cast<float>(1000 * std::cos(k * 10 * kDeg)));
+        arc.y.push_back(static_cast<float>(1000 * std::sin(k * 10 * kDeg)));
+    }
+    arc.t.push_back(13);
+    arc.x.push_back(arc.x[0]);
+    arc.y.push_back(arc.y[0]);
+    square.t = {12, 13, 13, 13, 13};
+    square.x = {0, 100, 100, 0, 0};
+    square.y = {0, 0, 100, 100, 0};
+    for (Contour *c : {&ring, &arc, &square})
+        c->fit();
+
+    struct Case {
+        const char *what;
+        const Contour &c;
+        int32_t k;
+        float px, py;
+        int32_t result;
+        float wx, wy, tol;
+    };
+    auto polar = [&](double r, double deg) {
+        return std::pair<float, float>(static_cast<float>(r * std::cos(deg * kDeg)),
+                                       static_cast<float>(r * std::sin(deg * kDeg)));
+    };
+    const auto out100 = polar(1100, 100), on100 = polar(1000, 100);
+    const auto in125 = polar(900, 125), on125 = polar(1000, 125);
+    const auto at80 = polar(1050, 80), at145 = polar(1050, 145);
+    const auto near87 = polar(1040, 87), on87 = polar(1000, 87);
+    const Case cases[] = {
+        {"first half, outside", ring, 2, out100.first, out100.second, 0, on100.first,
+         on100.second, 0.5f},
+        {"second half, inside", ring, 2, in125.first, in125.second, 0, on125.first,
+         on125.second, 0.5f},
+        {"behind the start", ring, 2, at80.first, at80.second, 1, at80.first, at80.second, 0},
+        {"past the end", ring, 2, at145.first, at145.second, 1, at145.first, at145.second, 0},
+        {"into a corner: its arriving tangent", arc, 8, near87.first, near87.second, 0,
+         on87.first, on87.second, 2.0f},
+        {"straight piece", square, 0, 30, 20, 0, 30, 0, 0},
+        {"behind a straight piece", square, 0, -10, 5, 1, -10, 5, 0},
+    };
+    for (const Case &c : cases) {
+        float px = c.px, py = c.py;
+        EXPECT_EQ(c.c.snap(c.k, &px, &py), c.result) << c.what;
+        EXPECT_NEAR(px, c.wx, c.tol) << c.what;
+        EXPECT_NEAR(py, c.wy, c.tol) << c.what;
+    }
 }

@@ -236,3 +236,142 @@ TEST(RotatePointsAbout, QuarterTurnsAreExact)
 }
 
 } // namespace
+
+// One-chord conic pieces: the apex is where the end tangents cross, the
+// handles lie 4/3 of the shape 0.48 along the legs; parallel tangents give
+// a straight piece.  The run driver takes such a piece as it is.
+TEST(CubicFits, ConicPieceOverOneChord)
+{
+    float h[4] = {7, 7, 7, 7};
+    // Quarter circle from (100, 0) to (0, 100): apex (100, 100).
+    EXPECT_EQ(conic_piece_two(100, 0, 0, 100, 0, 1, -1, 0, &h[0], &h[1], &h[2], &h[3]), 1);
+    EXPECT_NEAR(h[0], 100, 1e-4);
+    EXPECT_NEAR(h[1], 64, 1e-4);
+    EXPECT_NEAR(h[2], 64, 1e-4);
+    EXPECT_NEAR(h[3], 100, 1e-4);
+    EXPECT_EQ(conic_piece_two(0, 0, 100, 0, 1, 0, 1, 0, &h[0], &h[1], &h[2], &h[3]), 0);
+
+    const float x[2] = {100, 0}, y[2] = {0, 100}, tx[2] = {0, -1}, ty[2] = {1, 0};
+    const int32_t marks[2] = {0, 4};
+    std::vector<int16_t> rt(8);
+    std::vector<float> rx(8), ry(8);
+    std::vector<int32_t> rm(8);
+    int32_t count = 0;
+    ASSERT_EQ(conic_fit_run(1, 2.0f, 1.0f, x, y, tx, ty, marks, &count, rt.data(), rx.data(),
+                            ry.data(), rm.data(), 0, 0, 8),
+              0);
+    ASSERT_EQ(count, 3);
+    const int16_t types[3] = {14, 14, 15};
+    const float wx[3] = {200, 128, 0}, wy[3] = {128, 200, 200};
+    const int32_t wm[3] = {-1, -1, 4};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(rt[k + 1], types[k]) << k;
+        EXPECT_NEAR(rx[k + 1], wx[k], 1e-3) << k;
+        EXPECT_NEAR(ry[k + 1], wy[k], 1e-3) << k;
+        EXPECT_EQ(rm[k + 1], wm[k]) << k;
+    }
+}
+
+// The conic error is the largest distance of a sample from the conic given
+// by apex and weight: 0 for samples on a parabola (weight 1) or on a
+// quarter circle (weight cos 45 degrees), and about the offset of a sample
+// moved off it along the normal.
+TEST(CubicFits, ConicErrorIsTheDistanceFromTheConic)
+{
+    struct Case {
+        const char *what;
+        bool circle;
+        float offset;
+    };
+    const Case cases[] = {{"parabola", false, 0},
+                          {"parabola, top sample 2 above", false, 2},
+                          {"quarter circle", true, 0},
+                          {"quarter circle, middle sample 3 outside", true, 3}};
+    for (const Case &c : cases) {
+        std::vector<float> x, y;
+        const int n = 11;
+        for (int k = 0; k < n; ++k) {
+            const double t = static_cast<double>(k) / (n - 1);
+            if (c.circle) {  // radius 100 about the origin from (100, 0) to (0, 100)
+                const double a = t * 3.14159265358979 / 2, r = 100 + (k == 5 ? c.offset : 0);
+                x.push_back(static_cast<float>(r * std::cos(a)));
+                y.push_back(static_cast<float>(r * std::sin(a)));
+            } else {  // (0, 0), apex (50, 100), (100, 0); the top is (50, 50)
+                x.push_back(static_cast<float>(100 * t));
+                y.push_back(static_cast<float>(200 * t * (1 - t) + (k == 5 ? c.offset : 0)));
+            }
+        }
+        float error = -1;
+        if (c.circle)
+            conic_fit_error_all(n, x.data(), y.data(), 0, 100, std::sqrt(0.5f), &error);
+        else
+            conic_fit_error_all(n, x.data(), y.data(), 50, 100, 1.0f, &error);
+        if (c.offset == 0)
+            EXPECT_LT(error, 0.01f) << c.what;
+        else
+            EXPECT_NEAR(error, c.offset, 0.1f * c.offset) << c.what;
+    }
+}
+
+// Merging two adjacent cubics P0..P3, P3..P6: a collapsed segment leaves
+// the other one's controls; a control on its end point gives the tangent
+// of the next control; samples the end tangents cannot follow fail the fit
+// (status 1) and write nothing.
+TEST(CubicFits, MergeFitOfDegenerateSegments)
+{
+    struct Case {
+        const char *what;
+        float x[7], y[7];
+        int32_t status;
+        int take;  // 0 fitted, 1 P4 P5 P6, 2 P1 P2 P6
+    };
+    const Case cases[] = {
+        {"first segment collapsed", {0, 0.05f, 0.02f, 0.05f, 30, 70, 100},
+         {0, 0, 0.03f, 0.05f, 60, 60, 0}, 0, 1},
+        {"P2 on P0", {0, 40, 0.05f, 50, 60, 90, 100},
+         {0, 30, 0.05f, 40, 40, 30, 0}, 0, 1},
+        {"second segment collapsed", {0, 30, 70, 100, 100.05f, 100.02f, 100.05f},
+         {0, 60, 60, 0, 0, 0.02f, 0.06f}, 0, 2},
+        {"P5 on P3", {0, 10, 40, 50, 60, 50.05f, 100}, {0, 30, 40, 40, 40, 40.02f, 0}, 0, 2},
+        {"P1 on P0", {0, 0, 20, 50, 80, 100, 100},
+         {0, 0, 50, 60, 60, 40, 0}, 0, 0},
+        {"P5 on P6", {0, 0, 20, 50, 80, 100, 100},
+         {0, 30, 50, 60, 60, 0, 0}, 0, 0},
+        {"a loop against the end tangents", {0, 100, 100, 50, 0, 0, 100},
+         {0, 0, 100, 100, 100, 0, 0}, 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        float ox[4] = {-1, -1, -1, -1}, oy[4] = {-1, -1, -1, -1};
+        int32_t st = -1;
+        cubic_merge_fit(c.x, c.y, ox, oy, &st);
+        EXPECT_EQ(st, c.status);
+        if (c.status != 0) {
+            EXPECT_EQ(ox[1], -1.0f);
+            EXPECT_EQ(ox[3], -1.0f);
+            continue;
+        }
+        if (c.take != 0) {
+            const int from[2][3] = {{4, 5, 6}, {1, 2, 6}};
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(ox[k + 1], c.x[from[c.take - 1][k]]) << k;
+                EXPECT_EQ(oy[k + 1], c.y[from[c.take - 1][k]]) << k;
+            }
+            continue;
+        }
+        // The fitted controls leave P0 along P0 -> P1 (P0 -> P2 when P1 is
+        // on P0) and reach P6 along P5 -> P6 (P4 -> P6 when P5 is on P6).
+        const int a = (c.x[1] == c.x[0] && c.y[1] == c.y[0]) ? 2 : 1;
+        const int b = (c.x[5] == c.x[6] && c.y[5] == c.y[6]) ? 4 : 5;
+        const double d1x = c.x[a] - c.x[0], d1y = c.y[a] - c.y[0];
+        const double h1x = ox[1] - c.x[0], h1y = oy[1] - c.y[0];
+        EXPECT_NEAR(d1x * h1y - d1y * h1x, 0, 1e-2 * std::hypot(h1x, h1y) * std::hypot(d1x, d1y));
+        EXPECT_GT(d1x * h1x + d1y * h1y, 0);
+        const double d2x = c.x[6] - c.x[b], d2y = c.y[6] - c.y[b];
+        const double h2x = c.x[6] - ox[2], h2y = c.y[6] - oy[2];
+        EXPECT_NEAR(d2x * h2y - d2y * h2x, 0, 1e-2 * std::hypot(h2x, h2y) * std::hypot(d2x, d2y));
+        EXPECT_GT(d2x * h2x + d2y * h2y, 0);
+        EXPECT_EQ(ox[3], c.x[6]);
+        EXPECT_EQ(oy[3], c.y[6]);
+    }
+}

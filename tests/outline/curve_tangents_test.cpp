@@ -233,3 +233,64 @@ TEST(CurveTangents, CubicEndTangents)
     EXPECT_EQ(sx, 0.0f);
     EXPECT_EQ(ea, 0.0f);
 }
+
+// The two-way smoothing on an arc of curve points between corners (16 points
+// to the circle): the true tangents bend every chord alike and stay as they
+// are; a chord whose two tangents lie on one side of it (no turn), between
+// chords that do turn, gets its own direction at both ends from both passes.
+TEST(CurveTangents, SmoothRunTangentsEvensOutAgainstTheArc)
+{
+    const double r = 1000, step = 2 * kPi / 16;
+    const int n = 8;  // points 1..n (1-based), corners at both ends
+    std::vector<int16_t> types(n);
+    std::vector<float> xs(n), ys(n), tx(n), ty(n), work(n, 0), save_x(n), save_y(n);
+    for (int k = 0; k < n; ++k) {
+        const double a = 0.2 + k * step;
+        types[k] = static_cast<int16_t>(k == 0 ? 12 : k == n - 1 ? 13 : 14);
+        xs[k] = static_cast<float>(r * std::cos(a));
+        ys[k] = static_cast<float>(r * std::sin(a));
+        tx[k] = static_cast<float>(-std::sin(a));
+        ty[k] = static_cast<float>(std::cos(a));
+    }
+    // The tangent arriving at the closing corner, where the solver keeps it.
+    work[n - 3] = tx[n - 1];
+    work[n - 2] = ty[n - 1];
+
+    struct Case {
+        const char *what;
+        int bent;  // 0-based chord whose tangents are both turned left of it, -1 none
+    };
+    const Case cases[] = {{"true tangents", -1}, {"chord 3 without a turn", 3}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> cx = tx, cy = ty, g = work;
+        float ux = 0, uy = 0;
+        if (c.bent >= 0) {
+            const int k = c.bent;
+            const double len = std::hypot(xs[k + 1] - xs[k], ys[k + 1] - ys[k]);
+            ux = static_cast<float>((xs[k + 1] - xs[k]) / len);
+            uy = static_cast<float>((ys[k + 1] - ys[k]) / len);
+            const double turn = 20 * kPi / 180;
+            for (int j : {k, k + 1}) {
+                cx[j] = static_cast<float>(ux * std::cos(turn) - uy * std::sin(turn));
+                cy[j] = static_cast<float>(ux * std::sin(turn) + uy * std::cos(turn));
+            }
+        }
+        EXPECT_EQ(smooth_run_tangents(1, n, types.data(), xs.data(), ys.data(), cx.data(),
+                                      cy.data(), g.data(), save_x.data(), save_y.data()),
+                  0);
+        for (int k = 0; k < n; ++k) {
+            EXPECT_NEAR(std::hypot(cx[k], cy[k]), 1.0, 1e-6) << k;
+            if (c.bent >= 0 && (k == c.bent || k == c.bent + 1)) {
+                EXPECT_NEAR(cx[k], ux, 1e-6) << k;
+                EXPECT_NEAR(cy[k], uy, 1e-6) << k;
+            } else if (c.bent < 0) {
+                EXPECT_NEAR(cx[k], tx[k], 1e-6) << k;
+                EXPECT_NEAR(cy[k], ty[k], 1e-6) << k;
+            }
+        }
+        // The corner's final tangent is kept again in the work array.
+        EXPECT_EQ(g[n - 3], cx[n - 1]);
+        EXPECT_EQ(g[n - 2], cy[n - 1]);
+    }
+}

@@ -102,6 +102,74 @@ dyna pair_array(dyna_pair *pairs, dyna_size_t n, dyna_nested_fn acc)
 
 }  // namespace
 
+// ---- Records ----
+
+namespace {
+
+int g_copies = 0;
+
+void counting_copy(void *dst, const void *src, dyna_size_t n)
+{
+    ++g_copies;
+    std::memcpy(dst, src, n * 4);
+}
+
+int compare_i32_reversed(const void *a, const void *b)
+{
+    return dyna_compare_i32(b, a);
+}
+
+}  // namespace
+
+// Each setter changes only its own fields; what it keeps still steers the
+// operations that read it.
+TEST(DynaRecords, SettersKeepTheRestOfTheLayout)
+{
+    int32_t first[3] = {3, 1, 2}, second[2] = {9, 8};
+    dyna r;
+    dyna_init(0, nullptr, 0, nullptr, nullptr, nullptr, counting_copy, &r);
+    auto expect_record = [&](const dyna &want, const char *what) {
+        EXPECT_EQ(r.count, want.count) << what;
+        EXPECT_EQ(r.data, want.data) << what;
+        EXPECT_EQ(r.element_size, want.element_size) << what;
+        EXPECT_EQ(r.nested, want.nested) << what;
+        EXPECT_EQ(r.compare, want.compare) << what;
+        EXPECT_EQ(r.init_free, want.init_free) << what;
+        EXPECT_EQ(r.copy, want.copy) << what;
+    };
+    // The earlier copy callback goes with the record's new fields.
+    EXPECT_EQ(dyna_init_nocopy(3, first, 4, dyna_i16_access, dyna_compare_i32, counted_init_free,
+                               &r),
+              &r);
+    expect_record({3, first, 4, dyna_i16_access, dyna_compare_i32, counted_init_free, nullptr},
+                  "init_nocopy");
+    EXPECT_EQ(dyna_set_data(2, second, &r), &r);
+    expect_record({2, second, 4, dyna_i16_access, dyna_compare_i32, counted_init_free, nullptr},
+                  "set_data");
+    EXPECT_EQ(dyna_set_callbacks(compare_i32_reversed, nullptr, counting_copy, &r), &r);
+    expect_record({2, second, 4, dyna_i16_access, compare_i32_reversed, nullptr, counting_copy},
+                  "set_callbacks");
+
+    EXPECT_EQ(dyna_init_nocopy(3, first, 4, nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(dyna_set_data(1, first, nullptr), nullptr);
+    EXPECT_EQ(dyna_set_callbacks(nullptr, nullptr, nullptr, nullptr), nullptr);
+
+    // The new callbacks take effect: the reversed order sorts, the copy
+    // callback copies.
+    dyna s;
+    dyna_init_nocopy(3, first, 4, nullptr, dyna_compare_i32, nullptr, &s);
+    dyna_set_callbacks(compare_i32_reversed, nullptr, counting_copy, &s);
+    EXPECT_EQ(dyna_sort(&s, nullptr), 1);
+    EXPECT_EQ(std::vector<int32_t>(first, first + 3), (std::vector<int32_t>{3, 2, 1}));
+    g_copies = 0;
+    dyna t;
+    dyna_init_empty(4, nullptr, nullptr, nullptr, nullptr, &t);
+    EXPECT_EQ(dyna_assign(&t, &s, 2), 0);
+    EXPECT_EQ(g_copies, 1);
+    EXPECT_EQ(values_i32(t), (std::vector<int32_t>{3, 2, 1}));
+    dyna_free(&t, 2);
+}
+
 // ---- Ranges ----
 
 TEST(DynaRanges, ClampFollowsInsertionAndDeletionRules)
@@ -356,6 +424,57 @@ TEST(DynaFlat, MeasureShortBuffersAndShortInput)
     dyna_free(&r, 2);
 }
 
+// One count value has the width of a count (4 bytes in the 32-bit layout,
+// 8 otherwise), little-endian like the flat form's nested counts.
+TEST(DynaFlat, CountValuesHaveTheLayoutsWidth)
+{
+#ifdef GW_LAYOUT32
+    const dyna_size_t width = 4;
+#else
+    const dyna_size_t width = 8;
+#endif
+    ASSERT_EQ(static_cast<dyna_size_t>(DYNA_COUNT_WIDTH), width);
+    uint8_t buf[16];
+    std::memset(buf, 0xee, sizeof buf);
+    uint8_t *cur = buf;
+    dyna_size_t remaining = width + 1, written = 3;
+    EXPECT_EQ(dyna_put_long(&cur, &remaining, &written, 0x01020304u), 0);
+    EXPECT_EQ(cur, buf + width);
+    EXPECT_EQ(remaining, 1u);
+    EXPECT_EQ(written, 3 + width);
+    const uint8_t want[8] = {4, 3, 2, 1, 0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(buf, want, width), 0);
+    EXPECT_EQ(buf[width], 0xee);
+
+    // Too little room: 7 and nothing moves.
+    EXPECT_EQ(dyna_put_long(&cur, &remaining, &written, 5), DYNA_OUT_SHORT);
+    EXPECT_EQ(cur, buf + width);
+    EXPECT_EQ(remaining, 1u);
+    EXPECT_EQ(written, 3 + width);
+
+    // Measuring (no cursor), the written count optional.
+    remaining = 100;
+    EXPECT_EQ(dyna_put_long(nullptr, &remaining, nullptr, 5), 0);
+    EXPECT_EQ(remaining, 100 - width);
+
+    dyna r;
+    dyna_init_empty(4, nullptr, nullptr, nullptr, nullptr, &r);
+    const uint8_t *in = buf;
+    dyna_size_t avail = width, read = 0;
+    EXPECT_EQ(dyna_get_long(&r, &read, &in, &avail), 0);
+    EXPECT_EQ(r.count, 0x01020304u);
+    EXPECT_EQ(in, buf + width);
+    EXPECT_EQ(avail, 0u);
+    EXPECT_EQ(read, width);
+    r.count = 77;
+    in = buf;
+    avail = width - 1;
+    EXPECT_EQ(dyna_get_long(&r, &read, &in, &avail), DYNA_IN_SHORT);
+    EXPECT_EQ(r.count, 77u);
+    EXPECT_EQ(in, buf);
+    EXPECT_EQ(avail, width - 1);
+}
+
 namespace {
 
 struct FlatCase {
@@ -509,6 +628,30 @@ TEST(DynaNested, StringAccessorKeepsTheTerminatingZero)
     EXPECT_EQ(dyna_sub_append(&s, 0, dyna_string_access, &x), 0);
     EXPECT_STREQ(s, "abc  ");
     std::free(s);
+}
+
+// The nested array's binary search, on the element's own sorted array.
+TEST(DynaNested, SubBsearchFindsInTheElementsArray)
+{
+    dyna_pair p = make_pair16({7, -3, 12, 0});
+    int ctx = 5;
+    ASSERT_EQ(dyna_sub_sort(&p, 0, dyna_i16_access, nullptr), 1);
+    ASSERT_EQ(values_pair16(p), (std::vector<int16_t>{-3, 0, 7, 12}));
+    const int16_t *base = static_cast<const int16_t *>(p.data);
+    struct Case {
+        int16_t key;
+        const int16_t *want;
+    };
+    const Case cases[] = {{-3, base}, {7, base + 2}, {12, base + 3}, {5, nullptr}, {13, nullptr}};
+    for (const Case &c : cases) {
+        EXPECT_EQ(dyna_sub_bsearch(&p, 0, dyna_i16_access, &c.key, &ctx), c.want) << c.key;
+        EXPECT_EQ(dyna_get_context(), &ctx);
+    }
+    const int16_t key = 7;
+    EXPECT_EQ(dyna_sub_bsearch(&p, 1, dyna_i16_access, &key, nullptr), nullptr);  // no index 1
+    EXPECT_EQ(dyna_sub_bsearch(&p, 0, nullptr, &key, nullptr), nullptr);
+    EXPECT_EQ(dyna_sub_bsearch(nullptr, 0, dyna_i16_access, &key, nullptr), nullptr);
+    free_pair(&p, dyna_i16_access);
 }
 
 TEST(DynaNested, ResizePopResetAndDelete)
