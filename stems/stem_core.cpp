@@ -424,6 +424,35 @@ void release(StemCoreWork *w)
 
 }  // namespace
 
+namespace {
+
+// The coordinates the run reads and the parameters it measures with.  The
+// grid steps or scale factors count in the modes that use them, the
+// alignment heights with the zone option.
+bool finite_input(const int16_t *mode, const StemPointTable *points, const StemParams *params,
+                  const float *alignment_heights, bool older)
+{
+    const int32_t pc = points->point_count;
+    const int32_t count = pc == INT32_MIN ? INT32_MAX : (pc < 0 ? -pc : pc);
+    const StemPointArrays &a = points->arrays;
+    const int32_t n = count < a.flag_count ? count : a.flag_count;
+    if ((a.x && !stem_finite_doubles(a.x, n)) || (a.y && !stem_finite_doubles(a.y, n)))
+        return false;
+    const double lengths[] = {params->units_per_em, params->hv_tolerance, params->dist10,
+                              params->dist20,       params->len150,       params->len100,
+                              params->zone_extent,  params->zone_tolerance};
+    if (!stem_finite_doubles(lengths, (int32_t)(sizeof lengths / sizeof lengths[0])))
+        return false;
+    StemModeInfo info{};
+    if (!older)
+        stem_decode_mode(*mode, &info);
+    if (info.negative < 0 && !(std::isfinite(params->x_factor) && std::isfinite(params->y_factor)))
+        return false;
+    return !(pc < 0 && alignment_heights && !stem_finite_floats(alignment_heights, 4));
+}
+
+}  // namespace
+
 int32_t stem_core(int16_t *mode, StemPointTable *points, StemSegmentTable *segments,
                   StemLineTable *lines, StemPairTable *pairs, StemResultTable *result,
                   StemParams *params, StemCoordTable *coords, const float *alignment_heights)
@@ -437,6 +466,8 @@ int32_t stem_core_run(int16_t *mode, StemPointTable *points, StemSegmentTable *s
                       StemParams *params, StemCoordTable *coords, const float *alignment_heights,
                       StemPairLists *pair_lists)
 {
+    if (!finite_input(mode, points, params, alignment_heights, pair_lists != nullptr))
+        return STEM_ERR_RECORD;
     if (stem_engine_enter() != 0)
         return STEM_ERR_BUSY;
     StemCoreWork w{};
