@@ -83,6 +83,17 @@ void reverse_contours(StemPointTable *points, const int32_t *orientations)
     }
 }
 
+// Each pass writes the types back from the point flags, where a type
+// outside 12..15 would come back as a contour start: a contour the
+// per-contour values do not cover.
+bool point_types_known(const int16_t *types, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i)
+        if (types[i] < 12 || types[i] > 15)
+            return false;
+    return true;
+}
+
 // One pass of the core over the scaled points; 0 or a status.
 int32_t core_pass(Scaling &s, bool x_stage, double f)
 {
@@ -215,7 +226,8 @@ int32_t stemadjust_scale(const int32_t *mode_selector, int16_t *types, float *xs
     if (!stemadjust_finite_arguments(xs, ys, count, left_bearing, right_bearing, sx, sy, cx, cy,
                                      units_per_em) ||
         !std::isfinite(*zone_extent) ||
-        !stem_finite_floats(heights, stemadjust_heights_read(*height_count))) {
+        !stem_finite_floats(heights, stemadjust_heights_read(*height_count)) ||
+        !point_types_known(types, count)) {
         *status = STEMADJ_ERR_FACTOR;
         return 0;
     }

@@ -13,6 +13,7 @@ enum {
     STEMADJ_ERR_CORE = 3,
     STEMADJ_ERR_COUNT = 4,   // a result count exceeds 500
     STEMADJ_ERR_FACTOR = 10, // a negative factor, or both 0; a value that is not finite
+                             // or a point type outside 12..15
 };
 
 // Digitized outline (types 12..15).  heights: |height_count| alignment

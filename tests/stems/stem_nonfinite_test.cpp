@@ -435,3 +435,23 @@ TEST(StemInterpolateAxis, UnorderedValuesStayWithinTheList)
         stem_edges_free(&tight);
     }
 }
+
+// Each scaling pass writes the types back from the point flags; a type the
+// engine does not know would come back as a contour start that the
+// per-contour values do not cover.  Refused like a bad factor.
+TEST_F(StemNonFinite, ScalingRefusesUnknownPointTypes)
+{
+    Outline o = bar();
+    o.t[2] = 99;
+    const Outline given = o;
+    const std::vector<int32_t> classes(1, -1), orient(1, -1);
+    float sx = 0.8f, sy = 1.25f, lsb = 0, rsb = 0, zone = 0, cx = 0, cy = 0, upm = 1000;
+    float heights[4] = {0, 0, 0, 0};
+    const int32_t selector = 0, n = o.size(), count = 0, keep = 0, zone_flag = 0, method = 0;
+    int32_t status = -1;
+    stemadjust_scale(&selector, o.t.data(), o.x.data(), o.y.data(), &n, &lsb, &rsb,
+                     orient.data(), classes.data(), &sx, &sy, &zone, heights, &count, &cx, &cy,
+                     &keep, &zone_flag, &method, &status, &upm);
+    EXPECT_EQ(status, STEMADJ_ERR_FACTOR);
+    expect_unchanged(given, o);
+}
