@@ -140,6 +140,29 @@ struct Ring {
     }
 };
 
+// The ring with the counter first or second, as an outline.
+Outline ring_outline(bool outer_first)
+{
+    const Ring ring;
+    const std::vector<int32_t> order =
+        outer_first ? std::vector<int32_t>{1, 0} : std::vector<int32_t>{0, 1};
+    Outline o;
+    o.t = in_order(ring.t, ring.t, order);
+    o.x = in_order(ring.x, ring.t, order);
+    o.y = in_order(ring.y, ring.t, order);
+    o.contours = 2;
+    return o;
+}
+
+// Loads o, made clockwise, with its nesting depths as the contour classes.
+void load_nested(StemRun &r, Outline &o)
+{
+    const std::vector<int32_t> classes = depths(o.t, o.x, o.y);
+    ASSERT_EQ(r.load(o, 1000), 0);
+    for (int32_t c = 0; c < o.contours; ++c)
+        r.points.contour_flags[c] = (int16_t)(((classes[c] & 1) ? 1 : 2) | 0x4);
+}
+
 using StemSubGroups = StemStateTest;
 
 }  // namespace
@@ -149,19 +172,10 @@ using StemSubGroups = StemStateTest;
 // the caller's point indices.
 TEST_F(StemSubGroups, RingWithItsCounterFirst)
 {
-    const Ring ring;
-    const std::vector<int32_t> outer_first = {1, 0};
-    auto pairs = [](std::vector<int16_t> t, std::vector<float> x, std::vector<float> y) {
-        const std::vector<int32_t> classes = depths(t, x, y);
+    auto pairs = [](bool outer_first) {
+        Outline o = ring_outline(outer_first);
         StemRun r;
-        Outline o;
-        o.t = t;
-        o.x = x;
-        o.y = y;
-        o.contours = 2;
-        EXPECT_EQ(r.load(o, 1000), 0);
-        for (int32_t c = 0; c < 2; ++c)
-            r.points.contour_flags[c] = (int16_t)(((classes[c] & 1) ? 1 : 2) | 0x4);
+        load_nested(r, o);
         StemPairLists lists{};
         int16_t mode = 0;
         EXPECT_EQ(stem_core_pairlists(&mode, &r.points, &r.segments, &r.lines, &r.pairs,
@@ -171,16 +185,13 @@ TEST_F(StemSubGroups, RingWithItsCounterFirst)
         for (const StemPairList &l : lists.lists)
             for (int32_t i = 0; i < l.count; ++i) {
                 const int32_t a = l.pairs[2 * i], b = l.pairs[2 * i + 1];
-                out.push_back({x[a], y[a], x[b], y[b]});
+                out.push_back({o.x[a], o.y[a], o.x[b], o.y[b]});
             }
         stem_pair_lists_free(&lists);
         std::sort(out.begin(), out.end());
         return out;
     };
-    const auto before = pairs(ring.t, ring.x, ring.y);
-    const auto after = pairs(in_order(ring.t, ring.t, outer_first),
-                             in_order(ring.x, ring.t, outer_first),
-                             in_order(ring.y, ring.t, outer_first));
+    const auto before = pairs(false), after = pairs(true);
     EXPECT_EQ(before, after);
     ASSERT_EQ(before.size(), 4u);
     for (const auto &p : before)
@@ -190,36 +201,23 @@ TEST_F(StemSubGroups, RingWithItsCounterFirst)
 // Grid fitting writes the fitted points back where the caller has them.
 TEST_F(StemSubGroups, FittedPointsComeBackInTheCallersOrder)
 {
-    const Ring ring;
-    const std::vector<int32_t> outer_first = {1, 0};
-    auto fitted = [](std::vector<int16_t> t, std::vector<float> x, std::vector<float> y) {
-        const std::vector<int32_t> classes = depths(t, x, y);
+    auto fitted = [](bool outer_first) {
+        Outline o = ring_outline(outer_first);
         StemRun r;
-        Outline o;
-        o.t = t;
-        o.x = x;
-        o.y = y;
-        o.contours = 2;
-        EXPECT_EQ(r.load(o, 1000), 0);
-        for (int32_t c = 0; c < 2; ++c)
-            r.points.contour_flags[c] = (int16_t)(((classes[c] & 1) ? 1 : 2) | 0x4);
+        load_nested(r, o);
         r.params.x_factor = r.params.y_factor = 20;
         int16_t mode = -5;
         EXPECT_EQ(stem_core(&mode, &r.points, &r.segments, &r.lines, &r.pairs, &r.result,
                             &r.params, &r.coords, nullptr),
                   0);
         std::vector<std::array<double, 3>> out;
-        for (int32_t p = 0; p < (int32_t)t.size(); ++p)
+        for (int32_t p = 0; p < o.size(); ++p)
             out.push_back({(double)r.points.arrays.point_flags[p], r.points.arrays.x[p],
                            r.points.arrays.y[p]});
         return out;
     };
-    const auto before = fitted(ring.t, ring.x, ring.y);
-    const auto after = fitted(in_order(ring.t, ring.t, outer_first),
-                              in_order(ring.x, ring.t, outer_first),
-                              in_order(ring.y, ring.t, outer_first));
-    const std::vector<int16_t> counter_first(ring.t);
-    EXPECT_EQ(in_order(before, counter_first, outer_first), after);
+    const std::vector<int16_t> counter_first = ring_outline(false).t;
+    EXPECT_EQ(in_order(fitted(false), counter_first, {1, 0}), fitted(true));
 }
 
 // Real glyphs whose font lists a counter before the contour around it: the
