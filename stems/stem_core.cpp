@@ -465,9 +465,6 @@ void release(StemCoreWork *w)
     }
 }
 
-}  // namespace
-
-namespace {
 
 // The coordinates the run reads and the parameters it measures with.  The
 // grid steps or scale factors count in the modes that use them, the
