@@ -101,6 +101,11 @@ int32_t stem_contour_order_new(const StemPointTable *points, StemContourOrder *o
     const int32_t n = points->contour_last[c - 1] + 1;
     if (n < c || n > points->arrays.flag_count)
         return 0;
+    // Contours of one point or more, one after another; a table that says
+    // otherwise keeps its order.
+    for (int32_t k = 0, end = -1; k < c; end = points->contour_last[k++])
+        if (points->contour_last[k] <= end)
+            return 0;
     Box *boxes = static_cast<Box *>(stem_zeroed_array(c, sizeof(Box)));
     int32_t *lead = static_cast<int32_t *>(stem_zeroed_array(c, sizeof(int32_t)));
     if (!boxes || !lead) {
