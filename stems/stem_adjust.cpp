@@ -83,6 +83,17 @@ void reverse_contours(StemPointTable *points, const int32_t *orientations)
     }
 }
 
+// Each pass writes the types back from the point flags, where a type
+// outside 12..15 would come back as a contour start: a contour the
+// per-contour values do not cover.
+bool point_types_known(const int16_t *types, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i)
+        if (types[i] < 12 || types[i] > 15)
+            return false;
+    return true;
+}
+
 // One pass of the core over the scaled points; 0 or a status.
 int32_t core_pass(Scaling &s, bool x_stage, double f)
 {
@@ -152,7 +163,7 @@ int32_t stage(Scaling &s, bool x_stage, double f, double target, double extent, 
         } else {
             for (int32_t i = 0; i < s.n; ++i)
                 s.y[i] = (float)(centre + (s.y[i] - centre) * f);
-            for (int32_t k = 0; k < std::min(std::abs(s.height_count), 4); ++k)
+            for (int32_t k = 0; k < stemadjust_heights_read(s.height_count); ++k)
                 s.heights[k] = (float)(centre + (s.heights[k] - centre) * f);
         }
         const Box b1 = box_of(s.x, s.y, s.n);
@@ -176,6 +187,21 @@ int32_t stage(Scaling &s, bool x_stage, double f, double target, double extent, 
 
 } // namespace
 
+bool stemadjust_finite_arguments(const float *xs, const float *ys, int32_t n,
+                                 const float *left_bearing, const float *right_bearing,
+                                 const float *sx, const float *sy, const float *cx,
+                                 const float *cy, const float *units_per_em)
+{
+    const float values[] = {*left_bearing, *right_bearing, *sx, *sy, *cx, *cy, *units_per_em};
+    return stem_finite_points(xs, ys, n) &&
+           stem_finite_floats(values, (int32_t)(sizeof values / sizeof values[0]));
+}
+
+int32_t stemadjust_heights_read(int32_t count)
+{
+    return count < -4 || count > 4 ? 4 : (count < 0 ? -count : count);
+}
+
 void stem_reverse_span(int32_t first, int32_t last, int32_t *flags, double *xs, double *ys)
 {
     for (int32_t i = first + 1, j = last - 1; i < j; ++i, --j) {
@@ -197,6 +223,14 @@ int32_t stemadjust_scale(const int32_t *mode_selector, int16_t *types, float *xs
     const int32_t count = *n;
     if (count <= 0)
         return 0;
+    if (!stemadjust_finite_arguments(xs, ys, count, left_bearing, right_bearing, sx, sy, cx, cy,
+                                     units_per_em) ||
+        !std::isfinite(*zone_extent) ||
+        !stem_finite_floats(heights, stemadjust_heights_read(*height_count)) ||
+        !point_types_known(types, count)) {
+        *status = STEMADJ_ERR_FACTOR;
+        return 0;
+    }
     if (*sx < 0 || *sy < 0 || (*sx == 0 && *sy == 0)) {
         *status = STEMADJ_ERR_FACTOR;
         return 0;
@@ -207,7 +241,7 @@ int32_t stemadjust_scale(const int32_t *mode_selector, int16_t *types, float *xs
     s.x.assign(xs, xs + count);
     s.y.assign(ys, ys + count);
     s.height_count = *height_count;
-    const int32_t used_heights = std::min(std::abs(s.height_count), 4);
+    const int32_t used_heights = stemadjust_heights_read(s.height_count);
     for (int k = 0; k < 4; ++k)
         s.heights[k] = k < used_heights ? heights[k] : 0;
     s.orientations = orientations;

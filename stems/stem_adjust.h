@@ -12,7 +12,8 @@ enum {
     STEMADJ_ERR_SCRATCH = 2, // the scratch table cannot be obtained
     STEMADJ_ERR_CORE = 3,
     STEMADJ_ERR_COUNT = 4,   // a result count exceeds 500
-    STEMADJ_ERR_FACTOR = 10, // a negative factor, or both 0
+    STEMADJ_ERR_FACTOR = 10, // a negative factor, or both 0; a value that is not finite
+                             // or a point type outside 12..15
 };
 
 // Digitized outline (types 12..15).  heights: |height_count| alignment
@@ -32,7 +33,8 @@ int32_t stemadjust_scale(const int32_t *mode_selector, int16_t *types, float *xs
 // horizontal and vertical tangents of its curves are restored afterwards
 // when the point count came back unchanged.  Returns the conversion's
 // result (0 success; 100 when work storage cannot be obtained, 3 when the
-// scaling failed); n receives the new count only on success.
+// scaling failed or, before any work, a value is not finite); n receives
+// the new count only on success.
 int32_t stemadjust_be(const int32_t *mode_selector, const int16_t *directory, int16_t *types,
                       float *xs, float *ys, int32_t *n, const int32_t *capacity,
                       float *left_bearing, float *right_bearing, float *sx, float *sy,
@@ -46,6 +48,15 @@ int32_t mark_hori_vert_tangents(const int16_t *directory, const int16_t *types, 
 // Puts each marked control point back level with its neighbour.  Returns 0.
 int32_t re_adjust_hori_vert_tangents(const int32_t *count, const int16_t *types, float *xs,
                                      float *ys, const int16_t *marks);
+
+// True when the n points, both bearings, factors and centres and the units
+// per em are all finite: what both scaling entries check before any work.
+bool stemadjust_finite_arguments(const float *xs, const float *ys, int32_t n,
+                                 const float *left_bearing, const float *right_bearing,
+                                 const float *sx, const float *sy, const float *cx,
+                                 const float *cy, const float *units_per_em);
+// How many alignment heights a count reads (at most four).
+int32_t stemadjust_heights_read(int32_t count);
 
 // Reverses the entries strictly between first and last.
 void stem_reverse_span(int32_t first, int32_t last, int32_t *flags, double *xs, double *ys);

@@ -85,6 +85,9 @@ int32_t stemadjust_be(const int32_t *mode_selector, const int16_t *directory, in
     const int32_t count = *n;
     if (count <= 0 || count > kWorkPoints || *capacity <= 0)
         return 0;
+    if (!stemadjust_finite_arguments(xs, ys, count, left_bearing, right_bearing, sx, sy, cx, cy,
+                                     units_per_em))
+        return 3;
     int32_t contours = 0, total = 0;
     count_contours(directory, &contours, &total);
     if (total > count || contours <= 0)

@@ -13,6 +13,7 @@
 #include "stems/stem_pair_table.h"
 #include "stems/stem_result.h"
 #include "stems/stem_state.h"
+#include "stems/stem_sub_groups.h"
 
 #include <cmath>
 #include <initializer_list>
@@ -350,7 +351,7 @@ int32_t report_sub_group(StemCoreWork *w, StemPairTable *pairs)
     return 0;
 }
 
-int32_t run_groups(StemCoreWork *w, StemPairTable *pairs)
+int32_t run_sub_groups(StemCoreWork *w, StemPairTable *pairs)
 {
     StemPointTable *points = w->points;
     const int16_t neg = w->mode.negative;
@@ -374,6 +375,48 @@ int32_t run_groups(StemCoreWork *w, StemPairTable *pairs)
         }
     }
     return 0;
+}
+
+// The point indices the sub-groups wrote, from places of the reordered
+// table back to the caller's points.
+void restore_indices(const StemContourOrder *order, StemCoreWork *w, StemPairTable *pairs,
+                     const int32_t listed[2])
+{
+    for (int32_t *p : {pairs->h_p1, pairs->h_p2, pairs->h_p3, pairs->h_p4})
+        for (int32_t i = 0; i < pairs->h_count; ++i)
+            p[i] = stem_contour_order_point(order, p[i]);
+    for (int32_t *p : {pairs->v_p1, pairs->v_p2, pairs->v_p3, pairs->v_p4})
+        for (int32_t i = 0; i < pairs->v_count; ++i)
+            p[i] = stem_contour_order_point(order, p[i]);
+    if (!w->pair_lists)
+        return;
+    for (int32_t l = 0; l < 2; ++l) {
+        StemPairList &list = w->pair_lists->lists[l];
+        for (int32_t i = 2 * listed[l]; i < 2 * list.count; ++i)
+            list.pairs[i] = stem_contour_order_point(order, list.pairs[i]);
+    }
+}
+
+// Sub-groups by the contour class, each counter with the contour around
+// it.  Where the whole group is one sub-group the order does not matter.
+int32_t run_groups(StemCoreWork *w, StemPairTable *pairs)
+{
+    StemContourOrder order{};
+    int32_t reorder = 0;
+    const bool whole = w->saved_state == 2 || (w->saved_state == 1 && w->mode.negative == -10);
+    if (!whole)
+        if (int32_t rc = stem_contour_order_new(w->points, &order, &reorder))
+            return rc;
+    if (!reorder)
+        return run_sub_groups(w, pairs);
+    const int32_t listed[2] = {w->pair_lists ? w->pair_lists->lists[0].count : 0,
+                               w->pair_lists ? w->pair_lists->lists[1].count : 0};
+    stem_contour_order_apply(&order, w->points, 1);
+    const int32_t rc = run_sub_groups(w, pairs);
+    stem_contour_order_apply(&order, w->points, 0);
+    restore_indices(&order, w, pairs, listed);
+    stem_contour_order_free(&order);
+    return rc;
 }
 
 int32_t finish(StemCoreWork *w, StemPairTable *pairs, StemResultTable *result)
@@ -422,6 +465,32 @@ void release(StemCoreWork *w)
     }
 }
 
+
+// The coordinates the run reads and the parameters it measures with.  The
+// grid steps or scale factors count in the modes that use them, the
+// alignment heights with the zone option.
+bool finite_input(const int16_t *mode, const StemPointTable *points, const StemParams *params,
+                  const float *alignment_heights, bool older)
+{
+    const int32_t pc = points->point_count;
+    const int32_t count = pc == INT32_MIN ? INT32_MAX : (pc < 0 ? -pc : pc);
+    const StemPointArrays &a = points->arrays;
+    const int32_t n = count < a.flag_count ? count : a.flag_count;
+    if ((a.x && !stem_finite_doubles(a.x, n)) || (a.y && !stem_finite_doubles(a.y, n)))
+        return false;
+    const double lengths[] = {params->units_per_em, params->hv_tolerance, params->dist10,
+                              params->dist20,       params->len150,       params->len100,
+                              params->zone_extent,  params->zone_tolerance};
+    if (!stem_finite_doubles(lengths, (int32_t)(sizeof lengths / sizeof lengths[0])))
+        return false;
+    StemModeInfo info{};
+    if (!older)
+        stem_decode_mode(*mode, &info);
+    if (info.negative < 0 && !(std::isfinite(params->x_factor) && std::isfinite(params->y_factor)))
+        return false;
+    return !(pc < 0 && alignment_heights && !stem_finite_floats(alignment_heights, 4));
+}
+
 }  // namespace
 
 int32_t stem_core(int16_t *mode, StemPointTable *points, StemSegmentTable *segments,
@@ -437,6 +506,8 @@ int32_t stem_core_run(int16_t *mode, StemPointTable *points, StemSegmentTable *s
                       StemParams *params, StemCoordTable *coords, const float *alignment_heights,
                       StemPairLists *pair_lists)
 {
+    if (!finite_input(mode, points, params, alignment_heights, pair_lists != nullptr))
+        return STEM_ERR_RECORD;
     if (stem_engine_enter() != 0)
         return STEM_ERR_BUSY;
     StemCoreWork w{};

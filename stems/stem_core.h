@@ -24,8 +24,9 @@ void stem_decode_mode(int16_t word, StemModeInfo *info);
 
 // Runs the engine.  alignment_heights (four, may be null) are read only
 // with the zone option, requested by a negative point_count.  0; 1004 out
-// of memory; 1021 when a run is already active; otherwise the status of
-// the first phase that failed.  Everything the run obtained is released on
+// of memory; 1012, before anything changes, for a coordinate, length,
+// factor or height that is not finite; 1021 when a run is already active;
+// otherwise the status of the first phase that failed.  Everything the run obtained is released on
 // every exit.
 int32_t stem_core(int16_t *mode, StemPointTable *points, StemSegmentTable *segments,
                   StemLineTable *lines, StemPairTable *pairs, StemResultTable *result,

@@ -2,6 +2,8 @@
 // the moving of one line with its neighbouring points.
 #include "stems/stem_ecd.h"
 
+#include "stems/stem_geometry.h"
+
 #include <cmath>
 #include <initializer_list>
 #include <utility>
@@ -152,7 +154,7 @@ int32_t ecd_check(const int32_t *kind, const float *value)
     const double v = *value;
     switch (*kind & 3) {
     case 0:
-        if (!(v > 0.0))
+        if (!(v > 0.0) || !std::isfinite(v))
             return ECD_ERR_DATA;
         return v >= 0.99 && v <= 1.01 ? ECD_NOTHING : ECD_OK;
     case 1:
@@ -251,6 +253,11 @@ void ecd_adjust(const int32_t *kind, const float *value, StemPointTable *points,
     int32_t rc = ecd_check(kind, value);
     if (rc == ECD_NOTHING)
         return;
+    // The lines move by the points' coordinates: none may be undefined.
+    const StemPointArrays &a = points->arrays;
+    if (rc == ECD_OK && (!stem_finite_doubles(a.x, a.flag_count) ||
+                         !stem_finite_doubles(a.y, a.flag_count)))
+        rc = ECD_ERR_DATA;
     if (rc == ECD_OK)
         rc = ecd_alloc_buffers(result, points);
     if (rc == ECD_OK)

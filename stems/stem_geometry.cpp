@@ -52,6 +52,27 @@ double stem_round(double v)
     return std::round(v);
 }
 
+bool stem_finite_floats(const float *values, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i)
+        if (!std::isfinite(values[i]))
+            return false;
+    return true;
+}
+
+bool stem_finite_doubles(const double *values, int32_t n)
+{
+    for (int32_t i = 0; i < n; ++i)
+        if (!std::isfinite(values[i]))
+            return false;
+    return true;
+}
+
+bool stem_finite_points(const float *xs, const float *ys, int32_t n)
+{
+    return stem_finite_floats(xs, n) && stem_finite_floats(ys, n);
+}
+
 void stem_index_range(const int32_t *last, int32_t i, int32_t range[2])
 {
     range[0] = i == 0 ? 0 : last[i - 1] + 1;

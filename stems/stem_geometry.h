@@ -26,6 +26,13 @@ void stem_line_distance(double px, double py, double ax, double ay, double bx, d
 // Nearest integer, halves away from zero.
 double stem_round(double v);
 
+// True when none of the first n values is NaN or infinite (n <= 0: true).
+// Every entry that takes coordinates refuses others before any work.
+bool stem_finite_floats(const float *values, int32_t n);
+bool stem_finite_doubles(const double *values, int32_t n);
+// Both coordinate arrays of n points.
+bool stem_finite_points(const float *xs, const float *ys, int32_t n);
+
 // Entry i's index range of a table of last indices: (last[i-1] + 1 or 0,
 // last[i]).  Contours from contour_last, groups from group_last.
 void stem_index_range(const int32_t *last, int32_t i, int32_t range[2]);

@@ -6,6 +6,7 @@
 #include "outline/point_arrays.h"
 #include "outline/zyvmalloc.h"
 #include "stems/stem_contour_order.h"
+#include "stems/stem_geometry.h"
 #include "stems/stem_hint_gen.h"
 
 #include <cmath>
@@ -236,6 +237,11 @@ int32_t stemhint_be(const float *header, int16_t *directory, int32_t directory_c
     const int32_t length = directory[0] * 2048 + directory[1];
     const int32_t contours = (length - 2) / 6;
     if (contours < 1 || contours > n || 6 * contours + 2 > directory_capacity)
+        return STEMHINT_ERR_INPUT;
+    const float lengths[] = {options->hv_tolerance, options->len150, options->zone_top_b,
+                             options->zone_top_a, options->zone_bottom};
+    if (!stem_finite_points(xs, ys, n) || !stem_finite_floats(header + 8, 8) ||
+        !stem_finite_floats(lengths, 5))
         return STEMHINT_ERR_INPUT;
 
     Work w;

@@ -32,7 +32,8 @@ void stemhint_result_free(StemHintResult **result);
 
 // Statuses of stemhint_be besides those handed on: 1 a buffer, the JJ
 // record or one of its stem records cannot be had, or recognition fails; 2 the arguments contradict
-// themselves (point count, directory, result record); 6 the digitized
+// themselves (point count, directory, result record) or hold a coordinate,
+// metric or option length that is not finite; 6 the digitized
 // outline does not have one point per cubic point.  A rebuilt directory or
 // conversion status (17) and a hint generator status are handed on.
 enum : int32_t { STEMHINT_ERR_MEMORY = 1, STEMHINT_ERR_INPUT = 2, STEMHINT_ERR_CONVERSION = 6 };

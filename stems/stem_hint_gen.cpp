@@ -49,7 +49,13 @@ int32_t add_pair(HintPairBuffer *list, int32_t a, int32_t b)
     return 0;
 }
 
-int16_t trunc16(double v) { return (int16_t)(int32_t)v; }
+// Values beyond 32 bits (a scaled record of huge coordinates) are held at
+// its ends: the cast of such a value is undefined.
+int16_t trunc16(double v)
+{
+    const double held = v < -2147483648.0 ? -2147483648.0 : (v > 2147483647.0 ? 2147483647.0 : v);
+    return (int16_t)(int32_t)held;
+}
 
 bool has_stem(const HintGroup &g, int32_t number)
 {
@@ -314,6 +320,13 @@ void hint_generate(JJChar *record, const int32_t *params, HintOutput *out, int32
         return;
     if ((int64_t)record->point_count > record->points.count || params[0] <= 0 ||
         n > 0x7FFFFFF) {
+        *status = HINT_ERR_RECORD;
+        return;
+    }
+    const float metrics[] = {record->advance, record->lsb,  record->width, record->rsb,
+                             record->xmin,    record->xmax, record->ymin,  record->ymax};
+    if (!stem_finite_floats(record->points.x, n) || !stem_finite_floats(record->points.y, n) ||
+        !stem_finite_floats(metrics, 8)) {
         *status = HINT_ERR_RECORD;
         return;
     }

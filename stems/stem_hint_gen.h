@@ -18,7 +18,8 @@ enum {
 // Statuses of the generator: 4332 no memory, 4345 more than 200 hint
 // groups, 4346 more than 249 stem pairs, 4347 more than 1000 entries, hint
 // groups or zones, 4348 a record that contradicts itself (units per em not
-// positive, more points announced than held), 4350 more than 250 stems in a
+// positive, more points announced than held, a coordinate or metric that
+// is not finite), 4350 more than 250 stems in a
 // direction; encoder statuses pass through.
 enum : int16_t {
     HINT_ERR_MEMORY = 4332,

@@ -102,7 +102,9 @@ void stem_interpolate_axis(const double *c, const double *o, const StemEdgeList 
     const StemEdge *e = list->items;
     for (int32_t i = range[0]; i <= range[1]; ++i) {
         const double a = c[i];
-        if (a < e[0].pos) {
+        // Written so that a value no comparison orders (NaN) takes the
+        // first branch: the search below needs two edges that bracket a.
+        if (n == 1 || !(a >= e[0].pos)) {
             out[i] = a - e[0].pos + e[0].new_pos;
         } else if (a >= e[n - 1].pos) {
             out[i] = a - e[n - 1].pos + e[n - 1].new_pos;

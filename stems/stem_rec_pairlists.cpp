@@ -1,5 +1,6 @@
 #include "stems/stem_rec_pairlists.h"
 
+#include "stems/stem_geometry.h"
 #include "stems/stem_recognition.h"
 
 void stem_setup_opts(StemPointTable *points, StemLineTable *lines, StemSegmentTable *segments,
@@ -22,8 +23,13 @@ int32_t stemrec_pairlists(int16_t *mode, const int32_t *n, const int32_t *contou
                           int16_t *status, const float *units_per_em,
                           const StemHintOptions *options, StemPairLists *pair_lists)
 {
-    StemRecognitionRun run;
-    *status = (int16_t)stem_recognition_alloc(&run, *n);
+    StemRecognitionRun run{};
+    stem_clear_coords(&run.coords);
+    const float lengths[] = {options->hv_tolerance, options->len150, *units_per_em};
+    if (!stem_finite_points(xs, ys, *n) || !stem_finite_floats(lengths, 3))
+        *status = 5;
+    else
+        *status = (int16_t)stem_recognition_alloc(&run, *n);
     if (*status == 0) {
         stem_setup_opts(&run.points, &run.lines, &run.segments, &run.pairs, &run.result,
                         &run.params, n, types, xs, ys, contour_values1, contour_values2,

@@ -32,7 +32,9 @@ void stem_setup_opts(StemPointTable *points, StemLineTable *lines, StemSegmentTa
                      const int32_t *contour_values1, const int32_t *contour_values2,
                      const StemHintOptions *options, const float *units_per_em);
 
-// Stem list as stemrec (status 1, 2, 5 or 6 with its line on stdout); the
+// Stem list as stemrec (status 1, 2, 5 or 6 with its line on stdout; 5
+// also, before any work, for a coordinate, tolerance, length or units per
+// em that is not finite); the
 // caller's arrays hold 8 * capacity stems, and a result with more is an
 // overflow (6).  The stem count is handed back only on success.  The pair
 // lists are appended to (zeroed by the caller, freed with

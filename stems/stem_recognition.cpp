@@ -105,6 +105,11 @@ int32_t convert_and_recognise(Conversion kind, int16_t *mode, const int32_t *tol
         stem_report_status(*status);
         return 0;
     }
+    if (!stem_finite_points(xs, ys, *n) || !std::isfinite(*units_per_em)) {
+        *status = 5;
+        stem_report_status(*status);
+        return 0;
+    }
     Converted out;
     if (!out.obtain()) {
         *status = 1;
@@ -154,6 +159,11 @@ int32_t stem_recognise(StemRecognitionRun *run, int16_t *mode, const int32_t *to
                        const float *ys, const float *units_per_em)
 {
     const int32_t count = *n;
+    if (!stem_finite_points(xs, ys, count) || !std::isfinite(*units_per_em)) {
+        *run = StemRecognitionRun{};
+        stem_clear_coords(&run->coords);
+        return 5;
+    }
     if (int32_t rc = stem_recognition_alloc(run, count))
         return rc;
     stem_setup(&run->points, &run->lines, &run->segments, &run->pairs, &run->result,
@@ -304,7 +314,8 @@ int32_t stem_addframe(int32_t *n, int16_t *types, float *xs, float *ys,
 {
     (void)unused;
     const int32_t count = *n;
-    if (count < 0 || *point_capacity < 5 || count > *point_capacity - 5)
+    if (count < 0 || *point_capacity < 5 || count > *point_capacity - 5 ||
+        !stem_finite_points(xs, ys, count) || !std::isfinite(*size))
         return 1;
     const float m = *size / 10;
     float xmin = 0, xmax = 0, ymin = 0, ymax = 0;

@@ -10,7 +10,8 @@
 // the capacity in stems and twice the capacity in each pair list.
 //
 // Statuses: 0; 1 a work table cannot be obtained; 2 the scratch table
-// cannot be obtained; 5 the engine failed; 6 a count of the result exceeds
+// cannot be obtained; 5 the engine failed, or (before any work) a
+// coordinate or the units per em is not finite; 6 a count of the result exceeds
 // the capacity, or the outline does not fit the conversion.  Each failure
 // writes one line to standard output.
 #pragma once
@@ -103,8 +104,8 @@ int32_t stem_addpair(StemDiagPair *list, int32_t *count, int32_t capacity, int32
 // Puts a rectangle a tenth of size around the n points as a new first
 // contour (five points) and rebuilds the directory.  point_capacity is the
 // room of the three point arrays.  0; 1 when five more points do not fit
-// (nothing changed); otherwise the directory rebuild's status, with the
-// points and count as they were.
+// or a coordinate or the size is not finite (nothing changed); otherwise
+// the directory rebuild's status, with the points and count as they were.
 int32_t stem_addframe(int32_t *n, int16_t *types, float *xs, float *ys,
                       const int32_t *point_capacity, int16_t *directory,
                       const int32_t *directory_capacity, const void *unused, const float *size,

@@ -11,6 +11,7 @@
 enum {
     STEM_ERR_MEMORY = 1004,
     STEM_NOT_FOUND = 1007,   // a test that finds nothing; not an error
+    STEM_ERR_RECORD = 1012,  // input that contradicts itself or is not finite
     STEM_ERR_FULL = 1020,    // an append would pass the end of its array
     STEM_ERR_BUSY = 1021,    // the engine is already running in this process
 };

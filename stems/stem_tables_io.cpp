@@ -236,7 +236,7 @@ int32_t contours_from_directory(StemPointTable *points, const int16_t *directory
 int32_t header_to_point_table(StemPointTable *points, const float *header)
 {
     int32_t o = float_to_int(header[2]) - 1;
-    if (o < 0 || o + 14 >= RWS_HEADER_SLOTS)
+    if (o < 0 || o + 14 >= RWS_HEADER_SLOTS || !stem_finite_floats(header + o + 6, 8))
         return STEM_ERR_RECORD;
     points->tag = float_to_int(header[3]);
     points->reserved_a = float_to_i16(header[o + 4]);
@@ -282,7 +282,8 @@ int32_t point_table_from_char(StemPointTable *points, const rws_char *record)
     // the stored points.
     int32_t last = points->contour_count ? points->contour_last[points->contour_count - 1] : -1;
     if (n < 0 || n > record->point_capacity || last != n - 1 ||
-        (n && (!record->types || !record->xs || !record->ys)))
+        (n && (!record->types || !record->xs || !record->ys)) ||
+        !stem_finite_points(record->xs, record->ys, n))
         return STEM_ERR_RECORD;
     StemPointArrays *a = &points->arrays;
     a->flag_count = a->coord_count = n;

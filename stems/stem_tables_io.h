@@ -11,7 +11,7 @@
 
 struct rws_char;
 
-enum { STEM_ERR_RECORD = 1012, STEM_ERR_NO_ROOM = 17 };
+enum { STEM_ERR_NO_ROOM = 17 };
 
 // Kind 1..7 selects the (count, marks, values, values2) parameters; other
 // kinds leave the list alone.  The list's old storage is released.
@@ -31,10 +31,12 @@ int32_t fit_list_from_table(StemParams *params, const StemParamTable *table,
                             const StemExtraHeights *extra);
 
 // 0, 1004, or 1012 for a record that contradicts itself (header slot,
-// point count, directory) or holds a point type outside 12..15.
+// point count, directory), holds a point type outside 12..15 or a
+// coordinate that is not finite.
 int32_t point_table_from_char(StemPointTable *points, const rws_char *record);
 int32_t point_flags_from_types(StemPointTable *points, const int16_t *types);
-// 0, or 1012 when the header's base slot leaves no room for the values.
+// 0, or 1012 when the header's base slot leaves no room for the values or
+// a box value is not finite.
 int32_t header_to_point_table(StemPointTable *points, const float *header);
 // 0, 1004, or 1012 for a directory longer than capacity words.
 int32_t contours_from_directory(StemPointTable *points, const int16_t *directory,
