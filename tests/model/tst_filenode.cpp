@@ -5,6 +5,7 @@
 #include "model/qzyvfffile.h"
 #include "model/qzyvfffilekinds.h"
 #include "prefs/prefstesthelpers.h"
+#include "unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,14 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include <unistd.h>
-
 namespace {
-
-bool runningAsRoot()
-{
-    return geteuid() == 0;
-}
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -271,8 +265,7 @@ void TestFileNode::accessFlagsFromFile()
     QCOMPARE(WritingFile(writable, 0).accessFlags(), 2);
     QCOMPARE(WritingFile(writable, 1).accessFlags(), 1);
     QCOMPARE(WritingFile(at(QStringLiteral("missing.fnt")), 0).accessFlags(), 2);
-    if (runningAsRoot())
-        QSKIP("permissions do not bind root");
+    GW_RUN_UNPRIVILEGED();
     const QString readOnly = at(QStringLiteral("ro.fnt"));
     QVERIFY(writeFile(readOnly, "x"));
     QFile::setPermissions(readOnly, QFile::ReadOwner);
@@ -370,8 +363,7 @@ void TestFileNode::fileAccess()
 
 void TestFileNode::fileAccessDenied()
 {
-    if (runningAsRoot())
-        QSKIP("permissions do not bind root");
+    GW_RUN_UNPRIVILEGED();
     const QString closed = at(QStringLiteral("shut"));
     QVERIFY(QDir().mkdir(closed));
     const QString inside = closed + QStringLiteral("/new.fnt");
@@ -523,8 +515,7 @@ void TestFileNode::saveWithoutWriterKeepsTarget()
 
 void TestFileNode::saveDeniedKeepsPath()
 {
-    if (runningAsRoot())
-        QSKIP("permissions do not bind root");
+    GW_RUN_UNPRIVILEGED();
     QTemporaryDir dir;
     const QString closed = dir.filePath(QStringLiteral("closed"));
     QVERIFY(QDir().mkdir(closed));

@@ -4,14 +4,13 @@
 
 #include "app/qzyvtestmain.h"
 #include "prefstesthelpers.h"
+#include "unprivileged.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-
-#include <unistd.h>
 
 class TestPathUtils : public QObject
 {
@@ -88,8 +87,8 @@ void TestPathUtils::pathKindCode()
     QFETCH(bool, wantFolder);
     QFETCH(bool, checkWritable);
     QFETCH(int, code);
-    if (code == 6 && geteuid() == 0)
-        QSKIP("the superuser may write everywhere");
+    if (code == 6)
+        GW_RUN_UNPRIVILEGED();
     const QString full = path.isEmpty() ? path : at(path);
     QCOMPARE(::pathKindCode(full, mustExist, wantFolder, checkWritable), code);
 }
