@@ -298,6 +298,7 @@ private:
     std::unordered_set<std::string_view> m_wanted;
     point_match_index m_index{};
     bool m_ended = false;  // a failure that ends the whole comparison
+    bool m_plot_failed = false;
     std::string m_text;
 };
 
@@ -773,6 +774,7 @@ void comparison::compare_character(int32_t c)
     digitizations(name);
     if (m_plot && !plot_character(name)) {
         m_ended = true;
+        m_plot_failed = true;
         return;
     }
     hints(name);
@@ -820,7 +822,7 @@ int comparison::run()
 
     m_out.s("\nEnd of report. \n");
     m_out.close();
-    return 0;
+    return m_plot_failed ? 2 : 0;
 }
 
 void comparison::body()

@@ -14,7 +14,8 @@ typedef int (*compare_message_fn)(void *context, const char *text);
 // name_count restrict the comparison (name_count 0: all characters).
 // plot_directory is a plain prefix of every plot path.
 // Returns 0, also when the report tells of a failure; 1 when the report file
-// cannot be created (then nothing else happens).
+// cannot be created (then nothing else happens); 2 when a plot file cannot be
+// created (the report tells which, and ends there).
 int compareFonts(const char *first, const char *second, const char *report, int mode, int plot,
                  int plot_format, int marks, int listing, const char *const *names,
                  int name_count, const char *plot_directory, compare_message_fn callback);

@@ -222,9 +222,15 @@ void T1diffWidget::OnCompare()
                                     &QZYVApplication::compareMessageCallback);
 
     QZYVApplication::message(QStringLiteral("[NOTE] Comparison is done: "), true);
-    if (status != 0) {
+    if (status == 1) {
         // Nothing was written, neither the report nor any plot.
         QZYVApplication::message(tr("[ERROR] Logfile \"%1\" could not be created.").arg(report), true);
+        return;
+    }
+    if (status == 2) {
+        // The engine stopped at the first plot file it could not create.
+        QZYVApplication::message(tr("[ERROR] Plot files could not be created in \"%1\".").arg(plotDir),
+                                 true);
         return;
     }
     QZYVApplication::message(QStringLiteral("Created logfile: %1").arg(report), true);

@@ -127,5 +127,9 @@
         <source>[ERROR] Logfile "%1" could not be created.</source>
         <translation>[ERROR] Protokolldatei "%1" konnte nicht angelegt werden.</translation>
     </message>
+    <message>
+        <source>[ERROR] Plot files could not be created in "%1".</source>
+        <translation>[ERROR] Plotdateien konnten in "%1" nicht angelegt werden.</translation>
+    </message>
 </context>
 </TS>

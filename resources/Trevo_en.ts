@@ -127,5 +127,9 @@
         <source>[ERROR] Logfile "%1" could not be created.</source>
         <translation>[ERROR] Logfile "%1" could not be created.</translation>
     </message>
+    <message>
+        <source>[ERROR] Plot files could not be created in "%1".</source>
+        <translation>[ERROR] Plot files could not be created in "%1".</translation>
+    </message>
 </context>
 </TS>

@@ -207,7 +207,7 @@ const FailureCase kFailureTable[] = {
          o.plot_dir = "/nonexistent_gw_dir/plots/";
          return true;
      },
-     0,
+     2,
      "    Comparing Digitizations......  identical.\n"
      "plot file /nonexistent_gw_dir/plots/uc_A.ps could not be opened.\n" +
          kEnd,
@@ -648,7 +648,7 @@ TEST(ReportFormat, CallbackHearsProgressAndFailures)
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(compareFonts(lm("lmr10.pfb").c_str(), lm("lmr10.pfb").c_str(), rep.c_str(), 0, 1, 1,
                            0, 0, names, 2, "/nonexistent_gw_dir/", collect),
-              0);
+              2);
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(g_messages, (std::vector<std::string>{
                               "Processing character 0,  CharacterName \"A\"",

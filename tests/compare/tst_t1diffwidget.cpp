@@ -202,6 +202,8 @@ private slots:
     void plotDirectorySeparator_data();
     void plotDirectorySeparator();
     void reportThatCannotBeCreated();
+    void plotFolderThatCannotBeWritten_data();
+    void plotFolderThatCannotBeWritten();
     void fontThatCannotBeRead();
     void pathsOutsideLatin1AndLong();
     void quitClosesWindow();
@@ -734,6 +736,48 @@ void TestT1diffWidget::reportThatCannotBeCreated()
                QByteArray());
     QCOMPARE(sinks.viewLines().first(), QString("logfile %1 could not be opened.").arg(reportPath));
     QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+}
+
+void TestT1diffWidget::plotFolderThatCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("folder");
+    // Neither can be created, not even by root.
+    QTest::newRow("missing folder") << QStringLiteral("missing/plots");
+    QTest::newRow("below a regular file") << QStringLiteral("file.txt/plots");
+}
+
+// The engine stops at the first plot file it cannot create: the report tells
+// so, and the window announces neither the report nor plots as created.
+void TestT1diffWidget::plotFolderThatCannotBeWritten()
+{
+    QFETCH(QString, folder);
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    QFile file(tmp.filePath(QStringLiteral("file.txt")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString reportPath = tmp.filePath(QStringLiteral("report.txt"));
+    const QString plotPath = tmp.filePath(folder);
+
+    T1diffWidget window;
+    Sinks sinks(window);
+    window.m_lineEdit_first->setText(lmFont("lmr10.pfb"));
+    window.m_lineEdit_second->setText(lmFont("lmr12.pfb"));
+    window.m_lineEdit_outputfile->setText(reportPath);
+    window.m_check_plot->setChecked(true);
+    window.m_lineEdit_plot_output_dir->setText(plotPath);
+    window.m_edit_single_chars->setText(QStringLiteral("A, B"));
+    window.OnCompare();
+
+    const QByteArray text = readAll(reportPath);
+    checkLines(sinks, {"[NOTE] Comparison is done: ",
+                       QString("[ERROR] Plot files could not be created in \"%1/\".").arg(plotPath)},
+               text);
+    const QString failed = QString("plot file %1/uc_A.ps could not be opened.").arg(plotPath);
+    QVERIFY(sinks.viewLines().contains(failed));
+    QVERIFY(text.contains(failed.toLatin1() + "\n"));
+    QCOMPARE(processedNames(text), QStringList{"A"});
+    QVERIFY(text.endsWith("\nEnd of report. \n"));
 }
 
 // The engine tells of the font in the report; the window still announces it.
