@@ -1,6 +1,7 @@
 // Whole Latin Modern OpenType fonts read by the kit against fontTools'
 // reading of them: names, outlines, widths, bounds, dictionaries and stems.
 #include "cff_test_support.h"
+#include "required.h"
 
 using namespace cfftest;
 
@@ -174,3 +175,9 @@ TEST_P(LatinModernOtf, EqualsFontToolsReading)
 INSTANTIATE_TEST_SUITE_P(WholeFonts, LatinModernOtf,
                          testing::ValuesIn(otf_fonts(kLatinModernOtf)), font_test_name);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LatinModernOtf);
+
+// Without the fonts the suite above has no case at all.
+TEST(LatinModernOtfSet, IsThere)
+{
+    GW_REQUIRE_GTEST(!otf_fonts(kLatinModernOtf).empty(), "Latin Modern (OpenType)");
+}

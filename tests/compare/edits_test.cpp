@@ -95,10 +95,9 @@ class OneEdit : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(OneEdit, ReportNamesExactlyThatChange)
 {
-    if (!have_file(lm("lmr10.pfb")))
-        GTEST_SKIP() << "Latin Modern fonts are not installed";
-    if (!have_tool("t1disasm") || !have_tool("t1asm") || !have_tool("diff"))
-        GTEST_SKIP() << "t1utils or diff missing";
+    GW_REQUIRE_GTEST(have_file(lm("lmr10.pfb")), "Latin Modern");
+    GW_REQUIRE_GTEST(have_tool("t1disasm") && have_tool("t1asm") && have_tool("diff"),
+                     "t1utils or diff");
     const EditCase &c = GetParam();
     const std::string font = tmp(std::string(c.name) + ".pfb");
     ASSERT_TRUE(edited_font(lm("lmr10.pfb"), font, c.edits));

@@ -66,8 +66,7 @@ int compare_a(const std::string &report, const std::string &plots, long fail_at)
 
 TEST(AllocationFailure, AnyFailedAllocationEndsTheReport)
 {
-    if (!have_file(lm("lmr10.pfb")))
-        GTEST_SKIP() << "Latin Modern fonts are not installed";
+    GW_REQUIRE_GTEST(have_file(lm("lmr10.pfb")), "Latin Modern");
     const std::string report = tmp("alloc.txt"), plots = tmp("alloc_");
     ASSERT_EQ(compare_a(report, plots, -1), 0);
     const long total = g_calls;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "compare/compare_fonts.h"
+#include "required.h"
 
 #include <gtest/gtest.h>
 

@@ -23,11 +23,7 @@ using namespace gwtest;
 
 namespace {
 
-#define REQUIRE_LM()                                               \
-    do {                                                           \
-        if (!have_file(lm("lmr10.pfb")))                           \
-            GTEST_SKIP() << "Latin Modern fonts are not installed"; \
-    } while (0)
+#define REQUIRE_LM() GW_REQUIRE_GTEST(have_file(lm("lmr10.pfb")), "Latin Modern")
 
 const std::string kRule54 = std::string(54, '-');
 
@@ -246,8 +242,7 @@ class FailureTable : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(FailureTable, LinesThenEndLine)
 {
     REQUIRE_LM();
-    if (!have_tool("t1disasm") || !have_tool("t1asm"))
-        GTEST_SKIP() << "t1utils missing";
+    GW_REQUIRE_GTEST(have_tool("t1disasm") && have_tool("t1asm"), "t1utils");
     const FailureCase &c = GetParam();
     std::string first = lm("lmr10.pfb"), second = lm("lmr10.pfb");
     std::string report = tmp(std::string(c.name) + ".txt");
@@ -304,8 +299,7 @@ std::vector<std::string> disasm_glyph_names(const std::string &font)
 TEST(SelfComparison, AllIdenticalAndEveryGlyphInFontOrder)
 {
     REQUIRE_LM();
-    if (!have_tool("t1disasm") || !have_tool("t1ascii"))
-        GTEST_SKIP() << "t1utils missing";
+    GW_REQUIRE_GTEST(have_tool("t1disasm") && have_tool("t1ascii"), "t1utils");
     const std::string rep = tmp("self.txt");
     Result r = run_compare(lm("lmr10.pfb"), lm("lmr10.pfb"), rep);
     ASSERT_EQ(r.rc, 0);
@@ -452,8 +446,7 @@ TEST(CrossCheck, CatchesTamperedSections)
 TEST(CrossCheck, EditedFontAgrees)
 {
     REQUIRE_LM();
-    if (!have_tool("t1disasm") || !have_tool("t1asm"))
-        GTEST_SKIP() << "t1utils missing";
+    GW_REQUIRE_GTEST(have_tool("t1disasm") && have_tool("t1asm"), "t1utils");
     if (!have_fonttools())
         GTEST_FAIL() << "fontTools for /usr/bin/python3 is missing (scripts/setup-deps.sh)";
     const std::string font = tmp("cross_check_edited.pfb");
@@ -500,8 +493,7 @@ std::vector<std::string> files_in(const std::string &dir, const std::string &ext
 TEST(WholeFontPlots, RenderWithGhostscriptAndRsvg)
 {
     REQUIRE_LM();
-    if (!have_tool("gs") || !have_tool("rsvg-convert"))
-        GTEST_SKIP() << "gs or rsvg-convert missing";
+    GW_REQUIRE_GTEST(have_tool("gs") && have_tool("rsvg-convert"), "gs or rsvg-convert");
     const std::string dir = tmp("plots/");
     (void)system(("rm -rf " + dir + " && mkdir -p " + dir + "ps " + dir + "svg").c_str());
     const std::string rep = tmp("plots.txt");
@@ -558,8 +550,7 @@ TEST(WholeFontPlots, RenderWithGhostscriptAndRsvg)
 TEST(WholeFontPlots, SeparatorsInGlyphNamesStayInsidePlotDirectory)
 {
     REQUIRE_LM();
-    if (!have_tool("t1disasm") || !have_tool("t1asm"))
-        GTEST_SKIP() << "t1utils missing";
+    GW_REQUIRE_GTEST(have_tool("t1disasm") && have_tool("t1asm"), "t1utils");
     const std::string font = edited("slash.pfb", {{"", "/Acute {", "/Ac/../../ute {"}});
     ASSERT_FALSE(font.empty());
     const std::string dir = tmp("slashplots/");
@@ -606,8 +597,7 @@ int collect(void *context, const char *text)
 TEST(ReportFormat, CallbackHearsProgressAndFailures)
 {
     REQUIRE_LM();
-    if (!have_tool("t1disasm") || !have_tool("t1asm"))
-        GTEST_SKIP() << "t1utils missing";
+    GW_REQUIRE_GTEST(have_tool("t1disasm") && have_tool("t1asm"), "t1utils");
     const std::string bad = edited("cb_nodecode.pfb", {{"", "/Acute {\n\t181 500 hsbw\n",
                                                         "/Acute {\n\t181 500 hsbw\n\t0 0 0 65 1 seac\n"}});
     ASSERT_FALSE(bad.empty());

@@ -1,4 +1,5 @@
 #include "fontfiles/text_table.h"
+#include "required.h"
 
 #include <gtest/gtest.h>
 
@@ -102,23 +103,18 @@ TEST(TextTableRoundTrip, WritesBackTheBytesItRead)
 
 TEST(TextTableRoundTrip, RealFontFilesComeBackUnchanged)
 {
-    // Latin Modern metrics and map files, where installed.
+    // Latin Modern metrics and map files.
     const char *files[] = {"/usr/share/texmf/fonts/afm/public/lm/lmr10.afm",
                            "/usr/share/texmf/fonts/map/dvips/lm/lm-ec.map"};
-    int seen = 0;
     for (const char *f : files) {
         std::string original = read_bytes(f);
-        if (original.empty())
-            continue;
-        ++seen;
+        GW_REQUIRE_GTEST(!original.empty(), std::string("Latin Modern's ") + f);
         tab_table *t = nullptr;
         ASSERT_EQ(tab_read(&t, f, " ;"), 0) << f;
         EXPECT_GT(t->nrows, 10) << f;
         EXPECT_EQ(written(t), original) << f;
         tab_free(&t);
     }
-    if (seen == 0)
-        GTEST_SKIP() << "Latin Modern files not installed";
 }
 
 TEST(TextTableRead, CutsLinesIntoCells)

@@ -1,4 +1,5 @@
 #include "fontfiles/tt_tags.h"
+#include "required.h"
 
 #include <gtest/gtest.h>
 
@@ -126,8 +127,7 @@ TEST(TtTags, AgainstPythonReference)
 {
     const char *python = "/usr/bin/python3";
     std::string script = std::string(GW_SOURCE_DIR) + "/tests/fontfiles/tt_reference.py";
-    if (access(python, X_OK) != 0)
-        GTEST_SKIP() << "no " << python;
+    GW_REQUIRE_GTEST(access(python, X_OK) == 0, python);
     FILE *p = popen((std::string(python) + " " + script + " 2>&1").c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string all;
@@ -136,8 +136,7 @@ TEST(TtTags, AgainstPythonReference)
     while ((n = fread(buf, 1, sizeof buf, p)) > 0)
         all.append(buf, n);
     int rc = pclose(p);
-    if (all.find("No module named 'fontTools'") != std::string::npos)
-        GTEST_SKIP() << "fontTools is not installed";
+    GW_REQUIRE_GTEST(all.find("No module named 'fontTools'") == std::string::npos, "fontTools");
     ASSERT_EQ(rc, 0) << all.substr(0, 2000);
 
     std::istringstream in(all);

@@ -7,6 +7,7 @@
 #include "outline/char_contours.h"
 #include "outline/rws_char.h"
 #include "outlinetesthelpers.h"
+#include "required.h"
 #include "selectiontesthelpers.h"
 #include "stemtesthelpers.h"
 
@@ -239,8 +240,7 @@ private slots:
         QFETCH(double, factor);
         QFETCH(int, flags);
         const PointList p = latinModernGlyph(glyph.toLatin1().constData());
-        if (p.count() == 0)
-            QSKIP("Latin Modern (lmodern) is not installed");
+        GW_REQUIRE_QTEST(p.count() > 0, "Latin Modern Roman 10");
         auto o = outlineOf(p, RWS_KIND_CUBIC);
         o->selection() = sel(4, "0");
         QVERIFY(o->transformSelection(QTransform::fromScale(factor, 1), flags));

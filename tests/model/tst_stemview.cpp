@@ -10,6 +10,7 @@
 #include "outline/rws_char.h"
 #include "outlinetesthelpers.h"
 #include "prefs/qzyvcharviewsettings.h"
+#include "required.h"
 #include "selectiontesthelpers.h"
 #include "stemtesthelpers.h"
 
@@ -179,8 +180,7 @@ private slots:
         QFETCH(QString, glyph);
         QFETCH(int, flags);
         const PointList p = latinModernGlyph(glyph.toLatin1().constData());
-        if (p.count() == 0)
-            QSKIP("Latin Modern (lmodern) is not installed");
+        GW_REQUIRE_QTEST(p.count() > 0, "Latin Modern Roman 10");
         const auto o = outlineOf(p, RWS_KIND_CUBIC);
         QTEST(paintStems(*o, quint32(flags)).labels, "labels");
     }

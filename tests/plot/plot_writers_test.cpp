@@ -1,5 +1,6 @@
 #include "plot/plot_writers.h"
 #include "plot/plot_text.h"
+#include "required.h"
 
 #include <gtest/gtest.h>
 
@@ -158,18 +159,21 @@ TEST(PlotFile, WholeSquarePlotMatchesGoldensAndStreamIsNulled)
 
     // Both goldens must be drawable by independent renderers.
     const std::string png = dir + "gw_square.png";
-    if (system("command -v gs >/dev/null 2>&1") == 0) {
+    const bool gs = system("command -v gs >/dev/null 2>&1") == 0;
+    const bool rsvg = system("command -v rsvg-convert >/dev/null 2>&1") == 0;
+    if (gs) {
         std::string cmd = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -sOutputFile=" + png +
                           " " + ps + " >/dev/null 2>&1";
         EXPECT_EQ(system(cmd.c_str()), 0) << cmd;
     }
-    if (system("command -v rsvg-convert >/dev/null 2>&1") == 0) {
+    if (rsvg) {
         std::string cmd = "rsvg-convert -o " + png + " " + svg + " >/dev/null 2>&1";
         EXPECT_EQ(system(cmd.c_str()), 0) << cmd;
     }
     remove(ps.c_str());
     remove(svg.c_str());
     remove(png.c_str());
+    GW_REQUIRE_GTEST(gs && rsvg, "gs or rsvg-convert");
 }
 
 }  // namespace

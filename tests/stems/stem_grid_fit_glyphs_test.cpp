@@ -6,6 +6,7 @@
 #include "stem_test_support.h"
 
 #include "stem_glyph_support.h"
+#include "required.h"
 #include "stems/stem_core.h"
 
 #include <algorithm>
@@ -276,8 +277,7 @@ TEST_F(StemGridFitGlyphs, ZoneRunsOnMirroredSerifFaces)
 {
     const std::string roman = type1_font("NimbusRoman-Regular.t1");
     const std::string schoolbook = type1_font("C059-Roman.t1");
-    if (roman.empty() || schoolbook.empty())
-        GTEST_SKIP() << "Ghostscript's base fonts are not installed";
+    GW_REQUIRE_GTEST(!roman.empty() && !schoolbook.empty(), "Ghostscript's base fonts");
     const std::vector<Face> faces = {{roman, {0, 450, 662, 0}}, {schoolbook, {0, 466, 722, 0}}};
     for (const double grid : {1.0, 2.0, 5.0}) {
         const Fitted total = fit_faces(faces, grid, true);

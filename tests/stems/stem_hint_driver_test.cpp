@@ -1,6 +1,7 @@
 // The stem-hint driver: contour nesting and reordering, the JJ record
 // appender, the result record, and whole runs on Latin Modern glyphs
 // compared with the glyphs' own Type 1 hints.
+#include "required.h"
 #include "stem_glyph_support.h"
 #include "stem_test_support.h"
 
@@ -368,8 +369,7 @@ TEST(StemHintDriver, LatinModernGlyphsAgainstTheirOwnHints)
         SCOPED_TRACE(c.file);
         t1test::Font font;
         const std::string path = dir + "/" + c.file;
-        if (!font.open(path))
-            GTEST_SKIP() << "Latin Modern not installed at " << dir;
+        GW_REQUIRE_GTEST(font.open(path), "Latin Modern at " + dir);
         t1test::Decoder dec;
         dec.attach(font.font);
         int32_t stems = 0, stems_met = 0, ghosts = 0, ghosts_met = 0, extra = 0, glyphs = 0;

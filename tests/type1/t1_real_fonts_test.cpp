@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "required.h"
 #include "t1_test_support.h"
 
 using namespace t1test;
@@ -210,6 +211,23 @@ std::vector<std::string> ams_fonts()
 
 INSTANTIATE_TEST_SUITE_P(AmsFonts, OutlinesMatchFontTools, testing::ValuesIn(ams_fonts()),
                          base_name);
+
+// The suites here run one case per font found: a set that is not there
+// leaves them with none, and nothing fails.
+TEST(RealFontSets, AreThere)
+{
+    const struct {
+        const char *what;
+        size_t found;
+    } sets[] = {
+        {"Latin Modern (Type 1)", latin_modern().size()},
+        {"cm-super", fonts_in(kCmSuper, ".pfb").size()},
+        {"Ghostscript's base fonts", ghostscript_base_fonts().size()},
+        {"the AMS fonts", ams_fonts().size()},
+    };
+    for (const auto &set : sets)
+        GW_REQUIRE_GTEST(set.found > 0, set.what);
+}
 
 // The hand-made fixture (hint replacement, seac, flex, a div width) and a
 // renamed ten-glyph subset of lmr10 made with t1asm from subset.txt.
