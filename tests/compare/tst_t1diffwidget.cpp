@@ -175,6 +175,24 @@ void checkLines(const Sinks &sinks, const QStringList &own, const QByteArray &re
         QCOMPARE(view.mid(view.size() - (own.size() - done)), own.mid(done));
 }
 
+// Fills the window's paths (plotting on with a plot folder, single
+// characters with a list) and runs the comparison.
+void compareWith(T1diffWidget &window, const QString &first, const QString &second,
+                 const QString &report, const QString &plotDir = QString(),
+                 const QString &characters = QString())
+{
+    window.m_lineEdit_first->setText(first);
+    window.m_lineEdit_second->setText(second);
+    window.m_lineEdit_outputfile->setText(report);
+    if (!plotDir.isNull()) {
+        window.m_check_plot->setChecked(true);
+        window.m_lineEdit_plot_output_dir->setText(plotDir);
+    }
+    if (!characters.isNull())
+        window.m_edit_single_chars->setText(characters);
+    window.OnCompare();
+}
+
 } // namespace
 
 class TestT1diffWidget : public QObject
@@ -702,13 +720,9 @@ void TestT1diffWidget::plotDirectorySeparator()
 
     T1diffWidget window;
     Sinks sinks(window);
-    window.m_lineEdit_first->setText(lmFont("lmr10.pfb"));
-    window.m_lineEdit_second->setText(lmFont("lmr10.pfb"));
-    window.m_lineEdit_outputfile->setText(tmp.filePath(QStringLiteral("r.txt")));
-    window.m_lineEdit_plot_output_dir->setText(plotPath + (endsWithSeparator ? "/" : ""));
-    window.m_check_plot->setChecked(true);
-    window.m_edit_single_chars->setText(QStringLiteral("A"));
-    window.OnCompare();
+    compareWith(window, lmFont("lmr10.pfb"), lmFont("lmr10.pfb"),
+                tmp.filePath(QStringLiteral("r.txt")), plotPath + (endsWithSeparator ? "/" : ""),
+                QStringLiteral("A"));
 
     QCOMPARE(sinks.viewLines().last(), "Created plot files in: " + plotPath + "/");
     QCOMPARE(QDir(plotPath).entryList(QDir::Files), QStringList{"uc_A.ps"});
@@ -724,12 +738,7 @@ void TestT1diffWidget::reportThatCannotBeCreated()
 
     T1diffWidget window;
     Sinks sinks(window);
-    window.m_lineEdit_first->setText(lmFont("lmr10.pfb"));
-    window.m_lineEdit_second->setText(lmFont("lmr12.pfb"));
-    window.m_lineEdit_outputfile->setText(reportPath);
-    window.m_check_plot->setChecked(true);
-    window.m_lineEdit_plot_output_dir->setText(tmp.path());
-    window.OnCompare();
+    compareWith(window, lmFont("lmr10.pfb"), lmFont("lmr12.pfb"), reportPath, tmp.path());
 
     checkLines(sinks, {"[NOTE] Comparison is done: ",
                        QString("[ERROR] Logfile \"%1\" could not be created.").arg(reportPath)},
@@ -761,13 +770,8 @@ void TestT1diffWidget::plotFolderThatCannotBeWritten()
 
     T1diffWidget window;
     Sinks sinks(window);
-    window.m_lineEdit_first->setText(lmFont("lmr10.pfb"));
-    window.m_lineEdit_second->setText(lmFont("lmr12.pfb"));
-    window.m_lineEdit_outputfile->setText(reportPath);
-    window.m_check_plot->setChecked(true);
-    window.m_lineEdit_plot_output_dir->setText(plotPath);
-    window.m_edit_single_chars->setText(QStringLiteral("A, B"));
-    window.OnCompare();
+    compareWith(window, lmFont("lmr10.pfb"), lmFont("lmr12.pfb"), reportPath, plotPath,
+                QStringLiteral("A, B"));
 
     const QByteArray text = readAll(reportPath);
     checkLines(sinks, {"[NOTE] Comparison is done: ",
@@ -790,10 +794,7 @@ void TestT1diffWidget::fontThatCannotBeRead()
 
     T1diffWidget window;
     Sinks sinks(window);
-    window.m_lineEdit_first->setText(missing);
-    window.m_lineEdit_second->setText(lmFont("lmr12.pfb"));
-    window.m_lineEdit_outputfile->setText(reportPath);
-    window.OnCompare();
+    compareWith(window, missing, lmFont("lmr12.pfb"), reportPath);
 
     const QByteArray text = readAll(reportPath);
     checkLines(sinks, {"[NOTE] Comparison is done: ", "Created logfile: " + reportPath}, text);
@@ -819,13 +820,7 @@ void TestT1diffWidget::pathsOutsideLatin1AndLong()
 
     T1diffWidget window;
     Sinks sinks(window);
-    window.m_lineEdit_first->setText(first);
-    window.m_lineEdit_second->setText(lmFont("lmr10.pfb"));
-    window.m_lineEdit_outputfile->setText(reportPath);
-    window.m_check_plot->setChecked(true);
-    window.m_lineEdit_plot_output_dir->setText(dir);
-    window.m_edit_single_chars->setText(QStringLiteral("A"));
-    window.OnCompare();
+    compareWith(window, first, lmFont("lmr10.pfb"), reportPath, dir, QStringLiteral("A"));
 
     const QByteArray text = readAll(reportPath);
     checkLines(sinks, {"[NOTE] Comparison is done: ", "Created logfile: " + reportPath,
