@@ -10,9 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <dirent.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace stemtest {
@@ -22,22 +20,7 @@ inline const char *latin_modern_dir()
     return "/usr/share/texmf/fonts/type1/public/lm";
 }
 
-// The file of Ghostscript's base fonts in a subfolder of the system's Type 1
-// folder, or empty when it is not installed.
-inline std::string type1_font(const std::string &file)
-{
-    const char *root = "/usr/share/fonts/type1";
-    std::string found;
-    if (DIR *d = opendir(root)) {
-        while (const dirent *e = readdir(d)) {
-            const std::string path = std::string(root) + "/" + e->d_name + "/" + file;
-            if (e->d_name[0] != '.' && access(path.c_str(), R_OK) == 0)
-                found = path;
-        }
-        closedir(d);
-    }
-    return found;
-}
+using t1test::type1_font;
 
 // Reads one number of a charstring (the hsbw operands at its start).
 inline bool charstring_number(const unsigned char *d, int32_t n, int32_t *at, int32_t *v)
