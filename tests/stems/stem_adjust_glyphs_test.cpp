@@ -176,9 +176,12 @@ TEST_F(StemAdjustGlyphs, AlphabetsKeepStemsAndHandles)
                     file.c_str(), fig.runs, fig.kept, fig.stems, fig.worst_width,
                     fig.worst_control, fig.where.c_str());
         EXPECT_GT(fig.runs, 600);
-        // Not kept: one edge shared by two stems (Latin Modern i: 111..177 and
-        // the serif's 37..177; the bold sans m: 60..200 and the notch's
-        // 60..199), of which the engine keeps one; at most 2 in 100.
+        // Not kept: stems whose edges overlap little (Latin Modern i: the
+        // stem side 75..442 against the serif's 400..431; the bold sans m:
+        // 0..540 against the notch's 473..540).  Shrinking, the scaling mode
+        // divides the overlap ratio by the factor, so the first pass no
+        // longer pairs them, and later passes keep only what that pass
+        // left.  At most 2 in 100.
         EXPECT_GE(fig.kept, fig.stems - fig.stems / 40);
     }
 }
