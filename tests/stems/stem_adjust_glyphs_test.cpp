@@ -1,6 +1,7 @@
 // Stem-preserving scaling of whole alphabets through the cubic driver:
 // Latin Modern and Ghostscript's base sans and serif faces, in the fonts'
-// own units, at 0.8, 0.9, 1.1 and 1.25 in x, in y and in both.
+// own units, at 0.8, 0.9, 1.1 and 1.25 in x, in y and in both, with the
+// view's mode selectors 0 and 1.
 #include "stem_test_support.h"
 
 #include "stem_glyph_support.h"
@@ -39,9 +40,9 @@ Widths stem_widths(CubicGlyph &g)
 }
 
 // stemadjust_be about the origin; the new point count.
-int32_t scale_cubic(CubicGlyph &g, float sx, float sy)
+int32_t scale_cubic(CubicGlyph &g, float sx, float sy, int32_t selector = 0)
 {
-    const int32_t selector = 0, capacity = (int32_t)g.t.size();
+    const int32_t capacity = (int32_t)g.t.size();
     int32_t n = capacity;
     float lsb = 0, rsb = 0;
     const float cx = 0, cy = 0;
@@ -81,11 +82,11 @@ struct Figures {
 // handles).  On-curve points move only with the stem edges they lie on or
 // between, so the largest of their moves is the glyph's stem-edge shift.
 void check_glyph(const CubicGlyph &g0, const CubicGlyph &unscaled, const Widths &w0,
-                 const std::string &name, float sx, float sy, Figures *fig)
+                 const std::string &name, float sx, float sy, int32_t selector, Figures *fig)
 {
     CubicGlyph g = g0;
     const int32_t n = (int32_t)g0.t.size();
-    ASSERT_EQ(scale_cubic(g, sx, sy), n);
+    ASSERT_EQ(scale_cubic(g, sx, sy, selector), n);
     for (int32_t i = 0; i < n; ++i)
         ASSERT_EQ(g.t[i] == 14, g0.t[i] == 14) << name << ", point " << i;
     CubicGlyph before = g0;
@@ -157,7 +158,8 @@ TEST_F(StemAdjustGlyphs, AlphabetsKeepStemsAndHandles)
         ASSERT_TRUE(font.open(path));
         t1test::Decoder dec;
         dec.attach(font.font);
-        Figures fig;
+        // The view's two mode selectors: plain, and every diagonal stem kept.
+        Figures figures[2];
         for (const std::string &name : alphabet()) {
             CubicGlyph g0;
             if (!read_cubic(font, dec, name, &g0, 1.0))
@@ -168,21 +170,26 @@ TEST_F(StemAdjustGlyphs, AlphabetsKeepStemsAndHandles)
             for (const float f : {0.8f, 0.9f, 1.1f, 1.25f})
                 for (const std::array<float, 2> &c :
                      {std::array<float, 2>{f, 1}, {1, f}, {f, f}})
-                    check_glyph(g0, unscaled, w0, name, c[0], c[1], &fig);
+                    for (int32_t selector = 0; selector < 2; ++selector)
+                        check_glyph(g0, unscaled, w0, name, c[0], c[1], selector,
+                                    &figures[selector]);
         }
         const std::string file = path.substr(path.rfind('/') + 1);
-        std::printf("[ scaling ] %s: %d glyph scalings, stems kept %d / %d, worst width "
-                    "error %.2f, worst handle excess %.2f (%s)\n",
-                    file.c_str(), fig.runs, fig.kept, fig.stems, fig.worst_width,
-                    fig.worst_control, fig.where.c_str());
-        EXPECT_GT(fig.runs, 600);
-        // Not kept: stems whose edges overlap little (Latin Modern i: the
-        // stem side 75..442 against the serif's 400..431; the bold sans m:
-        // 0..540 against the notch's 473..540).  Shrinking, the scaling mode
-        // divides the overlap ratio by the factor, so the first pass no
-        // longer pairs them, and later passes keep only what that pass
-        // left.  At most 2 in 100.
-        EXPECT_GE(fig.kept, fig.stems - fig.stems / 40);
+        for (int32_t selector = 0; selector < 2; ++selector) {
+            const Figures &fig = figures[selector];
+            std::printf("[ scaling ] %s, selector %d: %d glyph scalings, stems kept %d / %d, "
+                        "worst width error %.2f, worst handle excess %.2f (%s)\n",
+                        file.c_str(), selector, fig.runs, fig.kept, fig.stems, fig.worst_width,
+                        fig.worst_control, fig.where.c_str());
+            EXPECT_GT(fig.runs, 600);
+            // Not kept: stems whose edges overlap little (Latin Modern i: the
+            // stem side 75..442 against the serif's 400..431; the bold sans
+            // m: 0..540 against the notch's 473..540).  Shrinking, the
+            // scaling mode divides the overlap ratio by the factor, so the
+            // first pass no longer pairs them, and later passes keep only
+            // what that pass left.  At most 2 in 100.
+            EXPECT_GE(fig.kept, fig.stems - fig.stems / 40);
+        }
     }
 }
 
