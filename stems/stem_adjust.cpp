@@ -178,7 +178,11 @@ int32_t stage(Scaling &s, bool x_stage, double f, double target, double extent, 
             return status;
         b2 = box_of(s.x, s.y, s.n);
         const double m = x_stage ? b2.xmax - b2.xmin : b2.ymax - b2.ymin;
-        if (std::fabs(m - target) < 1 || f == 1 || m == extent || m == 0)
+        // Back at its unscaled extent the outline is all stem: a further
+        // pass would only move it about the centre again.  The box of the
+        // single-precision points meets that extent only to within their
+        // rounding, which the final whole units take away.
+        if (std::fabs(m - target) < 1 || f == 1 || std::fabs(m - extent) < 0.5 || m == 0)
             break;
         f = target / m;
     }

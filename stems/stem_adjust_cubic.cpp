@@ -5,6 +5,7 @@
 #include "outline/contour_directory.h"
 #include "outline/cubic_to_pelion_marked.h"
 #include "outline/pelion_to_cubic.h"
+#include "stems/stem_geometry.h"
 
 #include <cstdio>
 #include <new>
@@ -13,6 +14,10 @@
 namespace {
 
 const int32_t kWorkPoints = 30000;
+// The digitized outline is worked on in sixteenths of a unit: rounded to
+// whole units, the dense samples of a curve lose the tangent directions the
+// conversion back reads, and a flat curve's handles move tens of units.
+const float kFine = 16.0f;
 
 } // namespace
 
@@ -102,7 +107,9 @@ int32_t stemadjust_be(const int32_t *mode_selector, const int16_t *directory, in
             int32_t f = 0, l = 0;
             contour_range(directory, c, &orient[c], &cls[c], &f, &l);
         }
-        const float scale = 1.0f;
+        const float scale = kFine;
+        const float fine_upm = *units_per_em * kFine, fine_cx = *cx * kFine,
+                    fine_cy = *cy * kFine;
         const int32_t room = kWorkPoints;
         int32_t digits = 0, status = 0;
         be_to_vq_points_marked(directory, &scale, types, cubic_x.data(), cubic_y.data(),
@@ -126,7 +133,8 @@ int32_t stemadjust_be(const int32_t *mode_selector, const int16_t *directory, in
         float bearings[2] = {*left_bearing, *right_bearing};
         stemadjust_scale(mode_selector, dt.data(), dx.data(), dy.data(), &digits, &bearings[0],
                          &bearings[1], orient.data(), cls.data(), sx, sy, &zone_extent, heights,
-                         &zero, cx, cy, &zero, &zero, &zero, &scale_status, units_per_em);
+                         &zero, &fine_cx, &fine_cy, &zero, &zero, &zero, &scale_status,
+                         &fine_upm);
         if (scale_status != 0)
             return 3;
         std::vector<int16_t> dir(6 * digits + 2);
@@ -141,6 +149,16 @@ int32_t stemadjust_be(const int32_t *mode_selector, const int16_t *directory, in
                                                *capacity, &got);
         if (rc != 0)
             return rc;
+        // Back to units; the points on the outline land on whole units as
+        // the digitized outline's do.
+        for (int32_t i = 0; i < got; ++i) {
+            out_x[i] /= kFine;
+            out_y[i] /= kFine;
+            if (ct[i] != 14) {
+                out_x[i] = (float)stem_round(out_x[i]);
+                out_y[i] = (float)stem_round(out_y[i]);
+            }
+        }
         if (got != count) {
             std::printf("unexpected number of be digs: %d expected, got %d", count, got);
             std::fflush(stdout);

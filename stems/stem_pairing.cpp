@@ -88,9 +88,14 @@ bool within(double v, double a, double b)
     return v >= std::fmin(a, b) && v <= std::fmax(a, b);
 }
 
+// An intersection computed at a test segment's own end (a stem corner on
+// the outline) can come out a few 1e-14 inside it when the coordinates are
+// not whole numbers; closer than this to an end counts as the end.
+const double kEndTolerance = 1e-6;
+
 bool strictly_within(double v, double a, double b)
 {
-    return v > std::fmin(a, b) && v < std::fmax(a, b);
+    return v > std::fmin(a, b) + kEndTolerance && v < std::fmax(a, b) - kEndTolerance;
 }
 
 // Does the test segment cross an outline segment of the range?  digit 0:

@@ -61,13 +61,13 @@ inline Painted paintStems(const QZYVOutline &o, quint32 guideFlags)
     return out;
 }
 
-// A glyph of Latin Modern Roman 10 as the Type 1 reader decodes it; empty
-// when the font or the glyph is not there.
-inline PointList latinModernGlyph(const char *name)
+// A glyph of the Type 1 font at path as the project's reader decodes it;
+// empty when the font or the glyph is not there.
+inline PointList type1Glyph(const std::string &path, const char *name)
 {
     PointList p;
     t1test::Font font;
-    if (!font.open("/usr/share/texmf/fonts/type1/public/lm/lmr10.pfb"))
+    if (path.empty() || !font.open(path))
         return p;
     t1test::Decoder decoder;
     decoder.attach(font.font);
@@ -80,6 +80,12 @@ inline PointList latinModernGlyph(const char *name)
                 p.add(short(q.type), float(q.x), float(q.y));
     }
     return p;
+}
+
+// A glyph of Latin Modern Roman 10.
+inline PointList latinModernGlyph(const char *name)
+{
+    return type1Glyph("/usr/share/texmf/fonts/type1/public/lm/lmr10.pfb", name);
 }
 
 #endif // STEMTESTHELPERS_H

@@ -14,6 +14,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -219,10 +220,58 @@ private slots:
         QCOMPARE(text(o->selection()), QString("0-9"));
     }
 
+    // A bar whose scaled edges fall between whole units (61..201 by 0.8 is
+    // 48.8..160.8) keeps its width 140, its low edge where the scaling put
+    // it.
+    void barOffWholeUnitsKeepsItsWidth_data()
+    {
+        addKindRows();
+    }
+    void barOffWholeUnitsKeepsItsWidth()
+    {
+        QFETCH(int, kind);
+        PointList p;
+        p.add(12, 61, 0).add(13, 201, 0).add(13, 201, 540).add(13, 61, 540).add(13, 61, 0);
+        auto o = outlineOf(p, kind);
+        o->selection() = sel(4, "0");
+        QVERIFY(o->transformSelection(QTransform::fromScale(0.8, 1), 2));
+        float xmin = 0, xmax = 0;
+        rws_char_range_bbox(o->character(), 0, 4, &xmin, &xmax, nullptr, nullptr);
+        QVERIFY2(qAbs(xmax - xmin - 140) <= 1 && qAbs(xmin - 48.8) <= 1,
+                 qPrintable(points(*o).join(' ')));
+    }
+
+    // The bold sans "R" of Ghostscript's base fonts 1 % taller, stems kept:
+    // the points on the outline stay within a few units of where the plain
+    // scaling puts them, and each handle on its segment, within half its
+    // chord (two handles once went 500 units up).
+    void boldSansKeepsItsHandles()
+    {
+        const PointList p = type1Glyph(t1test::type1_font("NimbusSans-Bold.t1"), "R");
+        if (p.count() == 0)
+            QSKIP("Ghostscript's base fonts are not installed");
+        auto o = outlineOf(p, RWS_KIND_CUBIC);
+        o->selection() = sel(4, "0");
+        QVERIFY(o->transformSelection(QTransform::fromScale(1, 1.01), 2));
+        QCOMPARE(o->pointCount(), p.count());
+        const float *xs = rws_char_get_xs(o->character());
+        const float *ys = rws_char_get_ys(o->character());
+        for (int i = 0; i < p.count(); ++i) {
+            double slack = 5;
+            if (p.types[i] == 14) {
+                const int s = p.types[i - 1] == 14 ? i - 2 : i - 1;
+                slack += std::hypot(xs[s + 3] - xs[s], ys[s + 3] - ys[s]) / 2;
+            }
+            QVERIFY2(std::hypot(xs[i] - p.xs[i], ys[i] - 1.01f * p.ys[i]) <= slack,
+                     qPrintable(QStringLiteral("point %1: %2,%3").arg(i).arg(xs[i]).arg(ys[i])));
+        }
+    }
+
     // Latin Modern's "n" and "m" (stems 69 wide) scaled in x: with the
     // stems kept the display still finds 69 wide stems, mapped directly they
-    // grow with the factor.  The 112 of "m" is the top serif's outer side
-    // paired with the first stem (141 before), which is no stem.
+    // grow with the factor.  The 141 of "m" is the top serif's outer side
+    // paired with the first stem, which the display shows as a stem and the
+    // scaling keeps as one.
     void latinModernStemsKeepTheirWidths_data()
     {
         QTest::addColumn<QString>("glyph");
@@ -232,7 +281,7 @@ private slots:
         QTest::newRow("n, kept") << "n" << 1.5 << 2 << QStringList{"69", "69"};
         QTest::newRow("n, mapped") << "n" << 1.5 << 0 << QStringList{"104", "104"};
         QTest::newRow("m, narrower, kept")
-            << "m" << 0.8 << 2 << QStringList{"112", "69", "69", "69"};
+            << "m" << 0.8 << 2 << QStringList{"141", "69", "69", "69"};
     }
     void latinModernStemsKeepTheirWidths()
     {

@@ -207,6 +207,79 @@ TEST_F(StemAdjustTest, ScaledStemsKeepTheirWidths)
         }
 }
 
+// Bars 140 thick and 540 long, one or two (300 apart), vertical or
+// horizontal, starting at 60, 61, 63 or 67: after scaling by 0.8, 0.9, 1.1
+// or 1.25 some edges fall on whole units and some between them.
+struct BarGlyph {
+    bool vertical, two;
+    float start;
+};
+
+const BarGlyph kBarsKeepWidthsAndReachTheBox[] = {
+    {true, false, 60},  {true, false, 61},  {true, false, 63},  {true, false, 67},
+    {false, false, 60}, {false, false, 61}, {false, false, 63}, {false, false, 67},
+    {true, true, 60},   {true, true, 61},   {true, true, 63},   {true, true, 67},
+    {false, true, 60},  {false, true, 61},  {false, true, 63},  {false, true, 67},
+};
+
+Digitized bars(const BarGlyph &b)
+{
+    Outline o;
+    for (int k = 0; k < (b.two ? 2 : 1); ++k) {
+        const float lo = b.start + 300 * k, hi = lo + 140;
+        if (b.vertical)
+            o.rect(lo, 0, hi, 540);
+        else
+            o.rect(0, lo, 540, hi);
+    }
+    Digitized d = from_outline(o);
+    d.lsb = d.rsb = 0;
+    return d;
+}
+
+// Each bar keeps its thickness within one unit.  A glyph that is all stem
+// across its bars (one bar) keeps that extent, with its low edge where the
+// scaling put it; every other extent reaches the scaled one within a unit.
+// Positions off whole units once lost the stem (the crossing test took the
+// stem's own corner for a crossing) or moved a lone bar about the centre in
+// eleven passes.
+TEST_F(StemAdjustTest, BarsKeepWidthsAndReachTheBox)
+{
+    for (const BarGlyph &b : kBarsKeepWidthsAndReachTheBox)
+        for (const float f : {0.8f, 0.9f, 1.1f, 1.25f})
+            for (const FactorCase &c : {FactorCase{f, 1}, FactorCase{1, f}, FactorCase{f, f}})
+                for (const int32_t mode : {0, 1, 2}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << (b.two ? "two " : "one ") << (b.vertical ? "vertical" : "horizontal")
+                                 << " at " << b.start << ", " << c.sx << " x " << c.sy << ", mode "
+                                 << mode);
+                    Digitized d = bars(b);
+                    double b0[4], b1[4];
+                    box(d, b0);
+                    ASSERT_EQ(scale(d, c.sx, c.sy, 0, nullptr, 0, mode), 0);
+                    box(d, b1);
+                    for (size_t k = 0; k < d.x.size(); k += 5) {
+                        const float thick = b.vertical ? d.x[k + 1] - d.x[k] : d.y[k + 2] - d.y[k];
+                        EXPECT_NEAR(thick, 140, 1.0) << "bar " << k / 5;
+                    }
+                    const float f_across = b.vertical ? c.sx : c.sy;
+                    for (int axis = 0; axis < 2; ++axis) {
+                        const bool across = (axis == 0) == b.vertical;
+                        const double extent0 = b0[axis + 2] - b0[axis];
+                        const double f_axis = axis == 0 ? c.sx : c.sy;
+                        // The passes stop within a unit of the target
+                        // before the points are rounded to whole units.
+                        const double target = stem_round(
+                            across && !b.two && f_across != 1 ? extent0 : f_axis * extent0);
+                        EXPECT_NEAR(b1[axis + 2] - b1[axis], target, 1.0) << "axis " << axis;
+                        // Further passes scale about the centre again.
+                        if (!b.two) {
+                            EXPECT_NEAR(b1[axis], f_axis * b0[axis], 1.0) << "axis " << axis;
+                        }
+                    }
+                }
+}
+
 TEST_F(StemAdjustTest, BadFactorsChangeNothing)
 {
     const FactorCase cases[] = {{-1, 1}, {1, -0.5f}, {0, 0}};

@@ -20,6 +20,8 @@ inline const char *latin_modern_dir()
     return "/usr/share/texmf/fonts/type1/public/lm";
 }
 
+using t1test::type1_font;
+
 // Reads one number of a charstring (the hsbw operands at its start).
 inline bool charstring_number(const unsigned char *d, int32_t n, int32_t *at, int32_t *v)
 {
@@ -83,7 +85,8 @@ inline bool glyph_hints(const t1test::Font &font, int32_t index, const t1test::G
 // Font units are scaled to the engine's 15000 per em.
 const double kScale = 15;
 
-// A cubic glyph with its contour directory, in engine units.
+// A cubic glyph with its contour directory, in engine units (or the
+// font's own, scale 1).
 struct CubicGlyph {
     std::vector<int16_t> t;
     std::vector<float> x, y;
@@ -93,18 +96,18 @@ struct CubicGlyph {
 };
 
 inline bool read_cubic(t1test::Font &font, t1test::Decoder &dec, const std::string &name,
-                CubicGlyph *g)
+                       CubicGlyph *g, double scale = kScale)
 {
     const int32_t index = glyph_index(font, name);
     if (index < 0)
         return false;
     const t1test::Glyph decoded = dec.glyph(font.font, index);
-    if (decoded.status != 0 || !glyph_hints(font, index, decoded, kScale, &g->hints))
+    if (decoded.status != 0 || !glyph_hints(font, index, decoded, scale, &g->hints))
         return false;
     for (const t1_point &p : decoded.points) {
         g->t.push_back((int16_t)p.type);
-        g->x.push_back((float)(kScale * p.x));
-        g->y.push_back((float)(kScale * p.y));
+        g->x.push_back((float)(scale * p.x));
+        g->y.push_back((float)(scale * p.y));
     }
     const int32_t n = (int32_t)g->t.size(), room = (int32_t)g->directory.size();
     int32_t status = 0, contours = 0, total = 0;

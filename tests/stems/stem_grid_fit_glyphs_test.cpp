@@ -11,8 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <dirent.h>
-#include <unistd.h>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -210,22 +208,6 @@ std::vector<Face> latin_modern()
     return {{d + "lmr10.pfb", {0, 431, 683, 0}},  {d + "lmb10.pfb", {0, 444, 686, 0}},
             {d + "lmss10.pfb", {0, 444, 694, 0}}, {d + "lmtt10.pfb", {0, 431, 611, 0}},
             {d + "lmbx12.pfb", {0, 444, 686, 0}}};
-}
-
-// Ghostscript's base fonts, wherever the system keeps its Type 1 fonts.
-std::string type1_font(const std::string &file)
-{
-    const char *root = "/usr/share/fonts/type1";
-    std::string found;
-    if (DIR *d = opendir(root)) {
-        while (const dirent *e = readdir(d)) {
-            const std::string path = std::string(root) + "/" + e->d_name + "/" + file;
-            if (e->d_name[0] != '.' && access(path.c_str(), R_OK) == 0)
-                found = path;
-        }
-        closedir(d);
-    }
-    return found;
 }
 
 // Fits the alphabet of each face with the grid; zones: the zone option

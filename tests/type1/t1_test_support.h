@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "type1/t1_charstring.h"
@@ -40,6 +42,23 @@ inline std::string run(const std::string &cmd, int *status = nullptr)
     if (status)
         *status = rc;
     return out;
+}
+
+// The file of Ghostscript's base fonts in a subfolder of the system's Type 1
+// folder, or empty when it is not installed.
+inline std::string type1_font(const std::string &file)
+{
+    const char *root = "/usr/share/fonts/type1";
+    std::string found;
+    if (DIR *d = opendir(root)) {
+        while (const dirent *e = readdir(d)) {
+            const std::string path = std::string(root) + "/" + e->d_name + "/" + file;
+            if (e->d_name[0] != '.' && access(path.c_str(), R_OK) == 0)
+                found = path;
+        }
+        closedir(d);
+    }
+    return found;
 }
 
 inline std::vector<unsigned char> read_file(const std::string &path)
