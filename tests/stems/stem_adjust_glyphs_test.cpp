@@ -3,6 +3,7 @@
 // own units, at 0.8, 0.9, 1.1 and 1.25 in x, in y and in both, with the
 // view's mode selectors 0 and 1.
 #include "stem_test_support.h"
+#include "required.h"
 
 #include "stem_glyph_support.h"
 #include "stems/stem_adjust.h"
@@ -149,10 +150,7 @@ TEST_F(StemAdjustGlyphs, AlphabetsKeepStemsAndHandles)
         type1_font("NimbusRoman-Bold.t1"),
     };
     for (const std::string &path : faces) {
-        if (path.empty()) {
-            std::printf("[ scaling ] Ghostscript's base fonts are not installed\n");
-            continue;
-        }
+        GW_REQUIRE_GTEST(!path.empty(), "Ghostscript's base fonts");
         SCOPED_TRACE(path);
         t1test::Font font;
         ASSERT_TRUE(font.open(path));

@@ -4,6 +4,7 @@
 // stems, pair lists and fitted points.
 #include "stem_glyph_support.h"
 #include "stem_test_support.h"
+#include "required.h"
 
 #include "outline/contour_directory.h"
 #include "outline/point_arrays.h"
@@ -231,14 +232,9 @@ TEST_F(StemSubGroups, RealGlyphsWithCountersFirst)
     };
     std::vector<Case> cases = {{std::string(latin_modern_dir()) + "/lmr10.pfb", "aring"},
                                {std::string(latin_modern_dir()) + "/lmr10.pfb", "Aring"}};
-    const char *root = "/usr/share/fonts/type1";
-    for (const char *sub : {"urw-base35", "gsfonts"}) {
-        const std::string path = std::string(root) + "/" + sub + "/C059-Roman.t1";
-        if (FILE *f = std::fopen(path.c_str(), "rb")) {
-            std::fclose(f);
-            cases.push_back({path, "theta"});
-        }
-    }
+    const std::string serif = type1_font("C059-Roman.t1");
+    GW_REQUIRE_GTEST(!serif.empty(), "Ghostscript's base fonts");
+    cases.push_back({serif, "theta"});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path + " " + c.glyph);
         bool seen = false;
