@@ -34,8 +34,12 @@ set -u
 trevo=$1; out=$2
 "$trevo" > "$out/stdout.txt" 2> "$out/stderr.txt" &
 pid=$!
-for i in $(seq 1 300); do
-  xwininfo -name "Orvane Glintwell" > "$out/xwininfo.txt" 2>/dev/null && break
+# A loaded machine starts a sanitizer build slowly: wait for the window to be
+# shown for as long as the program runs (150 s at most), not a fixed while.
+for i in $(seq 1 1500); do
+  xwininfo -name "Orvane Glintwell" > "$out/xwininfo.txt" 2>/dev/null &&
+    grep -q "Map State: IsViewable" "$out/xwininfo.txt" && break
+  kill -0 $pid 2>/dev/null || break
   sleep 0.1
 done
 sleep 2
@@ -69,7 +73,7 @@ ev.xclient.l[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
 x.XSendEvent(d, win, 0, 0, ctypes.byref(ev))
 x.XFlush(d)
 PY
-for i in $(seq 1 300); do
+for i in $(seq 1 1200); do
   kill -0 $pid 2>/dev/null || break
   sleep 0.1
 done
@@ -298,7 +302,7 @@ void TestWindowScreenshot::startedProgram()
     run.start(QStringLiteral("xvfb-run"),
               {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
                QStringLiteral("bash"), script, trevo, tmp.path()});
-    QVERIFY(run.waitForFinished(180000));
+    QVERIFY(run.waitForFinished(290000));
     QCOMPARE(run.exitCode(), 0);
 
     const QString shotPath = tmp.filePath(QStringLiteral("screen.png"));
