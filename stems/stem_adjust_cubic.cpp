@@ -25,8 +25,8 @@ const float kFine = 16.0f;
 const float kFlatOffset = 2.0f;
 const float kFlatShare = 0.05f;
 
-// A curved segment's handle the conversion back puts farther than this (in
-// units) from its input handle carried along with its on-curve point.
+// How far (in units) the conversion back may put a curved segment's handle
+// from where its on-curve point would carry it.
 const float kHandleSlack = 2.0f;
 
 // The conversion back fits each segment from its end tangents alone.  A
