@@ -34,12 +34,15 @@ const float kHandleSlack = 2.0f;
 // along it (to its ends, or to a third of it); those go back to their place
 // relative to the chord: their share along it and their small offset
 // across it, now on the new chord.  On a curved segment the fit can throw a
-// handle tens of units off, even behind its point; such a handle moves with
-// its on-curve point, its vector plainly scaled, which keeps smooth points
-// smooth and level tangents level.
+// handle tens of units off, even behind its point; then the point's curved
+// handles move with it, their vectors plainly scaled, which keeps a smooth
+// point smooth and level tangents level.
 void restore_handles(int32_t count, const int16_t *types, const float *xs, const float *ys,
                      float fx, float fy, float *out_x, float *out_y)
 {
+    // Per handle: its on-curve point, or -1 for a straight segment's.
+    std::vector<int32_t> anchor(count, -1);
+    std::vector<char> carried(count, 0);
     for (int32_t i = 1; i + 2 < count; ++i) {
         if (types[i] != 14 || types[i + 1] != 14 || types[i - 1] == 14 || types[i + 2] == 14)
             continue;
@@ -66,16 +69,20 @@ void restore_handles(int32_t count, const int16_t *types, const float *xs, const
             }
             continue;
         }
-        for (int32_t h = 0; h < 2; ++h) {
-            const int32_t k = i + h, p = h == 0 ? s : e;
-            const float tx = out_x[p] + fx * (xs[k] - xs[p]),
-                        ty = out_y[p] + fy * (ys[k] - ys[p]);
-            if (std::hypot(out_x[k] - tx, out_y[k] - ty) > kHandleSlack) {
-                out_x[k] = tx;
-                out_y[k] = ty;
-            }
-        }
+        anchor[i] = s;
+        anchor[i + 1] = e;
     }
+    auto carry_x = [&](int32_t k) { return out_x[anchor[k]] + fx * (xs[k] - xs[anchor[k]]); };
+    auto carry_y = [&](int32_t k) { return out_y[anchor[k]] + fy * (ys[k] - ys[anchor[k]]); };
+    for (int32_t k = 0; k < count; ++k)
+        if (anchor[k] >= 0 &&
+            std::hypot(out_x[k] - carry_x(k), out_y[k] - carry_y(k)) > kHandleSlack)
+            carried[anchor[k]] = 1;
+    for (int32_t k = 0; k < count; ++k)
+        if (anchor[k] >= 0 && carried[anchor[k]]) {
+            out_x[k] = carry_x(k);
+            out_y[k] = carry_y(k);
+        }
 }
 
 } // namespace
