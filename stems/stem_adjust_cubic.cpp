@@ -7,6 +7,7 @@
 #include "outline/pelion_to_cubic.h"
 #include "stems/stem_geometry.h"
 
+#include <cmath>
 #include <cstdio>
 #include <new>
 #include <vector>
@@ -18,6 +19,71 @@ const int32_t kWorkPoints = 30000;
 // whole units, the dense samples of a curve lose the tangent directions the
 // conversion back reads, and a flat curve's handles move tens of units.
 const float kFine = 16.0f;
+
+// A curve whose handles lie this close to its chord (in units, and at most
+// this share of the chord) is drawn straight.
+const float kFlatOffset = 2.0f;
+const float kFlatShare = 0.05f;
+
+// How far (in units) the conversion back may put a curved segment's handle
+// from where its on-curve point would carry it.
+const float kHandleSlack = 2.0f;
+
+// The conversion back fits each segment from its end tangents alone.  A
+// straight segment drawn as a curve keeps its line but its handles slide
+// along it (to its ends, or to a third of it); those go back to their place
+// relative to the chord: their share along it and their small offset
+// across it, now on the new chord.  On a curved segment the fit can throw a
+// handle tens of units off, even behind its point; then the point's curved
+// handles move with it, their vectors plainly scaled, which keeps a smooth
+// point smooth and level tangents level.
+void restore_handles(int32_t count, const int16_t *types, const float *xs, const float *ys,
+                     float fx, float fy, float *out_x, float *out_y)
+{
+    // Per handle: its on-curve point, or -1 for a straight segment's.
+    std::vector<int32_t> anchor(count, -1);
+    std::vector<char> carried(count, 0);
+    for (int32_t i = 1; i + 2 < count; ++i) {
+        if (types[i] != 14 || types[i + 1] != 14 || types[i - 1] == 14 || types[i + 2] == 14)
+            continue;
+        const int32_t s = i - 1, e = i + 2;
+        const float cx = xs[e] - xs[s], cy = ys[e] - ys[s];
+        const float chord2 = cx * cx + cy * cy;
+        float along[2] = {0, 0}, across[2] = {0, 0};
+        bool flat = chord2 > 0;
+        if (flat) {
+            const float tolerance = std::fmin(kFlatOffset, kFlatShare * std::sqrt(chord2));
+            for (int32_t h = 0; h < 2; ++h) {
+                const float hx = xs[i + h] - xs[s], hy = ys[i + h] - ys[s];
+                along[h] = (hx * cx + hy * cy) / chord2;
+                across[h] = (cx * hy - cy * hx) / chord2;
+                flat = flat && along[h] >= 0 && along[h] <= 1 &&
+                       std::fabs(across[h]) * std::sqrt(chord2) <= tolerance;
+            }
+        }
+        if (flat) {
+            const float nx = out_x[e] - out_x[s], ny = out_y[e] - out_y[s];
+            for (int32_t h = 0; h < 2; ++h) {
+                out_x[i + h] = out_x[s] + along[h] * nx - across[h] * ny;
+                out_y[i + h] = out_y[s] + along[h] * ny + across[h] * nx;
+            }
+            continue;
+        }
+        anchor[i] = s;
+        anchor[i + 1] = e;
+    }
+    auto carry_x = [&](int32_t k) { return out_x[anchor[k]] + fx * (xs[k] - xs[anchor[k]]); };
+    auto carry_y = [&](int32_t k) { return out_y[anchor[k]] + fy * (ys[k] - ys[anchor[k]]); };
+    for (int32_t k = 0; k < count; ++k)
+        if (anchor[k] >= 0 &&
+            std::hypot(out_x[k] - carry_x(k), out_y[k] - carry_y(k)) > kHandleSlack)
+            carried[anchor[k]] = 1;
+    for (int32_t k = 0; k < count; ++k)
+        if (anchor[k] >= 0 && carried[anchor[k]]) {
+            out_x[k] = carry_x(k);
+            out_y[k] = carry_y(k);
+        }
+}
 
 } // namespace
 
@@ -107,6 +173,7 @@ int32_t stemadjust_be(const int32_t *mode_selector, const int16_t *directory, in
             int32_t f = 0, l = 0;
             contour_range(directory, c, &orient[c], &cls[c], &f, &l);
         }
+        const float fx = *sx == 0 ? 1 : *sx, fy = *sy == 0 ? 1 : *sy;
         const float scale = kFine;
         const float fine_upm = *units_per_em * kFine, fine_cx = *cx * kFine,
                     fine_cy = *cy * kFine;
@@ -163,6 +230,11 @@ int32_t stemadjust_be(const int32_t *mode_selector, const int16_t *directory, in
             std::printf("unexpected number of be digs: %d expected, got %d", count, got);
             std::fflush(stdout);
         } else {
+            bool same_kinds = true;
+            for (int32_t i = 0; i < got; ++i)
+                same_kinds = same_kinds && (ct[i] == 14) == (types[i] == 14);
+            if (same_kinds)
+                restore_handles(got, types, xs, ys, fx, fy, out_x.data(), out_y.data());
             re_adjust_hori_vert_tangents(&got, ct.data(), out_x.data(), out_y.data(),
                                          marks.data());
         }

@@ -115,13 +115,9 @@ void check_glyph(const CubicGlyph &g0, const CubicGlyph &unscaled, const Widths 
         const double excess = moved[i] - shift;
         if (g0.t[i] != 14)
             continue;
-        // A handle may slide along its segment, never leave it: within
-        // half its segment's chord (the flat segments' handles go from a
-        // third of the chord to its end) and five units.
-        const int32_t s = g0.t[i - 1] == 14 ? i - 2 : i - 1, e = s + 3;
-        ASSERT_LT(e, n);
-        const double chord = std::hypot(g.x[e] - g.x[s], g.y[e] - g.y[s]);
-        EXPECT_LE(excess, 5 + chord / 2) << name << " " << sx << " x " << sy << ", point " << i;
+        // A handle goes no farther from its plainly scaled place than the
+        // glyph's stem edges do, and five units.
+        EXPECT_LE(excess, 5) << name << " " << sx << " x " << sy << ", point " << i;
         if (excess > fig->worst_control) {
             fig->worst_control = excess;
             fig->where = name + " " + std::to_string(sx).substr(0, 4) + " x " +

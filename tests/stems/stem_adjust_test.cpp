@@ -395,6 +395,36 @@ TEST(StemAdjustTangents, MarksRestoreLevelControls)
     EXPECT_EQ(x[2], 300);
 }
 
+// A straight side drawn as a curve, its handles at a tenth and nine tenths
+// of the chord: scaled, they stay at those shares of the new chord (the
+// conversion back alone slides them along the line).
+TEST(StemAdjustTangents, StraightCurveKeepsItsHandleShares)
+{
+    const std::array<float, 2> factors[] = {{1.25f, 1}, {1, 0.8f}, {0.9f, 0.9f}, {1, 1}};
+    for (const auto &[fx, fy] : factors) {
+        SCOPED_TRACE(testing::Message() << fx << " x " << fy);
+        std::vector<int16_t> t = {12, 14, 14, 13, 13, 13};
+        std::vector<float> x = {0, 30, 270, 300, 500, 0}, y = {0, 40, 360, 400, 0, 0};
+        std::vector<int16_t> dir(8);
+        const int32_t room = 8, selector = 0, capacity = 6;
+        int32_t n = 6, status = 0;
+        build_contour_directory(t.data(), x.data(), y.data(), &n, dir.data(), &room, &status);
+        ASSERT_EQ(status, 0);
+        float lsb = 0, rsb = 0, sx = fx, sy = fy;
+        const float cx = 0, cy = 0, upm = 1000;
+        ASSERT_EQ(stemadjust_be(&selector, dir.data(), t.data(), x.data(), y.data(), &n,
+                                &capacity, &lsb, &rsb, &sx, &sy, &cx, &cy, &upm),
+                  0);
+        ASSERT_EQ(n, 6);
+        EXPECT_NEAR(x[3], 300 * fx, 1);
+        EXPECT_NEAR(y[3], 400 * fy, 1);
+        for (const auto &[i, share] : {std::pair<int32_t, float>{1, 0.1f}, {2, 0.9f}}) {
+            EXPECT_NEAR(x[i], x[0] + share * (x[3] - x[0]), 0.01) << i;
+            EXPECT_NEAR(y[i], y[0] + share * (y[3] - y[0]), 0.01) << i;
+        }
+    }
+}
+
 } // namespace
 
 namespace {
