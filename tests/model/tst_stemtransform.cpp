@@ -248,8 +248,7 @@ private slots:
     void boldSansKeepsItsHandles()
     {
         const PointList p = type1Glyph(t1test::type1_font("NimbusSans-Bold.t1"), "R");
-        if (p.count() == 0)
-            QSKIP("Ghostscript's base fonts are not installed");
+        GW_REQUIRE_QTEST(p.count() > 0, "Ghostscript's base fonts");
         auto o = outlineOf(p, RWS_KIND_CUBIC);
         o->selection() = sel(4, "0");
         QVERIFY(o->transformSelection(QTransform::fromScale(1, 1.01), 2));
