@@ -59,10 +59,10 @@ Digitized from_outline(const Outline &o)
 }
 
 int32_t scale(Digitized &d, float sx, float sy, int32_t method = 0, float *heights = nullptr,
-              int32_t height_count = 0, int32_t mode = 0)
+              int32_t height_count = 0, int32_t mode = 0, float upm = 15000)
 {
     const int32_t n = (int32_t)d.t.size(), zero = 0;
-    const float zone = 0, cx = 0, cy = 0, upm = 15000;
+    const float zone = 0, cx = 0, cy = 0;
     float none[4] = {0, 0, 0, 0};
     int32_t status = -1;
     stemadjust_scale(&mode, d.t.data(), d.x.data(), d.y.data(), &n, &d.lsb, &d.rsb,
@@ -291,6 +291,16 @@ TEST_F(StemAdjustTest, BadFactorsChangeNothing)
         EXPECT_EQ(d.x, o.x);
         EXPECT_EQ(d.y, o.y);
     }
+}
+
+// Units per em beyond the int range are held to it, not converted past it.
+TEST_F(StemAdjustTest, HugeUnitsPerEmAreHeldToTheIntRange)
+{
+    Digitized huge = bars({true, false, 61}), held = huge;
+    ASSERT_EQ(scale(huge, 0.8f, 1, 0, nullptr, 0, 0, 1e12f), 0);
+    ASSERT_EQ(scale(held, 0.8f, 1, 0, nullptr, 0, 0, 2147483647.0f), 0);
+    EXPECT_EQ(huge.x, held.x);
+    EXPECT_EQ(huge.y, held.y);
 }
 
 TEST_F(StemAdjustTest, MethodOneRecentresTheBearings)
