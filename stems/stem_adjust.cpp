@@ -113,10 +113,7 @@ int32_t core_pass(Scaling &s, bool x_stage, double f)
         reverse_contours(&points, s.orientations);
         params.zone_extent = s.zone_extent;
         params.zone_tolerance = s.zone_extent / 5;
-        // Held to the int range: a larger value from a font would make the
-        // conversion undefined.
-        params.upm_x = params.upm_y =
-            (int32_t)std::min(std::max((double)s.upm, -2147483648.0), 2147483647.0);
+        params.upm_x = params.upm_y = stem_hold_int32(s.upm);
         params.x_factor = x_stage ? 1 / f : 0;
         params.y_factor = x_stage ? 0 : 1 / f;
         if (s.mode_selector == 1)

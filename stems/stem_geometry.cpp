@@ -73,6 +73,11 @@ bool stem_finite_points(const float *xs, const float *ys, int32_t n)
     return stem_finite_floats(xs, n) && stem_finite_floats(ys, n);
 }
 
+int32_t stem_hold_int32(double v)
+{
+    return (int32_t)(v < -2147483648.0 ? -2147483648.0 : (v > 2147483647.0 ? 2147483647.0 : v));
+}
+
 void stem_index_range(const int32_t *last, int32_t i, int32_t range[2])
 {
     range[0] = i == 0 ? 0 : last[i - 1] + 1;

@@ -33,6 +33,10 @@ bool stem_finite_doubles(const double *values, int32_t n);
 // Both coordinate arrays of n points.
 bool stem_finite_points(const float *xs, const float *ys, int32_t n);
 
+// v truncated to an int32, values beyond its range held at its ends (their
+// plain conversion is undefined).
+int32_t stem_hold_int32(double v);
+
 // Entry i's index range of a table of last indices: (last[i-1] + 1 or 0,
 // last[i]).  Contours from contour_last, groups from group_last.
 void stem_index_range(const int32_t *last, int32_t i, int32_t range[2]);

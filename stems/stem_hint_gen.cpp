@@ -51,11 +51,7 @@ int32_t add_pair(HintPairBuffer *list, int32_t a, int32_t b)
 
 // Values beyond 32 bits (a scaled record of huge coordinates) are held at
 // its ends: the cast of such a value is undefined.
-int16_t trunc16(double v)
-{
-    const double held = v < -2147483648.0 ? -2147483648.0 : (v > 2147483647.0 ? 2147483647.0 : v);
-    return (int16_t)(int32_t)held;
-}
+int16_t trunc16(double v) { return (int16_t)stem_hold_int32(v); }
 
 bool has_stem(const HintGroup &g, int32_t number)
 {
@@ -325,7 +321,7 @@ void hint_generate(JJChar *record, const int32_t *params, HintOutput *out, int32
     }
     const float metrics[] = {record->advance, record->lsb,  record->width, record->rsb,
                              record->xmin,    record->xmax, record->ymin,  record->ymax};
-    if (!stem_finite_floats(record->points.x, n) || !stem_finite_floats(record->points.y, n) ||
+    if (!stem_finite_points(record->points.x, record->points.y, n) ||
         !stem_finite_floats(metrics, 8)) {
         *status = HINT_ERR_RECORD;
         return;
