@@ -12,6 +12,8 @@ struct EditCase {
     std::vector<FontEdit> edits;
     // Expected diff lines (< self report, > edited report), per mode 0..3.
     std::string expected[4];
+    // The edited font goes first and lmr10 second.
+    bool edited_first = false;
 };
 
 void PrintTo(const EditCase &c, std::ostream *os) { *os << c.name; }
@@ -51,6 +53,29 @@ std::string hint_changed(bool listed)
     return s;
 }
 
+// The T's hints plus one more stem in the edited font: every hint of the
+// side without it is found, yet the hints are not identical.
+std::string hint_added(bool edited_first, bool listed)
+{
+    const std::string &first = edited_first ? kEdited : kFirst,
+                      &second = edited_first ? kFirst : kEdited;
+    const int first_count = edited_first ? 4 : 3, second_count = edited_first ? 3 : 4;
+    const std::string unique = ">         Hints unique in T from " + kEdited +
+                               "\n>         1 type HorizontalStem AbsVal 300 " +
+                               (edited_first ? "thickness" : "Thickness") + " 20 \n";
+    std::string s = "<     Comparing Hints ...... identical.\n>     Comparing Hints ......\n"
+                    ">         Differences in hints:\n"
+                    ">         found 3 of " + std::to_string(first_count) +
+                    " hints of char T from " + first + " in " + second + "\n";
+    if (listed && edited_first)
+        s += unique;
+    s += ">         found 3 of " + std::to_string(second_count) + " hints of char T from " +
+         second + " in " + first + "\n";
+    if (listed && !edited_first)
+        s += unique;
+    return s;
+}
+
 const std::string kStdHW = "< Comparing StdHW ...... identical.\n"
                            "> Comparing StdHW ...... different: \n"
                            "> StdHW first font 31\n> StdHW second font 32\n";
@@ -79,6 +104,15 @@ const EditCase kOneEdit[] = {
     {"hstem_changed",
      {{"/T {", "\t0 31 hstem\n", "\t0 32 hstem\n"}},
      {hint_changed(true), hint_changed(true), hint_changed(true), hint_changed(false)}},
+    {"hstem_added",
+     {{"/T {", "\t0 31 hstem\n", "\t0 31 hstem\n\t300 20 hstem\n"}},
+     {hint_added(false, true), hint_added(false, true), hint_added(false, true),
+      hint_added(false, false)}},
+    {"hstem_added_in_first",
+     {{"/T {", "\t0 31 hstem\n", "\t0 31 hstem\n\t300 20 hstem\n"}},
+     {hint_added(true, true), hint_added(true, true), hint_added(true, true),
+      hint_added(true, false)},
+     true},
     {"stdhw_changed",
      {{"", "/StdHW[31]def", "/StdHW[32]def"}},
      {kStdHW, kStdHW, kStdHW, kStdHWSummary}},
@@ -106,13 +140,15 @@ TEST_P(OneEdit, ReportNamesExactlyThatChange)
         Options o;
         o.mode = mode;
         Result self = run_compare(lm("lmr10.pfb"), lm("lmr10.pfb"), rep, o);
-        Result edit = run_compare(lm("lmr10.pfb"), font, rep, o);
+        Result edit = c.edited_first ? run_compare(font, lm("lmr10.pfb"), rep, o)
+                                     : run_compare(lm("lmr10.pfb"), font, rep, o);
         ASSERT_EQ(edit.rc, 0);
         std::string a = self.report, b = edit.report;
         replace_all(a, kLmDir + "/", "@LM@/");
         replace_all(b, kLmDir + "/", "@LM@/");
         replace_all(b, font, "@EDITED@");
-        replace_all(a, "@LM@/lmr10.pfb (\"second\"", "@EDITED@ (\"second\"");
+        replace_all(a, c.edited_first ? "@LM@/lmr10.pfb (\"first\"" : "@LM@/lmr10.pfb (\"second\"",
+                    c.edited_first ? "@EDITED@ (\"first\"" : "@EDITED@ (\"second\"");
         EXPECT_EQ(diff_lines(a, b), c.expected[mode]) << "mode " << mode;
     }
     remove(font.c_str());
