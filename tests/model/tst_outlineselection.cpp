@@ -8,12 +8,16 @@
 #include "model/qzyvoutlineelements.h"
 #include "model/qzyvoutlinefactory.h"
 #include "model/qzyvpaintcontext.h"
+#include "outline/point_entries.h"
 #include "outline/rws_char.h"
 #include "outlinetesthelpers.h"
 #include "prefs/prefstesthelpers.h"
 #include "recordingpaintdevice.h"
 #include "selectiontesthelpers.h"
 
+#include <QLineF>
+
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -41,6 +45,13 @@ PointList oneCurve()
     PointList p;
     p.add(12, 0, 0).add(14, 10, 20).add(14, 20, 20).add(13, 30, 0).add(13, 0, 0);
     return p;
+}
+
+// A closed Pelion contour of four curve points round the origin.
+PointList pelionRound()
+{
+    PointList p;
+    return p.add(12, 100, 0).add(14, 0, 100).add(14, -100, 0).add(14, 0, -100).add(14, 100, 0);
 }
 
 // A cubic contour with a smooth point 3 between two curves.
@@ -356,6 +367,46 @@ private slots:
         QVERIFY(!rws_char_get_instructions(c));
         // The cubic copy follows.
         QCOMPARE(rws_char_get_xs(o->cubic())[0], -8.0f);
+    }
+
+    // The flag reaches the point routine: on a Pelion outline flag 1 slides
+    // the nearest point along the outline instead of onto the click.  The
+    // contour's points lie on a circle, so its arcs are that circle and the
+    // point lands where the ray to the click meets it.
+    void shiftPointFlagReachesTheRoutine_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<QPointF>("lands");
+        const QPointF click(60, 90);
+        const QPointF onCircle = click * (100 / std::hypot(click.x(), click.y()));
+        QTest::newRow("Pelion, along the outline") << int(RWS_KIND_PELION) << 1 << onCircle;
+        QTest::newRow("Pelion, onto the click") << int(RWS_KIND_PELION) << 0 << click;
+        QTest::newRow("cubic ignores the flag") << int(RWS_KIND_CUBIC) << 1 << click;
+    }
+    void shiftPointFlagReachesTheRoutine()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, flag);
+        QFETCH(QPointF, lands);
+        const PointList p = pelionRound();
+        const QPointF click(60, 90);  // nearest point: 1 at (0, 100)
+        auto o = outlineOf(p, kind);
+        QVERIFY(o->shiftPoint(click.x(), click.y(), flag));
+        rws_char *c = o->character();
+        const QPointF moved(rws_char_get_xs(c)[1], rws_char_get_ys(c)[1]);
+        QVERIFY2(QLineF(moved, lands).length() < 1e-3,
+                 qPrintable(QString("at %1, %2").arg(moved.x()).arg(moved.y())));
+        QCOMPARE(text(o->selection()), QString("1"));
+
+        // Every point as the routine leaves it when called directly.
+        rws_char *direct = makeChar(p, kind, 1000);
+        QCOMPARE(rwb_shift_point(direct, float(click.x()), float(click.y()), flag), 0);
+        QCOMPARE(o->pointCount(), p.count());
+        for (int i = 0; i < p.count(); ++i)
+            QCOMPARE(QPointF(rws_char_get_xs(c)[i], rws_char_get_ys(c)[i]),
+                     QPointF(rws_char_get_xs(direct)[i], rws_char_get_ys(direct)[i]));
+        rws_char_delete(&direct);
     }
 
     void insertPointSplitsOrTurnsTheSegment_data()
