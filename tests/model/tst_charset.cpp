@@ -114,12 +114,16 @@ class EncodedFont : public FakeFont
 public:
     explicit EncodedFont(const QList<UCLGid> &gids) : FakeFont(gids) {}
     int encodingCount(unsigned int) override { return encodings; }
-    int unicodeEncodingIndex(unsigned int) override { return unicode; }
-    bool fillCodeToGidList(unsigned int, int encoding, UCLList *list) override
+    int unicodeEncodingIndex(unsigned int fid) override
+    {
+        return fid == 1 ? secondUnicode : unicode;
+    }
+    // One entry: code 100 + encoding, plus 10 in the second font.
+    bool fillCodeToGidList(unsigned int fid, int encoding, UCLList *list) override
     {
         uclFree(list);
         uclSetCount(list, 1);
-        uclCodeSetNum(&uclGetEntry(list, 0)->code, uint32_t(100 + encoding));
+        uclCodeSetNum(&uclGetEntry(list, 0)->code, uint32_t(100 + encoding + 10 * int(fid)));
         uclGidSetNum(&uclGetEntry(list, 0)->gid, 0);
         uclSetCodeType(list, UCLNumType, 2);
         uclSetFlags(list, UCL_FILLED, 2);
@@ -127,6 +131,7 @@ public:
     }
     int encodings = 3;
     int unicode = -1;
+    int secondUnicode = -1;  // of font 1
 };
 
 // The tool on or off over the three-code element file.
@@ -513,22 +518,31 @@ private slots:
     void resetToUnicodeChoosesTheUnicodeEncoding_data()
     {
         QTest::addColumn<bool>("bound");
+        QTest::addColumn<uint32_t>("fontIndex");
         QTest::addColumn<int>("unicode");
+        QTest::addColumn<int>("secondUnicode");
         QTest::addColumn<uint32_t>("codeIndex");
         QTest::addColumn<QString>("entries");
-        QTest::newRow("encoding 2") << true << 2 << 2u << "102->0";
-        QTest::newRow("no Unicode encoding") << true << -1 << kNone << "";
-        QTest::newRow("no font") << false << 2 << kNone << "";
+        QTest::newRow("encoding 2") << true << 0u << 2 << 1 << 2u << "102->0";
+        QTest::newRow("no Unicode encoding") << true << 0u << -1 << 1 << kNone << "";
+        QTest::newRow("no font") << false << 0u << 2 << 1 << kNone << "";
+        // Bound to the second font of the file: its own encoding, not font 0's.
+        QTest::newRow("second font, encoding 1") << true << 1u << 2 << 1 << 1u << "111->0";
+        QTest::newRow("second font without one") << true << 1u << 2 << -1 << kNone << "";
     }
     void resetToUnicodeChoosesTheUnicodeEncoding()
     {
         QFETCH(bool, bound);
+        QFETCH(uint32_t, fontIndex);
         QFETCH(int, unicode);
+        QFETCH(int, secondUnicode);
         EncodedFont font(numberGlyphs({10, 20}));
+        font.fonts = 2;
         font.unicode = unicode;
+        font.secondUnicode = secondUnicode;
         CountingSet set;
         if (bound)
-            set.attach(&font, 0, kNone);
+            set.attach(&font, fontIndex, kNone);
         set.setRanges(ranges({100, 102}), ranges({1, 1}));
         const int contents = set.contents;
         set.resetToUnicode();
