@@ -2,7 +2,9 @@
 reader, section by section:
 
 - the font-level values (FontBBox and the Private dictionary's BlueValues,
-  StdHW, StdVW, StemSnapH, StemSnapV) as fontTools parses them;
+  StdHW, StdVW, StemSnapH, StemSnapV): the first bracketed list after each
+  keyword in the decrypted font text, which must be what fontTools parses
+  wherever that list is a plain literal;
 - the character counts, which characters are compared, which are missing in
   the second font and which only the second font has;
 - per character the hint lists (and, with a listing, the hint lines), from
@@ -246,26 +248,56 @@ def raw_text(path):
     return out
 
 
-def readable(raw, keyword):
-    """Whether the text after /keyword is a plain list of integers in one
-    bracket pair on one line: the only form the report accepts."""
+NUMBER = re.compile(rb'[ \t\n\v\f\r]*([+-]?[0-9]+)')
+
+
+def read_values(raw, keyword, capacity=100):
+    """The values of /keyword as the report reads them from the font's text,
+    or None when it finds none.  From the first /keyword on, only blanks,
+    signs, digits and brackets may stand up to the first byte on which an
+    opening and a closing bracket have both been seen; the numbers are read
+    from the last opening bracket on, up to the closing one.  What follows
+    the closing bracket (a def, or code that computes another value) is
+    never looked at."""
     i = raw.find(b'/' + keyword.encode())
     if i < 0:
-        return False
-    opened = closed = digit = False
-    for c in raw[i + len(keyword) + 1:]:
-        ch = chr(c)
-        if ch in '[{':
-            opened = True
-        elif ch in ']}':
-            closed = True
-        elif ch.isdigit():
+        return None
+    opened = closed = None
+    digit = False
+    for p in range(i + len(keyword) + 1, len(raw)):
+        c = raw[p:p + 1]
+        if c in b'[{':
+            opened = p
+        elif c in b']}':
+            closed = p
+        elif c.isdigit():
             digit = True
-        elif ch not in ' +-':
-            return False
-        if opened and closed:
+        elif c not in b' +-':
+            return None
+        if opened is not None and closed is not None:
             break
-    return digit and opened and closed
+    if not digit or opened is None:
+        return None
+    values, at = [], opened + 1
+    while True:
+        m = NUMBER.match(raw, at)
+        if not m:
+            return values
+        if len(values) >= capacity:
+            return None
+        # A long number saturates, then only its low 32 bits are kept.
+        v = max(-2 ** 63, min(2 ** 63 - 1, int(m.group(1))))
+        values.append(((v + 2 ** 31) & 0xFFFFFFFF) - 2 ** 31)
+        if closed is None or m.end() >= closed:
+            return values
+        at = m.end()
+
+
+def plain_value(raw, keyword):
+    """Whether /keyword's bracketed value is a plain literal (followed by a
+    def), so that fontTools' evaluated value must be the one written."""
+    m = re.search(rb'/' + keyword.encode() + rb'\s*[\[{][^\]}]*[\]}]\s*(\S+)', raw)
+    return bool(m) and m.group(1) in (b'def', b'readonly', b'ND', b'|-', b'noaccess')
 
 
 class Font:
@@ -281,12 +313,14 @@ class Font:
         self.scale = [v * 1000 for v in font['FontMatrix']]
         self.names = [n for n in self.charstrings.keys() if not n.startswith('.')]
         raw = raw_text(path)
-        self.values = {}
+        self.values, self.disagreements = {}, []
         for k in KEYWORDS:
+            self.values[k] = read_values(raw, k)
             v = font['FontBBox'] if k == 'FontBBox' else font['Private'].get(k)
-            ok = (v is not None and readable(raw, k) and len(v) <= 100 and
-                  all(float(x).is_integer() for x in v))
-            self.values[k] = [int(x) for x in v] if ok else None
+            if self.values[k] is not None and plain_value(raw, k) and v is not None and \
+                    list(v) != self.values[k]:
+                self.disagreements.append('%s of %s: the font text reads %s, fontTools %s' % (
+                    k, path, self.values[k], list(v)))
 
     def hints(self, name):
         cs = self.charstrings[name]
@@ -500,7 +534,7 @@ def points_text(pa, pb, name, fa_path, fb_path, mode, listing):
 # ---------------------------------------------------------------------------
 
 def check(text, fa, fb, mode, listing, names):
-    errors = []
+    errors = fa.disagreements + [d for d in fb.disagreements if d not in fa.disagreements]
     counts = {'glyphs': 0, 'points': 0}
 
     def expect(what, want, got):
@@ -582,9 +616,11 @@ def check(text, fa, fb, mode, listing, names):
     return errors, counts
 
 
-# One-line faults the check must catch: the first match of each pattern has
-# its number changed.  They need a mode-2 report with a listing of characters
-# that have horizontal and vertical stems.
+# Faults the check must catch.  A number fault changes the first number that
+# the pattern's group matches (the curve rule flips an ignore flag); a text
+# fault replaces the pattern's first match.  They need a mode-2 report with a
+# listing of characters that have horizontal and vertical stems, differing
+# font values and differing metrics.
 TAMPERS = (
     ('font bounding box', r'FontBBox second font (-?\d+)'),
     ('blue value', r'BlueValues first font (-?\d+)'),
@@ -600,6 +636,19 @@ TAMPERS = (
     ('hint group end', r'istart 0 iend (\d+)'),
     ('curve rule', r'type <Anchor> x +-?\d+ y +-?\d+ ignore (1)'),
     ('points checked', r'found \d+ of (\d+) digs'),
+    ('width', r'Width -?\d+ / (-?\d+)'),
+    ('extent', r'Ymax -?\d+ (-?\d+)'),
+    ('listed point', r'Listing Digitizations second char\.+ \n +\d+ type <Start > x +(-?\d+)'),
+    ('unmatched point', r'DigNum +\d+ type <\w+ ?> x +-?\d+ y +(-?\d+)'),
+)
+TEXT_TAMPERS = (
+    # A list cut short, and a list taken for unreadable: what a reader that
+    # looked past the closing bracket (into the code that follows it in some
+    # fonts) would write.
+    ('value list cut short', r'StemSnapH first font -?\d+\n(?=StemSnapH second)', ''),
+    ('value list unreadable', r'Comparing StemSnapH \.+ different: \n(StemSnapH .*\n)*',
+     'Comparing StemSnapH ......Cannot find correct values for StemSnapH in first font.\n'),
+    ('glyph left out', r'\n\nProcessing character [^\n]*\n(?:(?!\n\nProcessing)[\s\S])*', ''),
 )
 
 
@@ -617,6 +666,14 @@ def self_test(text, fa, fb, mode, listing, names):
         bad = text[:m.start(1)] + str(1 - v if what == 'curve rule' else v + 1) + text[m.end(1):]
         if not check(bad, fa, fb, mode, listing, names)[0]:
             errors.append('%s: a tampered line passes: %r' % (what, m.group(0)))
+    for what, pattern, replacement in TEXT_TAMPERS:
+        m = re.search(pattern, text)
+        if not m or m.group(0) == replacement:
+            errors.append('%s: nothing to tamper with in this report' % what)
+            continue
+        bad = text[:m.start()] + replacement + text[m.end():]
+        if not check(bad, fa, fb, mode, listing, names)[0]:
+            errors.append('%s: a tampered section passes: %r' % (what, m.group(0)[:80]))
     return errors
 
 
@@ -638,7 +695,7 @@ def main(argv):
         errors = self_test(text, fa, fb, mode, listing, names)
         for e in errors[:40]:
             print(e)
-        print('%d tampered lines, %d not caught' % (len(TAMPERS), len(errors)))
+        print('%d tampered copies, %d not caught' % (len(TAMPERS) + len(TEXT_TAMPERS), len(errors)))
         return 1 if errors else 0
     errors, counts = check(text, fa, fb, mode, listing, names)
     for e in errors[:40]:

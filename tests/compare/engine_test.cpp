@@ -1,10 +1,11 @@
-// The comparison engine on real fonts (Latin Modern) and on broken input.
+// The comparison engine on real fonts (Latin Modern, Ghostscript's base
+// fonts) and on broken input.
 //
 // What is checked independently of the engine: glyph names and their order
 // against t1disasm; every golden report, section by section (font values,
 // character lists, hints, metrics, points and their ignore flags in all four
-// modes, listings), against fontTools' reading of both fonts
-// (check_report.py); a font against itself and against its own PFA (made by
+// modes, listings) and whole reports of base-font pairs, against fontTools'
+// reading of both fonts (check_report.py); a font against itself and against its own PFA (made by
 // t1ascii) must give all-identical reports; changes between reports are found
 // with diff; plots must render with Ghostscript and rsvg-convert.  The golden
 // reports themselves were written by the engine.
@@ -422,23 +423,133 @@ TEST_P(ReportGoldens, MatchStoredReport)
     remove(rep.c_str());
 }
 
-// The cross-check itself catches a single wrong number in the font values,
-// the character lists, the hint sections, the hint listing and the curve rule.
-TEST(CrossCheck, CatchesTamperedSections)
+// A file of Ghostscript's base fonts, found by the end of its name in any
+// folder under /usr/share/fonts/type1; "" unless exactly one file matches.
+std::string base_font(const std::string &ending)
 {
-    REQUIRE_LM();
+    const std::string root = "/usr/share/fonts/type1";
+    std::vector<std::string> found;
+    if (DIR *d = opendir(root.c_str())) {
+        while (const dirent *e = readdir(d)) {
+            if (e->d_name[0] == '.')
+                continue;
+            const std::string dir = root + "/" + e->d_name;
+            if (DIR *f = opendir(dir.c_str())) {
+                while (const dirent *g = readdir(f)) {
+                    const std::string n = g->d_name;
+                    if (n.size() > ending.size() &&
+                        n.compare(n.size() - ending.size(), ending.size(), ending) == 0)
+                        found.push_back(dir + "/" + n);
+                }
+                closedir(f);
+            }
+        }
+        closedir(d);
+    }
+    return found.size() == 1 ? found[0] : std::string();
+}
+
+// A font of either set: Latin Modern by file name, a base font by the end of
+// its file name.
+std::string font_path(const char *file)
+{
+    const std::string f = file;
+    return f.size() > 3 && f.compare(f.size() - 3, 3, ".t1") == 0 ? base_font(f) : lm(f);
+}
+
+// The cross-check itself catches a single wrong line in the font values, the
+// character lists, the hint sections, the hint listing, the metrics, the
+// points and the curve rule, on Latin Modern and on the base fonts, whose
+// value lists are followed by code that computes other values.
+struct TamperCase {
+    const char *name;
+    const char *first, *second;
+};
+
+void PrintTo(const TamperCase &c, std::ostream *os) { *os << c.name; }
+
+const TamperCase kTamperTable[] = {
+    {"latin_modern_roman_bold", "lmr10.pfb", "lmb10.pfb"},
+    {"sans_regular_bold", "Sans-Regular.t1", "Sans-Bold.t1"},
+    {"serif_regular_bold", "Roman-Regular.t1", "Roman-Bold.t1"},
+    {"mono_regular_bold", "MonoPS-Regular.t1", "MonoPS-Bold.t1"},
+    {"geometric_book_demi", "Gothic-Book.t1", "Gothic-Demi.t1"},
+};
+
+class CrossCheckTampers : public ::testing::TestWithParam<TamperCase> {};
+
+TEST_P(CrossCheckTampers, CatchesTamperedSections)
+{
+    const TamperCase &c = GetParam();
+    const std::string first = font_path(c.first), second = font_path(c.second);
+    GW_REQUIRE_GTEST(have_file(first) && have_file(second),
+                     std::string(c.first) + " and " + c.second);
     if (!have_fonttools())
         GTEST_FAIL() << "fontTools for /usr/bin/python3 is missing (scripts/setup-deps.sh)";
     Options o;
     o.mode = 2;
     o.listing = 1;
     o.names = {"A", "a"};
-    const std::string rep = tmp("cross_check_self.txt");
-    Result r = run_compare(lm("lmr10.pfb"), lm("lmb10.pfb"), rep, o);
+    const std::string rep = tmp(std::string("tamper_") + c.name + ".txt");
+    Result r = run_compare(first, second, rep, o);
     ASSERT_EQ(r.rc, 0);
-    EXPECT_EQ(cross_check(rep, lm("lmr10.pfb"), lm("lmb10.pfb"), 2, 1, o.names, true), "");
+    EXPECT_EQ(cross_check(rep, first, second, 2, 1, o.names, true), "");
     remove(rep.c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P(Compare, CrossCheckTampers, ::testing::ValuesIn(kTamperTable),
+                         [](const auto &i) { return std::string(i.param.name); });
+
+// Whole base fonts against fontTools, every section of every glyph.  Their
+// Private value lists are followed by code that computes another list; the
+// report holds the written one.  A font against a symbol font has glyphs on
+// one side only.
+struct BaseFontCase {
+    const char *name;
+    const char *first, *second;
+    int mode;
+    int listing;
+};
+
+void PrintTo(const BaseFontCase &c, std::ostream *os) { *os << c.name; }
+
+const BaseFontCase kBaseFontReports[] = {
+    {"sans_regular_bold_mode0", "Sans-Regular.t1", "Sans-Bold.t1", 0, 0},
+    {"sans_regular_bold_mode1", "Sans-Regular.t1", "Sans-Bold.t1", 1, 0},
+    {"sans_regular_bold_mode2_listing", "Sans-Regular.t1", "Sans-Bold.t1", 2, 1},
+    {"sans_regular_bold_mode3", "Sans-Regular.t1", "Sans-Bold.t1", 3, 0},
+    {"serif_regular_bold_mode0", "Roman-Regular.t1", "Roman-Bold.t1", 0, 0},
+    {"serif_regular_bold_mode2_listing", "Roman-Regular.t1", "Roman-Bold.t1", 2, 1},
+    {"mono_regular_bold_mode1", "MonoPS-Regular.t1", "MonoPS-Bold.t1", 1, 0},
+    {"mono_regular_bold_mode2_listing", "MonoPS-Regular.t1", "MonoPS-Bold.t1", 2, 1},
+    {"geometric_book_demi_mode0_listing", "Gothic-Book.t1", "Gothic-Demi.t1", 0, 1},
+    {"geometric_book_demi_mode3", "Gothic-Book.t1", "Gothic-Demi.t1", 3, 0},
+    {"sans_regular_self_mode2_listing", "Sans-Regular.t1", "Sans-Regular.t1", 2, 1},
+    {"sans_regular_symbols_mode0", "Sans-Regular.t1", "SymbolsPS.t1", 0, 0},
+};
+
+class BaseFontReports : public ::testing::TestWithParam<BaseFontCase> {};
+
+TEST_P(BaseFontReports, AgreeWithFontTools)
+{
+    const BaseFontCase &c = GetParam();
+    const std::string first = base_font(c.first), second = base_font(c.second);
+    GW_REQUIRE_GTEST(!first.empty() && !second.empty(),
+                     std::string("Ghostscript's base fonts ") + c.first + ", " + c.second);
+    if (!have_fonttools())
+        GTEST_FAIL() << "fontTools for /usr/bin/python3 is missing (scripts/setup-deps.sh)";
+    Options o;
+    o.mode = c.mode;
+    o.listing = c.listing;
+    const std::string rep = tmp(std::string("base_") + c.name + ".txt");
+    Result r = run_compare(first, second, rep, o);
+    ASSERT_EQ(r.rc, 0);
+    EXPECT_EQ(cross_check(rep, first, second, c.mode, c.listing, {}), "");
+    remove(rep.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Compare, BaseFontReports, ::testing::ValuesIn(kBaseFontReports),
+                         [](const auto &i) { return std::string(i.param.name); });
 
 // Lines the Latin Modern pairs never produce, against an edited lmr10 on
 // either side: a glyph only in one font, a missing and an unreadable value
