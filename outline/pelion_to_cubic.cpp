@@ -16,8 +16,6 @@
 namespace {
 
 const int32_t kPerChord = 5;
-// conic_fit's error when its control point lies outside the chord.
-const float kNoConic = 99.0f;
 
 // Chords i - 1 and i run against each other in x or in y.
 bool axis_reversal(const float *ux, const float *uy, int32_t i)
@@ -230,18 +228,6 @@ int32_t vq_to_bezier_points(const int16_t *directory, const int16_t *types, cons
                 float h1x, h1y, h2x, h2y;
                 conic_to_cubic_handles(x[k], y[k], cx - x[k], cy - y[k], shape, x[j] - x[k],
                                        y[j] - y[k], &h1x, &h1y, &h2x, &h2y);
-                if (error >= kNoConic && std::isfinite(cx) && std::isfinite(cy)) {
-                    // The end tangents meet outside the chord (nearly parallel,
-                    // or an S): their intersection would throw the handles far
-                    // off.  Handles along the tangents a third of the chord long.
-                    const float third = std::sqrt((x[j] - x[k]) * (x[j] - x[k]) +
-                                                  (y[j] - y[k]) * (y[j] - y[k])) /
-                                        3.0f;
-                    h1x = x[k] + third * a.caus;
-                    h1y = y[k] + third * a.saus;
-                    h2x = x[j] - third * b.cein;
-                    h2y = y[j] - third * b.sein;
-                }
                 if (!put(kCurve, h1x, h1y) || !put(kCurve, h2x, h2y) ||
                     !put(kCorner, x[j], y[j])) {
                     status = 17;

@@ -5,6 +5,7 @@
 #include "stems/stem_geometry.h"
 #include "stems/stem_lists.h"
 #include "stems/stem_recognition.h"
+#include "stems/stem_scale_check.h"
 #include "stems/stem_tables.h"
 
 #include <algorithm>
@@ -62,6 +63,11 @@ struct Scaling {
     int32_t n;
     std::vector<int16_t> t;
     std::vector<float> x, y;
+    // The caller's outline, which no result may be worse than, and the
+    // factors of its target box (1: that axis is not scaled).
+    const int16_t *t0;
+    const float *x0, *y0;
+    double target_fx, target_fy;
     float heights[4];
     int32_t height_count;
     const int32_t *orientations, *classes;
@@ -149,23 +155,46 @@ int32_t core_pass(Scaling &s, bool x_stage, double f)
     return status;
 }
 
-// One axis: passes until the box has the target extent.
+// Scales one axis of the working outline, and in y its heights, as the
+// first pass of a stage does.
+void plain_scale(Scaling &s, bool x_stage, double f, double centre)
+{
+    std::vector<float> &axis = x_stage ? s.x : s.y;
+    for (int32_t i = 0; i < s.n; ++i)
+        axis[i] = (float)(centre + (axis[i] - centre) * f);
+    if (!x_stage)
+        for (int32_t k = 0; k < stemadjust_heights_read(s.height_count); ++k)
+            s.heights[k] = (float)(centre + (s.heights[k] - centre) * f);
+}
+
+// The working outline spoils none of what plain scaling keeps; in the x
+// stage the height is not scaled yet.
+bool sound(const Scaling &s, bool x_stage)
+{
+    StemScaleFaults faults;
+    return stem_scale_faults(STEM_CHECK_DIGITIZED, s.t0, s.n, s.x0, s.y0, s.x.data(), s.y.data(),
+                             s.target_fx, x_stage ? 1 : s.target_fy, &faults) == 0;
+}
+
+// One axis: passes until the box has the target extent.  Where the passes
+// do not get there, the sound pass that came closest stands; where none is
+// sound, the axis is only scaled.
 int32_t stage(Scaling &s, bool x_stage, double f, double target, double extent, double centre,
               float *bearings, int32_t method)
 {
+    const std::vector<int16_t> start_t = s.t;
+    const std::vector<float> start_x = s.x, start_y = s.y;
+    float start_heights[4], best_heights[4];
+    std::copy(s.heights, s.heights + 4, start_heights);
+    const double first_f = f;
+    std::vector<int16_t> best_t;
+    std::vector<float> best_x, best_y;
+    double best_error = -1;
     for (int32_t pass = 0; pass < 11; ++pass) {
-        if (x_stage) {
-            if (pass == 0 && method <= 1)
-                for (int k = 0; k < 2; ++k)
-                    bearings[k] = (float)stem_round(bearings[k] * f);
-            for (int32_t i = 0; i < s.n; ++i)
-                s.x[i] = (float)(centre + (s.x[i] - centre) * f);
-        } else {
-            for (int32_t i = 0; i < s.n; ++i)
-                s.y[i] = (float)(centre + (s.y[i] - centre) * f);
-            for (int32_t k = 0; k < stemadjust_heights_read(s.height_count); ++k)
-                s.heights[k] = (float)(centre + (s.heights[k] - centre) * f);
-        }
+        if (x_stage && pass == 0 && method <= 1)
+            for (int k = 0; k < 2; ++k)
+                bearings[k] = (float)stem_round(bearings[k] * f);
+        plain_scale(s, x_stage, f, centre);
         const Box b1 = box_of(s.x, s.y, s.n);
         const int32_t status = core_pass(s, x_stage, f);
         Box b2 = box_of(s.x, s.y, s.n);
@@ -178,14 +207,34 @@ int32_t stage(Scaling &s, bool x_stage, double f, double target, double extent, 
             return status;
         b2 = box_of(s.x, s.y, s.n);
         const double m = x_stage ? b2.xmax - b2.xmin : b2.ymax - b2.ymin;
+        const double error = std::fabs(m - target);
+        if ((best_error < 0 || error < best_error) && sound(s, x_stage)) {
+            best_error = error;
+            best_t = s.t;
+            best_x = s.x;
+            best_y = s.y;
+            std::copy(s.heights, s.heights + 4, best_heights);
+        }
         // Back at its unscaled extent the outline is all stem: a further
         // pass would only move it about the centre again.  The box of the
         // single-precision points meets that extent only to within their
         // rounding, which the final whole units take away.
-        if (std::fabs(m - target) < 1 || f == 1 || std::fabs(m - extent) < 0.5 || m == 0)
+        if (error < 1 || f == 1 || std::fabs(m - extent) < 0.5 || m == 0)
             break;
         f = target / m;
     }
+    if (best_error >= 0) {
+        s.t = best_t;
+        s.x = best_x;
+        s.y = best_y;
+        std::copy(best_heights, best_heights + 4, s.heights);
+        return 0;
+    }
+    s.t = start_t;
+    s.x = start_x;
+    s.y = start_y;
+    std::copy(start_heights, start_heights + 4, s.heights);
+    plain_scale(s, x_stage, first_f, centre);
     return 0;
 }
 
@@ -241,6 +290,9 @@ int32_t stemadjust_scale(const int32_t *mode_selector, int16_t *types, float *xs
     }
     Scaling s;
     s.n = count;
+    s.t0 = types;
+    s.x0 = xs;
+    s.y0 = ys;
     s.t.assign(types, types + count);
     s.x.assign(xs, xs + count);
     s.y.assign(ys, ys + count);
@@ -294,6 +346,8 @@ int32_t stemadjust_scale(const int32_t *mode_selector, int16_t *types, float *xs
         *status = STEMADJ_ERR_TABLE;
         return 0;
     }
+    s.target_fx = scale_x ? f_x : 1;
+    s.target_fy = scale_y ? fy : 1;
     int32_t rc = 0;
     if (scale_x)
         rc = stage(s, true, f_x, tw, w0, *cx, bearings, *method);
@@ -302,6 +356,19 @@ int32_t stemadjust_scale(const int32_t *mode_selector, int16_t *types, float *xs
     if (rc != 0) {
         *status = rc;
         return 0;
+    }
+    // Two sound stages can still spoil the outline together: then it is
+    // only scaled, its stems not kept.
+    if (!sound(s, false)) {
+        s.t.assign(types, types + count);
+        s.x.assign(xs, xs + count);
+        s.y.assign(ys, ys + count);
+        for (int32_t k = 0; k < 4; ++k)
+            s.heights[k] = k < used_heights ? heights[k] : 0;
+        if (scale_x)
+            plain_scale(s, true, f_x, *cx);
+        if (scale_y)
+            plain_scale(s, false, fy, *cy);
     }
 
     if (group) {

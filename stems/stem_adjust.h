@@ -2,6 +2,11 @@
 // then y, with the engine core putting every stem back to its former width
 // after each scaling and the factor corrected until the box has the target
 // size within one unit.  The caller's outline changes only on success.
+// The result is never worse than plain scaling would leave the outline (no
+// contour turned over, no new crossing, no segment run the wrong way, no
+// extent farther from its target than unscaled; see stem_scale_check.h):
+// where the passes do not converge the closest sound one stands, and where
+// none is sound the outline is only scaled, its stems not kept.
 #pragma once
 
 #include <cstdint>

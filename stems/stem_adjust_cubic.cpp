@@ -6,6 +6,7 @@
 #include "outline/cubic_to_pelion_marked.h"
 #include "outline/pelion_to_cubic.h"
 #include "stems/stem_geometry.h"
+#include "stems/stem_scale_check.h"
 
 #include <cmath>
 #include <cstdio>
@@ -15,10 +16,6 @@
 namespace {
 
 const int32_t kWorkPoints = 30000;
-// The digitized outline is worked on in sixteenths of a unit: rounded to
-// whole units, the dense samples of a curve lose the tangent directions the
-// conversion back reads, and a flat curve's handles move tens of units.
-const float kFine = 16.0f;
 
 // A curve whose handles lie this close to its chord (in units, and at most
 // this share of the chord) is drawn straight.
@@ -174,9 +171,7 @@ int32_t stemadjust_be(const int32_t *mode_selector, const int16_t *directory, in
             contour_range(directory, c, &orient[c], &cls[c], &f, &l);
         }
         const float fx = *sx == 0 ? 1 : *sx, fy = *sy == 0 ? 1 : *sy;
-        const float scale = kFine;
-        const float fine_upm = *units_per_em * kFine, fine_cx = *cx * kFine,
-                    fine_cy = *cy * kFine;
+        const float scale = 1.0f;
         const int32_t room = kWorkPoints;
         int32_t digits = 0, status = 0;
         be_to_vq_points_marked(directory, &scale, types, cubic_x.data(), cubic_y.data(),
@@ -200,8 +195,7 @@ int32_t stemadjust_be(const int32_t *mode_selector, const int16_t *directory, in
         float bearings[2] = {*left_bearing, *right_bearing};
         stemadjust_scale(mode_selector, dt.data(), dx.data(), dy.data(), &digits, &bearings[0],
                          &bearings[1], orient.data(), cls.data(), sx, sy, &zone_extent, heights,
-                         &zero, &fine_cx, &fine_cy, &zero, &zero, &zero, &scale_status,
-                         &fine_upm);
+                         &zero, cx, cy, &zero, &zero, &zero, &scale_status, units_per_em);
         if (scale_status != 0)
             return 3;
         std::vector<int16_t> dir(6 * digits + 2);
@@ -216,16 +210,6 @@ int32_t stemadjust_be(const int32_t *mode_selector, const int16_t *directory, in
                                                *capacity, &got);
         if (rc != 0)
             return rc;
-        // Back to units; the points on the outline land on whole units as
-        // the digitized outline's do.
-        for (int32_t i = 0; i < got; ++i) {
-            out_x[i] /= kFine;
-            out_y[i] /= kFine;
-            if (ct[i] != 14) {
-                out_x[i] = (float)stem_round(out_x[i]);
-                out_y[i] = (float)stem_round(out_y[i]);
-            }
-        }
         if (got != count) {
             std::printf("unexpected number of be digs: %d expected, got %d", count, got);
             std::fflush(stdout);
@@ -237,6 +221,22 @@ int32_t stemadjust_be(const int32_t *mode_selector, const int16_t *directory, in
                 restore_handles(got, types, xs, ys, fx, fy, out_x.data(), out_y.data());
             re_adjust_hori_vert_tangents(&got, ct.data(), out_x.data(), out_y.data(),
                                          marks.data());
+            // The conversion back can still spoil what the scaling kept
+            // sound: then the glyph is only scaled, its points on the outline
+            // on whole units as the scaling leaves them.
+            StemScaleFaults faults;
+            if (same_kinds && stem_scale_faults(STEM_CHECK_CUBIC, types, count, xs, ys,
+                                                out_x.data(), out_y.data(), fx, fy,
+                                                &faults) != 0)
+                for (int32_t i = 0; i < got; ++i) {
+                    ct[i] = types[i];
+                    out_x[i] = (float)(*cx + (xs[i] - *cx) * fx);
+                    out_y[i] = (float)(*cy + (ys[i] - *cy) * fy);
+                    if (types[i] != 14) {
+                        out_x[i] = (float)stem_round(out_x[i]);
+                        out_y[i] = (float)stem_round(out_y[i]);
+                    }
+                }
         }
         for (int32_t i = 0; i < got; ++i) {
             types[i] = ct[i];

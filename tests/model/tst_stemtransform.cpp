@@ -243,8 +243,9 @@ private slots:
 
     // The bold sans "R" of Ghostscript's base fonts 1 % taller, stems kept:
     // the points on the outline stay within a few units of where the plain
-    // scaling puts them, and each handle on its segment, within half its
-    // chord (two handles once went 500 units up).
+    // scaling puts them, and each handle within a few units of where its
+    // on-curve point carries it, its vector plainly scaled (two handles once
+    // went 500 units up, others tens of units along their tangents).
     void boldSansKeepsItsHandles()
     {
         const PointList p = type1Glyph(t1test::type1_font("NimbusSans-Bold.t1"), "R");
@@ -256,12 +257,13 @@ private slots:
         const float *xs = rws_char_get_xs(o->character());
         const float *ys = rws_char_get_ys(o->character());
         for (int i = 0; i < p.count(); ++i) {
-            double slack = 5;
+            double x = p.xs[i], y = 1.01 * p.ys[i];
             if (p.types[i] == 14) {
-                const int s = p.types[i - 1] == 14 ? i - 2 : i - 1;
-                slack += std::hypot(xs[s + 3] - xs[s], ys[s + 3] - ys[s]) / 2;
+                const int a = p.types[i - 1] == 14 ? i + 1 : i - 1;
+                x = xs[a] + (p.xs[i] - p.xs[a]);
+                y = ys[a] + 1.01 * (p.ys[i] - p.ys[a]);
             }
-            QVERIFY2(std::hypot(xs[i] - p.xs[i], ys[i] - 1.01f * p.ys[i]) <= slack,
+            QVERIFY2(std::hypot(xs[i] - x, ys[i] - y) <= 5,
                      qPrintable(QStringLiteral("point %1: %2,%3").arg(i).arg(xs[i]).arg(ys[i])));
         }
     }

@@ -1,56 +1,22 @@
-// Stem-preserving scaling of whole alphabets through the cubic driver:
-// Latin Modern and Ghostscript's base sans and serif faces, in the fonts'
-// own units, at 0.8, 0.9, 1.1 and 1.25 in x, in y and in both, with the
-// view's mode selectors 0 and 1.
+// Stem-preserving scaling of real glyphs through the cubic driver: a sample
+// of the full sweep (bench/stem_scale_sweep) over Latin Modern and
+// Ghostscript's base fonts, and the glyphs that once came back broken.
 #include "stem_test_support.h"
 #include "required.h"
 
-#include "stem_glyph_support.h"
-#include "stems/stem_adjust.h"
+#include "stem_scale_sweep.h"
+#include "outline/cubic_to_pelion_marked.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 using namespace stemtest;
 
 namespace {
-
-const float kUnitsPerEm = 1000;
-
-// Horizontal and vertical stems by their four points, with their widths,
-// as the glyph view's stem display finds them.
-using Widths = std::map<std::array<int32_t, 5>, double>;
-
-Widths stem_widths(CubicGlyph &g)
-{
-    Widths w;
-    StemRecognitionRun run;
-    if (recognise(g, &run, kUnitsPerEm) == 0)
-        for (int32_t k = 0; k < run.result.n_stems; ++k) {
-            const StemResultTable &r = run.result;
-            if ((r.type[k] == 1 || r.type[k] == 2) && r.width[k] != 0)
-                w[{r.type[k], r.p1[k], r.p2[k], r.p3[k], r.p4[k]}] = r.width[k];
-        }
-    stem_recognition_release(&run);
-    return w;
-}
-
-// stemadjust_be about the origin; the new point count.
-int32_t scale_cubic(CubicGlyph &g, float sx, float sy, int32_t selector = 0)
-{
-    const int32_t capacity = (int32_t)g.t.size();
-    int32_t n = capacity;
-    float lsb = 0, rsb = 0;
-    const float cx = 0, cy = 0;
-    stemadjust_be(&selector, g.directory.data(), g.t.data(), g.x.data(), g.y.data(), &n,
-                  &capacity, &lsb, &rsb, &sx, &sy, &cx, &cy, &kUnitsPerEm);
-    return n;
-}
 
 // First and last point and closed class of every contour.
 std::vector<std::array<int32_t, 3>> contours_of(CubicGlyph &g)
@@ -71,120 +37,231 @@ std::vector<std::array<int32_t, 3>> contours_of(CubicGlyph &g)
     return out;
 }
 
-struct Figures {
-    int32_t kept = 0, stems = 0, runs = 0;
-    double worst_width = 0, worst_control = 0;
-    std::string where;
-};
-
-// One glyph at one pair of factors.  Points are measured from where plain
-// scaling puts them, taken from the glyph as the digitize-and-back
-// conversion leaves it unscaled (its conic segments already reshape some
-// handles).  On-curve points move only with the stem edges they lie on or
-// between, so the largest of their moves is the glyph's stem-edge shift.
-void check_glyph(const CubicGlyph &g0, const CubicGlyph &unscaled, const Widths &w0,
-                 const std::string &name, float sx, float sy, int32_t selector, Figures *fig)
+// A handle's distance from where plain scaling puts it, beyond the glyph's
+// largest stem-edge shift.  Points are measured from the glyph as the
+// digitize-and-back conversion leaves it unscaled (its conic segments
+// already reshape some handles); on-curve points move only with the stem
+// edges they lie on or between, so the largest of their moves is that
+// shift.
+double worst_handle_excess(const CubicGlyph &g0, const CubicGlyph &unscaled,
+                           const CubicGlyph &g, float sx, float sy, int32_t *point)
 {
-    CubicGlyph g = g0;
     const int32_t n = (int32_t)g0.t.size();
-    ASSERT_EQ(scale_cubic(g, sx, sy, selector), n);
-    for (int32_t i = 0; i < n; ++i)
-        ASSERT_EQ(g.t[i] == 14, g0.t[i] == 14) << name << ", point " << i;
-    CubicGlyph before = g0;
-    EXPECT_EQ(contours_of(g), contours_of(before));
-    ++fig->runs;
-
-    for (const auto &[key, width] : stem_widths(g)) {
-        const auto found = w0.find(key);
-        if (found == w0.end())
-            continue;
-        const double error = std::fabs(width - found->second);
-        ++fig->stems;
-        fig->kept += error <= 1;
-        fig->worst_width = std::max(fig->worst_width, error);
-    }
-
     std::vector<double> moved(n);
-    double shift = 0;
+    double shift = 0, worst = 0;
     for (int32_t i = 0; i < n; ++i) {
         moved[i] = std::hypot(g.x[i] - sx * unscaled.x[i], g.y[i] - sy * unscaled.y[i]);
         if (g0.t[i] != 14)
             shift = std::max(shift, moved[i]);
     }
-    for (int32_t i = 0; i < n; ++i) {
-        const double excess = moved[i] - shift;
-        if (g0.t[i] != 14)
-            continue;
-        // A handle goes no farther from its plainly scaled place than the
-        // glyph's stem edges do, and five units.
-        EXPECT_LE(excess, 5) << name << " " << sx << " x " << sy << ", point " << i;
-        if (excess > fig->worst_control) {
-            fig->worst_control = excess;
-            fig->where = name + " " + std::to_string(sx).substr(0, 4) + " x " +
-                         std::to_string(sy).substr(0, 4);
+    for (int32_t i = 0; i < n; ++i)
+        if (g0.t[i] == 14 && moved[i] - shift > worst) {
+            worst = moved[i] - shift;
+            *point = i;
         }
-    }
+    return worst;
 }
 
 class StemAdjustGlyphs : public StemStateTest {};
 
-// Every stem found before and after keeps its width within one unit but for
-// a few per face (reported by the figures), the point count and the
-// contours stay, and no handle is thrown off its segment (the bold sans R
-// at 1 x 1.01 once had two handles 500 units up).
-TEST_F(StemAdjustGlyphs, AlphabetsKeepStemsAndHandles)
+// Every face, every third glyph of the sweep at every factor of the sweep
+// in x, in y and in both, with the view's mode selectors 0 and 1 and
+// selector 2: no glyph
+// comes back turned over, crossing itself, with a segment run the wrong way
+// or with a box farther from its target than unscaled; the point count, the
+// on/off-curve pattern and the contours stay; no handle is thrown off its
+// segment (more than five units beyond the stems' shift); and at least 93
+// in 100 of the stems found before scaling keep their width within one
+// unit, measured by their points, so a stem the scaled glyph no longer
+// pairs counts as lost.  Lost are stems whose edges overlap little (the
+// scaling mode divides the overlap ratio by the factor, so the first pass
+// no longer pairs them) and the stems of glyphs that keeping them would
+// break, which are only scaled.
+TEST_F(StemAdjustGlyphs, SampleOfEveryFaceIsSound)
 {
-    const std::string lm = latin_modern_dir();
-    const std::vector<std::string> faces = {
-        lm + "/lmr10.pfb",
-        lm + "/lmbx10.pfb",
-        lm + "/lmss10.pfb",
-        lm + "/lmssbx10.pfb",
-        type1_font("NimbusSans-Regular.t1"),
-        type1_font("NimbusSans-Bold.t1"),
-        type1_font("NimbusRoman-Regular.t1"),
-        type1_font("NimbusRoman-Bold.t1"),
-    };
-    for (const std::string &path : faces) {
+    for (const std::string &path : sweep_faces()) {
         GW_REQUIRE_GTEST(!path.empty(), "Ghostscript's base fonts");
         SCOPED_TRACE(path);
         t1test::Font font;
         ASSERT_TRUE(font.open(path));
         t1test::Decoder dec;
         dec.attach(font.font);
-        // The view's two mode selectors: plain, and every diagonal stem kept.
-        Figures figures[2];
-        for (const std::string &name : alphabet()) {
+        SweepFigures figures[3];
+        double worst_excess = 0;
+        std::string where;
+        const std::vector<std::string> names = sweep_glyphs();
+        for (size_t k = 0; k < names.size(); k += 3) {
+            const std::string &name = names[k];
             CubicGlyph g0;
             if (!read_cubic(font, dec, name, &g0, 1.0))
                 continue;
-            const Widths w0 = stem_widths(g0);
-            CubicGlyph unscaled = g0;
-            ASSERT_EQ(scale_cubic(unscaled, 1, 1), (int32_t)g0.t.size());
-            for (const float f : {0.8f, 0.9f, 1.1f, 1.25f})
-                for (const std::array<float, 2> &c :
-                     {std::array<float, 2>{f, 1}, {1, f}, {f, f}})
-                    for (int32_t selector = 0; selector < 2; ++selector)
-                        check_glyph(g0, unscaled, w0, name, c[0], c[1], selector,
-                                    &figures[selector]);
+            const std::vector<StemBefore> before = stems_before(g0);
+            CubicGlyph unscaled;
+            ASSERT_FALSE(scale_case(g0, before, 1, 1, 0, &unscaled).count_changed);
+            for (const std::array<float, 2> &c : sweep_factors())
+                for (int32_t selector = 0; selector < 3; ++selector) {
+                    const std::string what = name + " " + std::to_string(c[0]) + " x " +
+                                             std::to_string(c[1]) + ", selector " +
+                                             std::to_string(selector);
+                    CubicGlyph g;
+                    const CaseResult r = scale_case(g0, before, c[0], c[1], selector, &g);
+                    figures[selector].add(r);
+                    ASSERT_FALSE(r.count_changed) << what;
+                    EXPECT_EQ(r.faults.turned, 0) << what;
+                    EXPECT_EQ(r.faults.extent, 0) << what;
+                    EXPECT_EQ(r.faults.crossings, 0) << what;
+                    EXPECT_EQ(r.faults.wrong_way, 0) << what;
+                    for (size_t i = 0; i < g.t.size(); ++i)
+                        ASSERT_EQ(g.t[i] == 14, g0.t[i] == 14) << what << ", point " << i;
+                    EXPECT_EQ(contours_of(g), contours_of(g0)) << what;
+                    int32_t point = -1;
+                    const double excess =
+                        worst_handle_excess(g0, unscaled, g, c[0], c[1], &point);
+                    EXPECT_LE(excess, 5) << what << ", point " << point;
+                    if (excess > worst_excess) {
+                        worst_excess = excess;
+                        where = what;
+                    }
+                }
         }
-        const std::string file = path.substr(path.rfind('/') + 1);
-        for (int32_t selector = 0; selector < 2; ++selector) {
-            const Figures &fig = figures[selector];
-            std::printf("[ scaling ] %s, selector %d: %d glyph scalings, stems kept %d / %d, "
-                        "worst width error %.2f, worst handle excess %.2f (%s)\n",
-                        file.c_str(), selector, fig.runs, fig.kept, fig.stems, fig.worst_width,
-                        fig.worst_control, fig.where.c_str());
-            EXPECT_GT(fig.runs, 600);
-            // Not kept: stems whose edges overlap little (Latin Modern i: the
-            // stem side 75..442 against the serif's 400..431; the bold sans
-            // m: 0..540 against the notch's 473..540).  Shrinking, the
-            // scaling mode divides the overlap ratio by the factor, so the
-            // first pass no longer pairs them, and later passes keep only
-            // what that pass left.  At most 2 in 100.
-            EXPECT_GE(fig.kept, fig.stems - fig.stems / 40);
+        for (int32_t selector = 0; selector < 3; ++selector) {
+            const SweepFigures &fig = figures[selector];
+            fig.print(face_name(path), selector);
+            EXPECT_GT(fig.cases, 300);
+            EXPECT_GE(100 * fig.kept, 93 * fig.stems) << "selector " << selector;
         }
+        std::printf("%-28s worst handle excess %.2f (%s)\n", face_name(path).c_str(),
+                    worst_excess, where.c_str());
     }
 }
 
-}  // namespace
+// The glyphs that came back broken before the scaling kept only sound
+// passes: the geometric sans demi's j (the passes diverged to 256 wide for
+// a target of 160, the hook end crossing into the stem) and Q (counter and
+// tail folded), and the monospace W (strokes scrambled, segments running
+// over 50 units the wrong way).
+struct BrokenBefore {
+    const char *face_ending, *glyph;
+    float sx, sy;
+    int32_t selector;
+    // How far the scaling passes alone leave the width from its target:
+    // the closest of their sound passes (the last sound one of the j at
+    // 0.85 is 23 off).
+    double width_off;
+};
+
+const BrokenBefore kBrokenBefore[] = {
+    {"Gothic-Demi.t1", "j", 0.85f, 1, 0, 16},   {"Gothic-Demi.t1", "j", 0.7f, 1, 0, 41},
+    {"Gothic-Demi.t1", "Q", 0.7f, 0.7f, 0, 1},  {"MonoPS-Regular.t1", "W", 0.7f, 1, 2, 87},
+    {"MonoPS-Regular.t1", "W", 1.15f, 1, 1, 51},
+};
+
+TEST_F(StemAdjustGlyphs, GlyphsThatBrokeComeBackSound)
+{
+    for (const BrokenBefore &c : kBrokenBefore) {
+        const std::string path = t1test::type1_font_ending(c.face_ending);
+        GW_REQUIRE_GTEST(!path.empty(), "Ghostscript's base fonts");
+        SCOPED_TRACE(std::string(c.glyph) + " of " + path + " at " + std::to_string(c.sx) +
+                     " x " + std::to_string(c.sy) + ", selector " +
+                     std::to_string(c.selector));
+        t1test::Font font;
+        ASSERT_TRUE(font.open(path));
+        t1test::Decoder dec;
+        dec.attach(font.font);
+        CubicGlyph g0;
+        ASSERT_TRUE(read_cubic(font, dec, c.glyph, &g0, 1.0));
+        const CaseResult r = scale_case(g0, stems_before(g0), c.sx, c.sy, c.selector);
+        ASSERT_FALSE(r.count_changed);
+        EXPECT_EQ(r.faults.turned, 0);
+        EXPECT_EQ(r.faults.crossings, 0);
+        EXPECT_EQ(r.faults.wrong_way, 0);
+        EXPECT_EQ(r.faults.extent, 0);
+        double w0, h0;
+        stem_check_extent(STEM_CHECK_CUBIC, g0.t.data(), (int32_t)g0.t.size(), g0.x.data(),
+                          g0.y.data(), &w0, &h0);
+        // Narrower or wider than unscaled, as asked.
+        EXPECT_TRUE(c.sx < 1 ? r.width < w0 - 2 : r.width > w0 + 2) << r.width << " from " << w0;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The glyph densely digitized as the cubic driver hands it to the scaling,
+// with its per-contour orientations and classes.
+struct DenseGlyph {
+    std::vector<int16_t> t;
+    std::vector<float> x, y;
+    std::vector<int32_t> orientations, classes;
+};
+
+bool dense(CubicGlyph &g, DenseGlyph *d)
+{
+    const int32_t room = 30000;
+    d->t.assign(room, 0);
+    d->x.assign(room, 0);
+    d->y.assign(room, 0);
+    std::vector<int32_t> map(room);
+    const float scale = 1;
+    int32_t count = 0, status = 0, contours = 0, total = 0;
+    be_to_vq_points_marked(g.directory.data(), &scale, g.t.data(), g.x.data(), g.y.data(),
+                           d->t.data(), d->x.data(), d->y.data(), map.data(), &room, &count,
+                           &status);
+    if (status != 0 || count <= 0)
+        return false;
+    d->t.resize(count);
+    d->x.resize(count);
+    d->y.resize(count);
+    count_contours(g.directory.data(), &contours, &total);
+    for (int32_t c = 0; c < contours; ++c) {
+        int32_t orientation = 0, cls = 0, first = 0, last = 0;
+        contour_range(g.directory.data(), c, &orientation, &cls, &first, &last);
+        d->orientations.push_back(orientation);
+        d->classes.push_back(cls);
+    }
+    return true;
+}
+
+// The same glyphs through stemadjust_scale alone: its passes never hand
+// back a spoiled outline, and where they do not converge the one closest
+// to the target stands (the j's diverged to wider than unscaled).
+TEST_F(StemAdjustGlyphs, ScalingPassesKeepTheClosestSoundOne)
+{
+    for (const BrokenBefore &c : kBrokenBefore) {
+        const std::string path = t1test::type1_font_ending(c.face_ending);
+        GW_REQUIRE_GTEST(!path.empty(), "Ghostscript's base fonts");
+        SCOPED_TRACE(std::string(c.glyph) + " of " + path + " at " + std::to_string(c.sx) +
+                     " x " + std::to_string(c.sy) + ", selector " +
+                     std::to_string(c.selector));
+        t1test::Font font;
+        ASSERT_TRUE(font.open(path));
+        t1test::Decoder dec;
+        dec.attach(font.font);
+        CubicGlyph g;
+        DenseGlyph d;
+        ASSERT_TRUE(read_cubic(font, dec, c.glyph, &g, 1.0));
+        ASSERT_TRUE(dense(g, &d));
+        DenseGlyph s = d;
+        const int32_t n = (int32_t)d.t.size(), zero = 0;
+        float lsb = 0, rsb = 0, sx = c.sx, sy = c.sy, heights[4] = {0, 0, 0, 0};
+        const float zone = 0, cx = 0, cy = 0, upm = kSweepUnitsPerEm;
+        int32_t status = -1;
+        stemadjust_scale(&c.selector, s.t.data(), s.x.data(), s.y.data(), &n, &lsb, &rsb,
+                         d.orientations.data(), d.classes.data(), &sx, &sy, &zone, heights,
+                         &zero, &cx, &cy, &zero, &zero, &zero, &status, &upm);
+        ASSERT_EQ(status, 0);
+        StemScaleFaults f;
+        EXPECT_EQ(stem_scale_faults(STEM_CHECK_DIGITIZED, d.t.data(), n, d.x.data(), d.y.data(),
+                                    s.x.data(), s.y.data(), c.sx, c.sy, &f),
+                  0)
+            << f.turned << " turned, " << f.crossings << " crossings, " << f.wrong_way
+            << " wrong way, " << f.extent << " extents";
+        double w0, h0, w1, h1;
+        stem_check_extent(STEM_CHECK_DIGITIZED, d.t.data(), n, d.x.data(), d.y.data(), &w0, &h0);
+        stem_check_extent(STEM_CHECK_DIGITIZED, d.t.data(), n, s.x.data(), s.y.data(), &w1, &h1);
+        EXPECT_LE(std::fabs(w1 - c.sx * w0), c.width_off) << w1 << " wide";
+    }
+}
+
+} // namespace

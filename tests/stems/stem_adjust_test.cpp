@@ -406,33 +406,43 @@ TEST(StemAdjustTangents, MarksRestoreLevelControls)
 }
 
 // A straight side drawn as a curve, its handles at a tenth and nine tenths
-// of the chord: scaled, they stay at those shares of the new chord (the
-// conversion back alone slides them along the line).
+// of the chord, on it or a unit to either side of it: scaled, they stay at
+// those shares of the new chord and on their side of it, about a unit off
+// (the conversion back alone slides them along the line, or puts them on
+// it).
 TEST(StemAdjustTangents, StraightCurveKeepsItsHandleShares)
 {
     const std::array<float, 2> factors[] = {{1.25f, 1}, {1, 0.8f}, {0.9f, 0.9f}, {1, 1}};
-    for (const auto &[fx, fy] : factors) {
-        SCOPED_TRACE(testing::Message() << fx << " x " << fy);
-        std::vector<int16_t> t = {12, 14, 14, 13, 13, 13};
-        std::vector<float> x = {0, 30, 270, 300, 500, 0}, y = {0, 40, 360, 400, 0, 0};
-        std::vector<int16_t> dir(8);
-        const int32_t room = 8, selector = 0, capacity = 6;
-        int32_t n = 6, status = 0;
-        build_contour_directory(t.data(), x.data(), y.data(), &n, dir.data(), &room, &status);
-        ASSERT_EQ(status, 0);
-        float lsb = 0, rsb = 0, sx = fx, sy = fy;
-        const float cx = 0, cy = 0, upm = 1000;
-        ASSERT_EQ(stemadjust_be(&selector, dir.data(), t.data(), x.data(), y.data(), &n,
-                                &capacity, &lsb, &rsb, &sx, &sy, &cx, &cy, &upm),
-                  0);
-        ASSERT_EQ(n, 6);
-        EXPECT_NEAR(x[3], 300 * fx, 1);
-        EXPECT_NEAR(y[3], 400 * fy, 1);
-        for (const auto &[i, share] : {std::pair<int32_t, float>{1, 0.1f}, {2, 0.9f}}) {
-            EXPECT_NEAR(x[i], x[0] + share * (x[3] - x[0]), 0.01) << i;
-            EXPECT_NEAR(y[i], y[0] + share * (y[3] - y[0]), 0.01) << i;
+    for (const float offset : {0.0f, 1.0f, -1.0f})
+        for (const auto &[fx, fy] : factors) {
+            SCOPED_TRACE(testing::Message() << fx << " x " << fy << ", " << offset << " off");
+            // Chord (0, 0) to (300, 400); (-0.8, 0.6) is its left side.
+            std::vector<int16_t> t = {12, 14, 14, 13, 13, 13};
+            std::vector<float> x = {0, 30 - 0.8f * offset, 270 - 0.8f * offset, 300, 500, 0};
+            std::vector<float> y = {0, 40 + 0.6f * offset, 360 + 0.6f * offset, 400, 0, 0};
+            std::vector<int16_t> dir(8);
+            const int32_t room = 8, selector = 0, capacity = 6;
+            int32_t n = 6, status = 0;
+            build_contour_directory(t.data(), x.data(), y.data(), &n, dir.data(), &room,
+                                    &status);
+            ASSERT_EQ(status, 0);
+            float lsb = 0, rsb = 0, sx = fx, sy = fy;
+            const float cx = 0, cy = 0, upm = 1000;
+            ASSERT_EQ(stemadjust_be(&selector, dir.data(), t.data(), x.data(), y.data(), &n,
+                                    &capacity, &lsb, &rsb, &sx, &sy, &cx, &cy, &upm),
+                      0);
+            ASSERT_EQ(n, 6);
+            EXPECT_NEAR(x[3], 300 * fx, 1);
+            EXPECT_NEAR(y[3], 400 * fy, 1);
+            const float chord_x = x[3] - x[0], chord_y = y[3] - y[0];
+            const float length = std::hypot(chord_x, chord_y);
+            for (const auto &[i, share] : {std::pair<int32_t, float>{1, 0.1f}, {2, 0.9f}}) {
+                const float hx = x[i] - x[0], hy = y[i] - y[0];
+                EXPECT_NEAR((hx * chord_x + hy * chord_y) / (length * length), share, 0.001)
+                    << i;
+                EXPECT_NEAR((chord_x * hy - chord_y * hx) / length, offset, 0.25) << i;
+            }
         }
-    }
 }
 
 } // namespace

@@ -61,6 +61,34 @@ inline std::string type1_font(const std::string &file)
     return found;
 }
 
+// The first file (by name) of Ghostscript's base fonts whose name ends in
+// the given text, or empty.
+inline std::string type1_font_ending(const std::string &ending)
+{
+    const char *root = "/usr/share/fonts/type1";
+    std::string found;
+    if (DIR *d = opendir(root)) {
+        while (const dirent *e = readdir(d)) {
+            if (e->d_name[0] == '.')
+                continue;
+            const std::string folder = std::string(root) + "/" + e->d_name;
+            if (DIR *f = opendir(folder.c_str())) {
+                while (const dirent *g = readdir(f)) {
+                    const std::string name = g->d_name;
+                    const std::string path = folder + "/" + name;
+                    if (name.size() >= ending.size() &&
+                        name.compare(name.size() - ending.size(), ending.size(), ending) == 0 &&
+                        access(path.c_str(), R_OK) == 0 && (found.empty() || path < found))
+                        found = path;
+                }
+                closedir(f);
+            }
+        }
+        closedir(d);
+    }
+    return found;
+}
+
 inline std::vector<unsigned char> read_file(const std::string &path)
 {
     std::vector<unsigned char> v;

@@ -1,0 +1,240 @@
+// Soundness of a scaled outline against its input.
+#include "stems/stem_scale_check.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+const int32_t kCurveSteps = 8;
+
+struct Pt {
+    double x, y;
+};
+
+// One segment of the outline as a polyline, with its box.
+struct Segment {
+    int32_t contour;
+    int32_t index; // within its contour
+    std::vector<Pt> pts;
+    double xmin, xmax, ymin, ymax;
+};
+
+struct Contour {
+    int32_t first, count; // segments
+};
+
+// Points first..last of one contour as segments: for a cubic outline a
+// segment runs from an on-curve point over its controls (flattened), for a
+// digitized one over its inner samples.  A contour that does not end on its
+// first point is closed by one more segment.
+void contour_segments(int32_t kind, const int16_t *t, const float *x, const float *y,
+                      int32_t first, int32_t last, int32_t contour, bool pieces,
+                      std::vector<Segment> *out)
+{
+    std::vector<int32_t> idx;
+    for (int32_t i = first; i <= last; ++i)
+        idx.push_back(i);
+    if (x[last] != x[first] || y[last] != y[first])
+        idx.push_back(first);
+    const int32_t m = (int32_t)idx.size();
+    int32_t k = 0, index = 0;
+    while (k + 1 < m) {
+        int32_t e = k + 1;
+        while (!pieces && e + 1 < m && t[idx[e]] == 14 && idx[e] != first)
+            ++e;
+        Segment s{contour, index++, {}, 0, 0, 0, 0};
+        const Pt p0{x[idx[k]], y[idx[k]]}, p1{x[idx[e]], y[idx[e]]};
+        if (kind == STEM_CHECK_CUBIC && e - k == 3) {
+            const Pt c1{x[idx[k + 1]], y[idx[k + 1]]}, c2{x[idx[k + 2]], y[idx[k + 2]]};
+            for (int32_t j = 0; j <= kCurveSteps; ++j) {
+                const double u = (double)j / kCurveSteps, v = 1 - u;
+                const double a = v * v * v, b = 3 * v * v * u, c = 3 * v * u * u, d = u * u * u;
+                s.pts.push_back({a * p0.x + b * c1.x + c * c2.x + d * p1.x,
+                                 a * p0.y + b * c1.y + c * c2.y + d * p1.y});
+            }
+        } else if (kind == STEM_CHECK_CUBIC) {
+            s.pts = {p0, p1};
+        } else {
+            for (int32_t j = k; j <= e; ++j)
+                s.pts.push_back({x[idx[j]], y[idx[j]]});
+        }
+        s.xmin = s.xmax = s.pts[0].x;
+        s.ymin = s.ymax = s.pts[0].y;
+        for (const Pt &p : s.pts) {
+            s.xmin = std::min(s.xmin, p.x);
+            s.xmax = std::max(s.xmax, p.x);
+            s.ymin = std::min(s.ymin, p.y);
+            s.ymax = std::max(s.ymax, p.y);
+        }
+        out->push_back(std::move(s));
+        k = e;
+    }
+}
+
+struct Outline {
+    std::vector<Segment> segments;
+    std::vector<Contour> contours;
+};
+
+// pieces: every two neighbouring points of a digitized outline make a
+// segment of their own.
+Outline outline_of(int32_t kind, const int16_t *t, int32_t n, const float *x, const float *y,
+                   bool pieces = false)
+{
+    Outline o;
+    int32_t first = 0;
+    for (int32_t i = 1; i <= n; ++i)
+        if (i == n || t[i] == 12) {
+            const int32_t c = (int32_t)o.contours.size();
+            const int32_t before = (int32_t)o.segments.size();
+            if (i - 1 > first)
+                contour_segments(kind, t, x, y, first, i - 1, c, pieces, &o.segments);
+            o.contours.push_back({before, (int32_t)o.segments.size() - before});
+            first = i;
+        }
+    return o;
+}
+
+double cross(const Pt &o, const Pt &a, const Pt &b)
+{
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// Two pieces cross at one point inside both.
+bool pieces_cross(const Pt &a, const Pt &b, const Pt &c, const Pt &d)
+{
+    const double d1 = cross(a, b, c), d2 = cross(a, b, d);
+    const double d3 = cross(c, d, a), d4 = cross(c, d, b);
+    return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) &&
+           ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+bool segments_cross(const Segment &s, const Segment &r)
+{
+    if (s.xmax < r.xmin || r.xmax < s.xmin || s.ymax < r.ymin || r.ymax < s.ymin)
+        return false;
+    for (size_t i = 0; i + 1 < s.pts.size(); ++i)
+        for (size_t j = 0; j + 1 < r.pts.size(); ++j)
+            if (pieces_cross(s.pts[i], s.pts[i + 1], r.pts[j], r.pts[j + 1]))
+                return true;
+    return false;
+}
+
+bool adjacent(const Outline &o, const Segment &s, const Segment &r)
+{
+    if (s.contour != r.contour)
+        return false;
+    const int32_t count = o.contours[s.contour].count;
+    const int32_t d = std::abs(s.index - r.index);
+    return d <= 1 || d == count - 1;
+}
+
+// Crossing pairs (lower segment index first), sorted; segments are swept
+// by their left ends so that only overlapping boxes are compared.
+std::vector<std::pair<int32_t, int32_t>> crossings(const Outline &o)
+{
+    const int32_t m = (int32_t)o.segments.size();
+    std::vector<int32_t> order(m);
+    for (int32_t i = 0; i < m; ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+        return o.segments[a].xmin < o.segments[b].xmin;
+    });
+    std::vector<std::pair<int32_t, int32_t>> c;
+    for (int32_t i = 0; i < m; ++i) {
+        const Segment &a = o.segments[order[i]];
+        for (int32_t j = i + 1; j < m && o.segments[order[j]].xmin <= a.xmax; ++j) {
+            const Segment &b = o.segments[order[j]];
+            if (!adjacent(o, a, b) && segments_cross(a, b))
+                c.push_back({std::min(order[i], order[j]), std::max(order[i], order[j])});
+        }
+    }
+    std::sort(c.begin(), c.end());
+    return c;
+}
+
+double signed_area(const Outline &o, const Contour &c)
+{
+    double area = 0;
+    for (int32_t s = c.first; s < c.first + c.count; ++s) {
+        const std::vector<Pt> &p = o.segments[s].pts;
+        for (size_t i = 0; i + 1 < p.size(); ++i)
+            area += p[i].x * p[i + 1].y - p[i + 1].x * p[i].y;
+    }
+    return area / 2;
+}
+
+void extent_of(const Outline &o, double *w, double *h)
+{
+    *w = *h = 0;
+    if (o.segments.empty())
+        return;
+    double xmin = o.segments[0].xmin, xmax = o.segments[0].xmax;
+    double ymin = o.segments[0].ymin, ymax = o.segments[0].ymax;
+    for (const Segment &s : o.segments) {
+        xmin = std::min(xmin, s.xmin);
+        xmax = std::max(xmax, s.xmax);
+        ymin = std::min(ymin, s.ymin);
+        ymax = std::max(ymax, s.ymax);
+    }
+    *w = xmax - xmin;
+    *h = ymax - ymin;
+}
+
+bool reversed(double before, double after)
+{
+    return std::fabs(before) > kStemCheckMinSpan && before * after < 0 &&
+           std::fabs(after) > kStemCheckWrongWay;
+}
+
+bool extent_left_target(double before, double after, double f)
+{
+    if (f == 0 || f == 1)
+        return false;
+    const double target = f * before;
+    return std::fabs(after - target) > std::fabs(before - target) + kStemCheckExtentSlack;
+}
+
+} // namespace
+
+void stem_check_extent(int32_t kind, const int16_t *types, int32_t n, const float *xs,
+                       const float *ys, double *width, double *height)
+{
+    extent_of(outline_of(kind, types, n, xs, ys), width, height);
+}
+
+int32_t stem_scale_faults(int32_t kind, const int16_t *types, int32_t n, const float *x0,
+                          const float *y0, const float *x1, const float *y1, double fx,
+                          double fy, StemScaleFaults *faults)
+{
+    *faults = {0, 0, 0, 0};
+    if (n <= 0)
+        return 0;
+    const Outline in = outline_of(kind, types, n, x0, y0);
+    const Outline out = outline_of(kind, types, n, x1, y1);
+    for (size_t c = 0; c < in.contours.size(); ++c) {
+        const double a0 = signed_area(in, in.contours[c]), a1 = signed_area(out, out.contours[c]);
+        faults->turned += a0 * a1 < 0;
+    }
+    // A digitized outline's samples are compared piece by piece: a run of
+    // them can fold onto itself or onto its neighbour.
+    const bool pieces = kind == STEM_CHECK_DIGITIZED;
+    const auto c0 = crossings(pieces ? outline_of(kind, types, n, x0, y0, true) : in);
+    const auto c1 = crossings(pieces ? outline_of(kind, types, n, x1, y1, true) : out);
+    for (const auto &pair : c1)
+        faults->crossings += !std::binary_search(c0.begin(), c0.end(), pair);
+    for (size_t s = 0; s < in.segments.size(); ++s) {
+        const Segment &a = in.segments[s], &b = out.segments[s];
+        const Pt &a0 = a.pts.front(), &a1 = a.pts.back(), &b0 = b.pts.front(),
+                 &b1 = b.pts.back();
+        faults->wrong_way += reversed(a1.x - a0.x, b1.x - b0.x) ||
+                             reversed(a1.y - a0.y, b1.y - b0.y);
+    }
+    double w0, h0, w1, h1;
+    extent_of(in, &w0, &h0);
+    extent_of(out, &w1, &h1);
+    faults->extent = extent_left_target(w0, w1, fx) + extent_left_target(h0, h1, fy);
+    return faults->turned + faults->crossings + faults->wrong_way + faults->extent;
+}

@@ -1,0 +1,119 @@
+// What counts as a spoiled scaling: each rule alone on a small outline, its
+// threshold from both sides.
+#include "stems/stem_scale_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Pt {
+    float x, y;
+    int16_t type = 13;
+};
+
+// Closed contours, each listed without its repeated first point.
+struct Shape {
+    std::vector<int16_t> t;
+    std::vector<float> x, y;
+};
+
+Shape shape(const std::vector<std::vector<Pt>> &contours)
+{
+    Shape s;
+    for (const std::vector<Pt> &c : contours) {
+        for (size_t i = 0; i <= c.size(); ++i) {
+            const Pt &p = c[i % c.size()];
+            s.t.push_back(i == 0 ? 12 : (i == c.size() ? 13 : p.type));
+            s.x.push_back(p.x);
+            s.y.push_back(p.y);
+        }
+    }
+    return s;
+}
+
+const std::vector<Pt> kSquare = {{0, 0}, {0, 100}, {100, 100}, {100, 0}};
+const std::vector<Pt> kFarSquare = {{300, 0}, {300, 100}, {400, 100}, {400, 0}};
+// A box with a spike on top, from (120, 100) up to its tip and back down
+// to (80, 100).
+std::vector<Pt> spiked(float tip_x, float first_x = 120)
+{
+    return {{0, 0}, {0, 100}, {80, 100}, {tip_x, 200}, {first_x, 100}, {200, 100}, {200, 0}};
+}
+// A curve from (300, 90) down to (300, 10) whose handles pull it to x.
+std::vector<Pt> bulging(float handle_x)
+{
+    return {{300, 10}, {300, 90}, {handle_x, 90, 14}, {handle_x, 10, 14}};
+}
+// A triangle too small for any of its segments to run 20 units the wrong way.
+const std::vector<Pt> kSmall = {{0, 0}, {0, 15}, {15, 0}};
+const std::vector<Pt> kSmallMirrored = {{0, 0}, {0, 15}, {-15, 0}};
+
+struct FaultCase {
+    std::string name;
+    int32_t kind;
+    std::vector<std::vector<Pt>> in, out;
+    double fx, fy;
+    StemScaleFaults expected;
+};
+
+const std::vector<FaultCase> kEachRuleAlone = {
+    {"plain scaling", STEM_CHECK_CUBIC, {kSquare, kFarSquare},
+     {{{0, 0}, {0, 100}, {50, 100}, {50, 0}}, {{150, 0}, {150, 100}, {200, 100}, {200, 0}}},
+     0.5, 1, {0, 0, 0, 0}},
+    {"contour turned over", STEM_CHECK_CUBIC, {kSmall}, {kSmallMirrored}, 1, 1, {1, 0, 0, 0}},
+    {"contours overlap", STEM_CHECK_CUBIC, {kSquare, kFarSquare},
+     {kSquare, {{50, 20}, {50, 120}, {150, 120}, {150, 20}}}, 1, 1, {0, 2, 0, 0}},
+    {"a curve's handles pull it across", STEM_CHECK_CUBIC, {kSquare, bulging(300)},
+     {kSquare, bulging(-40)}, 1, 1, {0, 1, 0, 0}},
+    {"the same points as samples do not", STEM_CHECK_DIGITIZED, {kSquare, bulging(300)},
+     {kSquare, bulging(140)}, 1, 1, {0, 0, 0, 0}},
+    {"the same points as samples cross", STEM_CHECK_DIGITIZED, {kSquare, bulging(300)},
+     {kSquare, bulging(60)}, 1, 1, {0, 2, 0, 0}},
+    {"spike reversed by 25", STEM_CHECK_CUBIC, {spiked(100)}, {spiked(145)}, 1, 1,
+     {0, 0, 1, 0}},
+    {"spike reversed by 19", STEM_CHECK_CUBIC, {spiked(100)}, {spiked(139)}, 1, 1,
+     {0, 0, 0, 0}},
+    {"a span of 2 may turn", STEM_CHECK_CUBIC, {spiked(100, 102)}, {spiked(132, 102)}, 1, 1,
+     {0, 0, 0, 0}},
+    {"box back at the unscaled width", STEM_CHECK_CUBIC, {kSquare},
+     {{{0, 0}, {0, 100}, {100, 100}, {100, 0}}}, 0.5, 1, {0, 0, 0, 0}},
+    {"box 3 past the unscaled width", STEM_CHECK_CUBIC, {kSquare},
+     {{{0, 0}, {0, 100}, {103, 100}, {103, 0}}}, 0.5, 1, {0, 0, 0, 1}},
+    {"box past it on an axis not scaled", STEM_CHECK_CUBIC, {kSquare},
+     {{{0, 0}, {0, 130}, {50, 130}, {50, 0}}}, 0.5, 1, {0, 0, 0, 0}},
+    {"box past it on both axes", STEM_CHECK_CUBIC, {kSquare},
+     {{{0, 0}, {0, 160}, {160, 160}, {160, 0}}}, 1.2, 0.8, {0, 0, 0, 2}},
+};
+
+TEST(StemScaleCheck, EachRuleAlone)
+{
+    for (const FaultCase &c : kEachRuleAlone) {
+        SCOPED_TRACE(c.name);
+        const Shape in = shape(c.in), out = shape(c.out);
+        ASSERT_EQ(in.t, out.t);
+        StemScaleFaults f;
+        const int32_t sum = stem_scale_faults(c.kind, in.t.data(), (int32_t)in.t.size(),
+                                              in.x.data(), in.y.data(), out.x.data(),
+                                              out.y.data(), c.fx, c.fy, &f);
+        EXPECT_EQ(f.turned, c.expected.turned);
+        EXPECT_EQ(f.crossings, c.expected.crossings);
+        EXPECT_EQ(f.wrong_way, c.expected.wrong_way);
+        EXPECT_EQ(f.extent, c.expected.extent);
+        EXPECT_EQ(sum, f.turned + f.crossings + f.wrong_way + f.extent);
+    }
+}
+
+// Crossings the input already has are not the scaling's.
+TEST(StemScaleCheck, CrossingsOfTheInputAreNotCounted)
+{
+    const Shape s = shape({kSquare, {{50, 0}, {50, 100}, {150, 100}, {150, 0}}});
+    StemScaleFaults f;
+    EXPECT_EQ(stem_scale_faults(STEM_CHECK_CUBIC, s.t.data(), (int32_t)s.t.size(), s.x.data(),
+                                s.y.data(), s.x.data(), s.y.data(), 1, 1, &f),
+              0);
+}
+
+} // namespace

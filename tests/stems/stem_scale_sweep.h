@@ -1,0 +1,161 @@
+// Stem-preserving scaling of real glyphs through the cubic driver, measured
+// case by case: a case is one glyph at one pair of factors with one mode
+// selector, in the font's own units, about the origin.  Shared by the
+// alphabet tests and the full sweep in bench/.
+#pragma once
+
+#include "stem_glyph_support.h"
+#include "stems/stem_adjust.h"
+#include "stems/stem_scale_check.h"
+#include "stems/stem_state.h"
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace stemtest {
+
+const float kSweepUnitsPerEm = 1000;
+
+// A horizontal (type 1) or vertical (type 2) stem found before scaling,
+// by the digitized points of its two edges.
+struct StemBefore {
+    int32_t type, p1, p3;
+    double width;
+};
+
+inline std::vector<StemBefore> stems_before(CubicGlyph &g)
+{
+    std::vector<StemBefore> stems;
+    StemRecognitionRun run;
+    if (recognise(g, &run, kSweepUnitsPerEm) == 0)
+        for (int32_t k = 0; k < run.result.n_stems; ++k) {
+            const StemResultTable &r = run.result;
+            if ((r.type[k] == 1 || r.type[k] == 2) && r.width[k] != 0)
+                stems.push_back({r.type[k], r.p1[k], r.p3[k], r.width[k]});
+        }
+    stem_recognition_release(&run);
+    return stems;
+}
+
+struct CaseResult {
+    bool count_changed = false;
+    StemScaleFaults faults{0, 0, 0, 0};
+    bool box_on_target = true;
+    int32_t stems = 0, kept = 0;
+    double width = 0, height = 0; // extents after scaling
+};
+
+// Scales a copy of g0 with stemadjust_be and measures it against g0.
+inline CaseResult scale_case(const CubicGlyph &g0, const std::vector<StemBefore> &before,
+                             float sx, float sy, int32_t selector, CubicGlyph *scaled = nullptr)
+{
+    CaseResult r;
+    CubicGlyph g = g0;
+    const int32_t capacity = (int32_t)g.t.size();
+    int32_t n = capacity;
+    float lsb = 0, rsb = 0, fx = sx, fy = sy;
+    const float cx = 0, cy = 0;
+    stemadjust_be(&selector, g.directory.data(), g.t.data(), g.x.data(), g.y.data(), &n,
+                  &capacity, &lsb, &rsb, &fx, &fy, &cx, &cy, &kSweepUnitsPerEm);
+    r.stems = (int32_t)before.size();
+    if (n != capacity) {
+        r.count_changed = true;
+        return r;
+    }
+    if (scaled)
+        *scaled = g;
+    stem_scale_faults(STEM_CHECK_CUBIC, g0.t.data(), n, g0.x.data(), g0.y.data(), g.x.data(),
+                      g.y.data(), sx, sy, &r.faults);
+    double w0, h0;
+    stem_check_extent(STEM_CHECK_CUBIC, g0.t.data(), n, g0.x.data(), g0.y.data(), &w0, &h0);
+    stem_check_extent(STEM_CHECK_CUBIC, g0.t.data(), n, g.x.data(), g.y.data(), &r.width,
+                      &r.height);
+    r.box_on_target = (sx == 1 || std::fabs(r.width - sx * w0) <= 2) &&
+                      (sy == 1 || std::fabs(r.height - sy * h0) <= 2);
+    // Stems by their points: the scaled glyph digitized the same way.
+    std::vector<int16_t> t;
+    std::vector<float> x, y;
+    if (!digitize(g, &t, &x, &y))
+        return r;
+    for (const StemBefore &s : before) {
+        if (s.p1 < 0 || s.p3 < 0 || s.p1 >= n || s.p3 >= n)
+            continue;
+        const double w = s.type == 1 ? y[s.p3] - y[s.p1] : x[s.p3] - x[s.p1];
+        r.kept += std::fabs(w - s.width) <= 1;
+    }
+    return r;
+}
+
+// The faces of the sweep: Latin Modern and Ghostscript's base fonts.
+inline std::vector<std::string> sweep_faces()
+{
+    const std::string lm = latin_modern_dir();
+    return {lm + "/lmr10.pfb",
+            lm + "/lmbx10.pfb",
+            lm + "/lmss10.pfb",
+            lm + "/lmssbx10.pfb",
+            t1test::type1_font_ending("Gothic-Demi.t1"),
+            t1test::type1_font_ending("MonoPS-Regular.t1"),
+            t1test::type1_font_ending("Sans-Regular.t1"),
+            t1test::type1_font_ending("Sans-Bold.t1"),
+            t1test::type1_font_ending("Roman-Regular.t1"),
+            t1test::type1_font_ending("Roman-Bold.t1")};
+}
+
+// A..Z, a..z, a few accented letters and figures.
+inline std::vector<std::string> sweep_glyphs()
+{
+    std::vector<std::string> names = alphabet();
+    for (const char *name : {"Aring", "Eacute", "Odieresis", "ccedilla", "eacute", "ntilde",
+                             "zero", "two", "four", "five", "eight"})
+        names.push_back(name);
+    return names;
+}
+
+inline std::vector<std::array<float, 2>> sweep_factors()
+{
+    std::vector<std::array<float, 2>> pairs;
+    for (const float f : {0.7f, 0.85f, 0.95f, 1.05f, 1.15f, 1.4f})
+        for (const std::array<float, 2> &c : {std::array<float, 2>{f, 1}, {1, f}, {f, f}})
+            pairs.push_back(c);
+    return pairs;
+}
+
+// Figures of one face and selector.
+struct SweepFigures {
+    int32_t cases = 0, count_changed = 0, turned = 0, diverged = 0, crossings = 0,
+            wrong_way = 0, off_target = 0, stems = 0, kept = 0;
+
+    void add(const CaseResult &r)
+    {
+        ++cases;
+        count_changed += r.count_changed;
+        turned += r.faults.turned > 0;
+        diverged += r.faults.extent > 0;
+        crossings += r.faults.crossings > 0;
+        wrong_way += r.faults.wrong_way > 0;
+        off_target += !r.box_on_target || r.count_changed;
+        stems += r.stems;
+        kept += r.kept;
+    }
+
+    void print(const std::string &face, int32_t selector) const
+    {
+        std::printf("%-28s sel %d: %5d cases, count changed %d, turned %d, diverged %d, "
+                    "crossings %d, wrong-way %d, stems kept %d / %d (%.2f %%), box within 2: "
+                    "%.2f %%\n",
+                    face.c_str(), selector, cases, count_changed, turned, diverged, crossings,
+                    wrong_way, kept, stems, stems ? 100.0 * kept / stems : 100.0,
+                    cases ? 100.0 * (cases - off_target) / cases : 100.0);
+    }
+};
+
+inline std::string face_name(const std::string &path)
+{
+    return path.substr(path.rfind('/') + 1);
+}
+
+}  // namespace stemtest
