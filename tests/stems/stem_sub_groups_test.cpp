@@ -8,10 +8,10 @@
 
 #include "outline/contour_directory.h"
 #include "outline/point_arrays.h"
+#include "stems/stem_contour_order.h"
 #include "stems/stem_core.h"
 #include "stems/stem_core_old.h"
 #include "stems/stem_recognition.h"
-#include "stems/stem_sub_groups.h"
 
 #include <algorithm>
 #include <array>
