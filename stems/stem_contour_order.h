@@ -64,8 +64,9 @@ struct StemContourOrder {
 };
 
 // Every odd contour that lies inside even ones follows the innermost of
-// them (and the other contours it holds, in their order); an odd contour
-// inside none stays after the contour before it, as the class rule has it.
+// them, the one that lies inside the others (and the other contours it
+// holds, in their order); an odd contour inside none stays after the
+// contour before it, as the class rule has it.
 // 0 with *reorder set when this moves a contour (the record then holds the
 // order and its point maps), 0 with *reorder clear and nothing held, or
 // 1004 when memory fails.
