@@ -125,37 +125,22 @@ int32_t build_contour_directory(const int16_t *types, const float *xs, const flo
     }
     write_split(d, 6 * c + 2);
 
-    // Nesting: a closed contour lies inside another closed contour when more
-    // than half of up to five sample points along it are not outside.
+    // Nesting: the closed contours around each closed contour; boxes that do
+    // not overlap spare the point tests.
     int32_t fc = p + 1;
     for (int32_t ci = 1; ci <= c; ++ci) {
         int16_t *wc = d + 6 * ci - 4;
         const int32_t npts = wc[0];
         if (wc[3] == -1) {
-            const int32_t span = npts - 1;
-            const int32_t samples = span < 5 ? span : 5;
-            const int32_t half = samples / 2;
             int32_t depth = 0;
             int32_t fd = p + 1;
             for (int32_t di = 1; di <= c; ++di) {
                 const int16_t *wd = d + 6 * di - 4;
                 const int32_t nd = wd[0];
                 if (di != ci && class_word_closed(wd[3]) && wc[1] <= wd[2] && wd[1] <= wc[2] &&
-                    wc[4] <= wd[5] && wd[4] <= wc[5]) {
-                    const int32_t ld = fd + nd - 1;
-                    int32_t inside = 0;
-                    for (int32_t smp = 1; smp <= samples; ++smp) {
-                        const float at = static_cast<float>(span) * static_cast<float>(smp - 1) /
-                                         static_cast<float>(samples);
-                        const int32_t idx = fc + round_half_away(at);
-                        int32_t where;
-                        point_in_contour(xs, ys, &fd, &ld, &xs[idx - 1], &ys[idx - 1], &where);
-                        if (where != 1)
-                            ++inside;
-                    }
-                    if (inside > half)
-                        ++depth;
-                }
+                    wc[4] <= wd[5] && wd[4] <= wc[5] &&
+                    contour_lies_inside(xs, ys, fc, fc + npts - 1, fd, fd + nd - 1))
+                    ++depth;
                 fd += nd;
             }
             wc[3] = static_cast<int16_t>(-3 - depth);
@@ -181,6 +166,24 @@ int32_t build_contour_directory(const int16_t *types, const float *xs, const flo
         f += npts;
     }
     return 0;
+}
+
+int32_t contour_lies_inside(const float *xs, const float *ys, int32_t fk, int32_t lk,
+                            int32_t fj, int32_t lj)
+{
+    const int32_t span = lk - fk;
+    const int32_t samples = span < 5 ? span : 5;
+    int32_t inside = 0;
+    for (int32_t s = 1; s <= samples; ++s) {
+        const float at =
+            static_cast<float>(span) * static_cast<float>(s - 1) / static_cast<float>(samples);
+        const int32_t idx = fk + round_half_away(at);
+        int32_t where;
+        point_in_contour(xs, ys, &fj, &lj, &xs[idx - 1], &ys[idx - 1], &where);
+        if (where != 1)
+            ++inside;
+    }
+    return inside > samples / 2;
 }
 
 void vq4poi(const int16_t *directory, const int32_t *k, int32_t *orientation,

@@ -29,6 +29,13 @@ int32_t build_contour_directory(const int16_t *types, const float *xs, const flo
 void vq4poi(const int16_t *directory, const int32_t *k, int32_t *orientation,
             int32_t *contour_class, int32_t *first, int32_t *last, int32_t *status);
 
+// 1 when contour fk..lk lies inside the closed contour fj..lj (1-based
+// ranges, a closed contour's last point repeating its first): more than half
+// of up to five points spread over fk..lk - 1 are not outside it.  The
+// nesting test of build_contour_directory; all by value.
+int32_t contour_lies_inside(const float *xs, const float *ys, int32_t fk, int32_t lk,
+                            int32_t fj, int32_t lj);
+
 // Number of contours and the last point index of the last contour (0 when
 // there is none).
 void count_contours(const int16_t *directory, int32_t *count, int32_t *last_point);

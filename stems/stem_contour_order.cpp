@@ -1,9 +1,14 @@
 #include "stems/stem_contour_order.h"
 
-#include "outline/plane_geometry.h"
+#include "outline/contour_directory.h"
+#include "outline/zyvmalloc.h"
+#include "stems/stem_classify.h"
+#include "stems/stem_geometry.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 void collect_contour_starts(const int16_t *types, const int32_t *point_count,
                             const int32_t *capacity, int32_t *found, int32_t *starts,
@@ -65,27 +70,13 @@ void contour_nesting_order(const float *xs, const float *ys, const int32_t *star
     std::memset(matrix, 0, (size_t)(wide <= cap ? wide : (int64_t)n * n) * sizeof(int16_t));
 
     auto last_of = [&](int32_t i) { return i + 1 < n ? starts[i + 1] - 1 : np; };
-    for (int32_t i = 0; i < n; ++i) {
-        const int32_t first = starts[i], span = last_of(i) - first;
-        const int32_t samples = span < 5 ? span : 5, half = samples / 2;
-        for (int32_t j = 0; j < n; ++j) {
-            if (j == i)
-                continue;
-            const int32_t fj = starts[j], lj = last_of(j);
-            int32_t inside = 0;
-            for (int32_t k = 1; k <= samples; ++k) {
-                const int32_t idx = first + round_half_away((float)(k - 1) * span / samples);
-                int32_t where = 1;
-                point_in_contour(xs, ys, &fj, &lj, &xs[idx - 1], &ys[idx - 1], &where);
-                if (where != 1)
-                    ++inside;
-            }
-            if (inside > half) {
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t j = 0; j < n; ++j)
+            if (j != i &&
+                contour_lies_inside(xs, ys, starts[i], last_of(i), starts[j], last_of(j))) {
                 matrix[(size_t)i * n + j] = 1;
                 ++depth[i];
             }
-        }
-    }
 
     int32_t placed = 0;
     auto take = [&](int32_t m) {
@@ -169,4 +160,247 @@ void reorder_contours(int16_t *types, float *xs, float *ys, const int32_t *start
         xs[i] = scratch_x[i];
         ys[i] = scratch_y[i];
     }
+}
+
+// The engine core's sub-group order.
+
+namespace {
+
+struct Box {
+    float x0, y0, x1, y1;
+};
+
+bool overlap(const Box &a, const Box &b)
+{
+    return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
+
+// The nesting test reads single precision, as the directory's classes were
+// found; coordinates beyond its range are held at its ends.
+float held_float(double v)
+{
+    return v > FLT_MAX ? FLT_MAX : (v < -FLT_MAX ? -FLT_MAX : (float)v);
+}
+
+// The point table's coordinates in single precision, with each contour's
+// box and its 1-based range for the nesting test.
+struct Nesting {
+    float *x, *y;
+    Box *boxes;
+    int32_t *first, *last;
+};
+
+bool inside(const Nesting &nest, int32_t k, int32_t j)
+{
+    return contour_lies_inside(nest.x, nest.y, nest.first[k], nest.last[k], nest.first[j],
+                               nest.last[j]);
+}
+
+int32_t nesting_new(const StemPointTable *points, int32_t n, Nesting *nest)
+{
+    const int32_t c = points->contour_count;
+    nest->x = static_cast<float *>(stem_zeroed_array(n, sizeof(float)));
+    nest->y = static_cast<float *>(stem_zeroed_array(n, sizeof(float)));
+    nest->boxes = static_cast<Box *>(stem_zeroed_array(c, sizeof(Box)));
+    nest->first = static_cast<int32_t *>(stem_zeroed_array(c, sizeof(int32_t)));
+    nest->last = static_cast<int32_t *>(stem_zeroed_array(c, sizeof(int32_t)));
+    if (!nest->x || !nest->y || !nest->boxes || !nest->first || !nest->last)
+        return STEM_ERR_MEMORY;
+    const StemPointArrays &a = points->arrays;
+    for (int32_t p = 0; p < n; ++p) {
+        nest->x[p] = held_float(a.x[p]);
+        nest->y[p] = held_float(a.y[p]);
+    }
+    for (int32_t k = 0; k < c; ++k) {
+        int32_t r[2];
+        stem_index_range(points->contour_last, k, r);
+        nest->first[k] = r[0] + 1;
+        nest->last[k] = r[1] + 1;
+        Box &b = nest->boxes[k];
+        b = {nest->x[r[0]], nest->y[r[0]], nest->x[r[0]], nest->y[r[0]]};
+        for (int32_t p = r[0] + 1; p <= r[1]; ++p) {
+            b.x0 = nest->x[p] < b.x0 ? nest->x[p] : b.x0;
+            b.y0 = nest->y[p] < b.y0 ? nest->y[p] : b.y0;
+            b.x1 = nest->x[p] > b.x1 ? nest->x[p] : b.x1;
+            b.y1 = nest->y[p] > b.y1 ? nest->y[p] : b.y1;
+        }
+    }
+    return 0;
+}
+
+void nesting_free(Nesting *nest)
+{
+    free_and_null(&nest->x);
+    free_and_null(&nest->y);
+    free_and_null(&nest->boxes);
+    free_and_null(&nest->first);
+    free_and_null(&nest->last);
+}
+
+// A link names a point unless it ties its point to a zone.
+int32_t moved_link(int32_t link, int32_t flags, const int32_t *map, int32_t n)
+{
+    const bool zone = (flags & PF_ZONE) && !(flags & PF_LINKED);
+    return zone || link < 0 || link >= n ? link : map[link];
+}
+
+template <typename T>
+void permute(T *values, T *scratch, const int32_t *point_old, int32_t n, int32_t forward)
+{
+    if (!values)
+        return;
+    for (int32_t j = 0; j < n; ++j) {
+        if (forward)
+            scratch[j] = values[point_old[j]];
+        else
+            scratch[point_old[j]] = values[j];
+    }
+    for (int32_t j = 0; j < n; ++j)
+        values[j] = scratch[j];
+}
+
+}  // namespace
+
+int32_t stem_contour_order_new(const StemPointTable *points, StemContourOrder *order,
+                               int32_t *reorder)
+{
+    *order = StemContourOrder{};
+    *reorder = 0;
+    const int32_t c = points->contour_count;
+    if (c < 2 || !points->contour_last || !points->contour_flags)
+        return 0;
+    const int32_t n = points->contour_last[c - 1] + 1;
+    if (n < c || n > points->arrays.flag_count)
+        return 0;
+    // Contours of one point or more, one after another; a table that says
+    // otherwise keeps its order.
+    for (int32_t k = 0, end = -1; k < c; end = points->contour_last[k++])
+        if (points->contour_last[k] <= end)
+            return 0;
+    Nesting nest{};
+    int32_t *lead = static_cast<int32_t *>(stem_zeroed_array(c, sizeof(int32_t)));
+    if (!lead || nesting_new(points, n, &nest)) {
+        nesting_free(&nest);
+        free_and_null(&lead);
+        return STEM_ERR_MEMORY;
+    }
+    // Leaders: every even contour, and the first contour; an odd one joins
+    // the innermost even contour around it, else the sub-group before it.
+    bool moved = false;
+    for (int32_t k = 0; k < c; ++k) {
+        lead[k] = k;
+        if (points->contour_flags[k] & 2)
+            continue;
+        int32_t best = -1;
+        for (int32_t j = 0; j < c; ++j) {
+            if (j == k || !(points->contour_flags[j] & 2) ||
+                !overlap(nest.boxes[j], nest.boxes[k]) || !inside(nest, k, j))
+                continue;
+            if (best < 0 || inside(nest, j, best))
+                best = j;
+        }
+        if (best >= 0)
+            lead[k] = best;
+        else if (k > 0)
+            lead[k] = lead[k - 1];
+        moved = moved || lead[k] > k || (k > 0 && lead[k] != lead[k - 1] && lead[k] != k);
+    }
+    nesting_free(&nest);
+    if (!moved) {
+        free_and_null(&lead);
+        return 0;
+    }
+
+    order->contours = c;
+    order->points = n;
+    order->order = static_cast<int32_t *>(stem_zeroed_array(c, sizeof(int32_t)));
+    order->last = static_cast<int32_t *>(stem_zeroed_array(c, sizeof(int32_t)));
+    order->point_new = static_cast<int32_t *>(stem_zeroed_array(n, sizeof(int32_t)));
+    order->point_old = static_cast<int32_t *>(stem_zeroed_array(n, sizeof(int32_t)));
+    order->scratch = static_cast<int32_t *>(stem_zeroed_array(n, sizeof(int32_t)));
+    order->scratch_d = static_cast<double *>(stem_zeroed_array(n, sizeof(double)));
+    if (!order->order || !order->last || !order->point_new || !order->point_old ||
+        !order->scratch || !order->scratch_d) {
+        free_and_null(&lead);
+        stem_contour_order_free(order);
+        return STEM_ERR_MEMORY;
+    }
+    int32_t place = 0, at = 0;
+    for (int32_t l = 0; l < c; ++l) {
+        if (lead[l] != l)
+            continue;
+        // The leader, then the contours it holds, wherever they stand.
+        for (int32_t m = -1; m < c; ++m) {
+            const int32_t k = m < 0 ? l : m;
+            if (lead[k] != l || (m >= 0 && k == l))
+                continue;
+            order->order[place++] = k;
+            int32_t r[2];
+            stem_index_range(points->contour_last, k, r);
+            for (int32_t p = r[0]; p <= r[1]; ++p) {
+                order->point_old[at] = p;
+                order->point_new[p] = at++;
+            }
+        }
+    }
+    for (int32_t k = 0; k < c; ++k)
+        order->last[k] = points->contour_last[k];
+    free_and_null(&lead);
+    *reorder = 1;
+    return 0;
+}
+
+void stem_contour_order_free(StemContourOrder *order)
+{
+    free_and_null(&order->order);
+    free_and_null(&order->last);
+    free_and_null(&order->point_new);
+    free_and_null(&order->point_old);
+    free_and_null(&order->scratch);
+    free_and_null(&order->scratch_d);
+    order->contours = order->points = 0;
+}
+
+void stem_contour_order_apply(const StemContourOrder *order, StemPointTable *points,
+                              int32_t forward)
+{
+    const int32_t n = order->points, c = order->contours;
+    StemPointArrays &a = points->arrays;
+    int32_t *s = order->scratch;
+    // Links first, while each still sits with its own point's flags.
+    const int32_t *map = forward ? order->point_new : order->point_old;
+    for (int32_t j = 0; j < n; ++j)
+        a.point_link[j] = moved_link(a.point_link[j], a.point_flags[j], map, n);
+    permute(a.point_link, s, order->point_old, n, forward);
+    permute(a.point_flags, s, order->point_old, n, forward);
+    permute(a.point_aux, s, order->point_old, n, forward);
+    permute(a.x, order->scratch_d, order->point_old, n, forward);
+    permute(a.y, order->scratch_d, order->point_old, n, forward);
+    for (int16_t *values : {points->contour_flags, points->contour_class, points->contour_orient}) {
+        for (int32_t k = 0; k < c; ++k) {
+            if (forward)
+                s[k] = values[order->order[k]];
+            else
+                s[order->order[k]] = values[k];
+        }
+        for (int32_t k = 0; k < c; ++k)
+            values[k] = (int16_t)s[k];
+    }
+    if (forward) {
+        int32_t last = -1;
+        for (int32_t k = 0; k < c; ++k) {
+            int32_t r[2];
+            stem_index_range(order->last, order->order[k], r);
+            last += r[1] - r[0] + 1;
+            points->contour_last[k] = last;
+        }
+    } else {
+        for (int32_t k = 0; k < c; ++k)
+            points->contour_last[k] = order->last[k];
+    }
+}
+
+int32_t stem_contour_order_point(const StemContourOrder *order, int32_t p)
+{
+    return p >= 0 && p < order->points ? order->point_old[p] : p;
 }

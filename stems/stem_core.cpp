@@ -3,6 +3,7 @@
 
 #include "outline/zyvmalloc.h"
 #include "stems/stem_classify.h"
+#include "stems/stem_contour_order.h"
 #include "stems/stem_core_old.h"
 #include "stems/stem_core_phases.h"
 #include "stems/stem_curved.h"
@@ -13,7 +14,6 @@
 #include "stems/stem_pair_table.h"
 #include "stems/stem_result.h"
 #include "stems/stem_state.h"
-#include "stems/stem_sub_groups.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -162,7 +162,7 @@ TEST(ContourDirectory, OrientationAndNesting)
         PointList pl;
         std::vector<int32_t> orientation, depth;
     };
-    PointList ccw, cw, open, nested, nested_inner_first, side_by_side;
+    PointList ccw, cw, open, nested, nested_inner_first, side_by_side, shared_edge;
     ccw.polygon({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
     cw.polygon({{0, 0}, {0, 100}, {100, 100}, {100, 0}});
     open.polygon({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
@@ -181,6 +181,9 @@ TEST(ContourDirectory, OrientationAndNesting)
         y *= 1000;
     side_by_side.polygon({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
     side_by_side.polygon({{100, 0}, {200, 0}, {200, 100}, {100, 100}});
+    // A counter on the square's right edge: its points there count as inside.
+    shared_edge.polygon({{0, 0}, {180, 0}, {180, 180}, {0, 180}});
+    shared_edge.polygon({{15, 15}, {15, 165}, {180, 165}, {180, 15}});
     const Case table[] = {
         {"counter-clockwise square", ccw, {1}, {0}},
         {"clockwise square", cw, {-1}, {0}},
@@ -189,6 +192,7 @@ TEST(ContourDirectory, OrientationAndNesting)
         {"innermost listed first", nested_inner_first, {1, -1, 1}, {2, 1, 0}},
         {"nested squares 300000 units wide", big, {1, -1, 1}, {0, 1, 2}},
         {"touching neighbours", side_by_side, {1, 1}, {0, 0}},
+        {"counter sharing an edge", shared_edge, {1, -1}, {0, 1}},
     };
     for (const auto &tc : table) {
         SCOPED_TRACE(tc.what);

@@ -8,10 +8,10 @@
 
 #include "outline/contour_directory.h"
 #include "outline/point_arrays.h"
+#include "stems/stem_contour_order.h"
 #include "stems/stem_core.h"
 #include "stems/stem_core_old.h"
 #include "stems/stem_recognition.h"
-#include "stems/stem_sub_groups.h"
 
 #include <algorithm>
 #include <array>
@@ -164,6 +164,55 @@ void load_nested(StemRun &r, Outline &o)
         r.points.contour_flags[c] = (int16_t)(((classes[c] & 1) ? 1 : 2) | 0x4);
 }
 
+// Two rings, one inside the other's counter, as circles around (500, 400):
+// 0 the outer ring (radius 500), 1 its counter (380), 2 the inner ring
+// (260), 3 its counter (160); 4 a square off to the right.  Listed in the
+// given order.
+Outline nested_rings(const std::vector<int32_t> &listing)
+{
+    Ring all;
+    all.t.clear();
+    all.x.clear();
+    all.y.clear();
+    all.ellipse(500, 400, 500, 500, false);
+    all.ellipse(500, 400, 380, 380, true);
+    all.ellipse(500, 400, 260, 260, false);
+    all.ellipse(500, 400, 160, 160, true);
+    const float sq[5][2] = {{1100, 0}, {1100, 100}, {1200, 100}, {1200, 0}, {1100, 0}};
+    for (int k = 0; k < 5; ++k) {
+        all.t.push_back(k == 0 ? 12 : 13);
+        all.x.push_back(sq[k][0]);
+        all.y.push_back(sq[k][1]);
+    }
+    Outline o;
+    o.t = in_order(all.t, all.t, listing);
+    o.x = in_order(all.x, all.t, listing);
+    o.y = in_order(all.y, all.t, listing);
+    o.contours = (int32_t)listing.size();
+    return o;
+}
+
+// Lengths of the curved stems the older core pairs, rounded to units.
+std::vector<long> pair_lengths(Outline o)
+{
+    StemRun r;
+    load_nested(r, o);
+    StemPairLists lists{};
+    int16_t mode = 0;
+    EXPECT_EQ(stem_core_pairlists(&mode, &r.points, &r.segments, &r.lines, &r.pairs, &r.result,
+                                  &r.params, &r.coords, nullptr, nullptr, &lists),
+              0);
+    std::vector<long> out;
+    for (const StemPairList &l : lists.lists)
+        for (int32_t i = 0; i < l.count; ++i) {
+            const int32_t a = l.pairs[2 * i], b = l.pairs[2 * i + 1];
+            out.push_back(std::lround(std::hypot(o.x[a] - o.x[b], o.y[a] - o.y[b])));
+        }
+    stem_pair_lists_free(&lists);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 using StemSubGroups = StemStateTest;
 
 }  // namespace
@@ -224,7 +273,10 @@ TEST_F(StemSubGroups, FittedPointsComeBackInTheCallersOrder)
 // Real glyphs whose font lists a counter before the contour around it: the
 // ring of Latin Modern's aring and Aring, and the theta of a serif face of
 // Ghostscript's base fonts, whose two counters come before the outline.
-// Any order of the contours gives the same stems.
+// And the white square bracket of that face, whose small square's counter
+// shares an edge with it: the contour directory counts that counter inside,
+// so it goes with its square in any order.  Any order of the contours gives
+// the same stems.
 TEST_F(StemSubGroups, RealGlyphsWithCountersFirst)
 {
     struct Case {
@@ -235,6 +287,7 @@ TEST_F(StemSubGroups, RealGlyphsWithCountersFirst)
     const std::string serif = type1_font("C059-Roman.t1");
     GW_REQUIRE_GTEST(!serif.empty(), "Ghostscript's base fonts");
     cases.push_back({serif, "theta"});
+    cases.push_back({serif, "uni301A"});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path + " " + c.glyph);
         bool seen = false;
@@ -264,5 +317,64 @@ TEST_F(StemSubGroups, RealGlyphsWithCountersFirst)
             EXPECT_GT(given.size(), 4u);
         });
         EXPECT_TRUE(seen);
+    }
+}
+
+// The sub-group order of the nested rings however they are listed: a
+// counter follows the innermost ring around it, so the inner ring's counter
+// goes with the inner ring though the outer ring holds it too.  A listing
+// the class rule already groups right is left alone (no order, nothing
+// held), so the core takes its plain path.
+TEST_F(StemSubGroups, CountersFollowTheInnermostRingAroundThem)
+{
+    struct Case {
+        std::vector<int32_t> listing; // contours of nested_rings
+        std::vector<int32_t> order;   // places of the listing; empty: left alone
+    };
+    const std::vector<Case> cases = {
+        {{3, 1, 0, 2}, {2, 1, 3, 0}},       // counters first
+        {{1, 3, 2, 0}, {2, 1, 3, 0}},       // counters first, inner ring before outer
+        {{0, 2, 3, 1}, {0, 3, 1, 2}},       // the outer counter after the inner ring
+        {{0, 2, 1, 3}, {0, 2, 1, 3}},       // rings first, then counters
+        {{0, 1, 2, 3}, {}},                 // in order
+        {{2, 3, 0, 1}, {}},                 // in order, inner ring first
+        {{0, 1, 2, 3, 4}, {}},              // a square outside both
+        {{0, 1}, {}},                       // one ring
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.listing));
+        Outline o = nested_rings(c.listing);
+        StemRun r;
+        load_nested(r, o);
+        const std::vector<int32_t> last(r.points.contour_last,
+                                        r.points.contour_last + r.points.contour_count);
+        StemContourOrder order{};
+        int32_t reorder = -1;
+        ASSERT_EQ(stem_contour_order_new(&r.points, &order, &reorder), 0);
+        std::vector<int32_t> got;
+        if (reorder)
+            got.assign(order.order, order.order + order.contours);
+        EXPECT_EQ(got, c.order);
+        EXPECT_EQ(reorder, c.order.empty() ? 0 : 1);
+        if (!reorder)
+            EXPECT_TRUE(!order.order && !order.last && !order.point_new && !order.point_old &&
+                        !order.scratch && !order.scratch_d && order.points == 0);
+        EXPECT_EQ(std::vector<int32_t>(r.points.contour_last,
+                                       r.points.contour_last + r.points.contour_count),
+                  last);
+        stem_contour_order_free(&order);
+    }
+}
+
+// The rings' curved stems whatever the listing: four across each ring's
+// stroke (120 and 100 units), each counter measured with its own ring.
+TEST_F(StemSubGroups, NestedRingsGiveTheSameStemsInAnyListing)
+{
+    const std::vector<long> want = {100, 100, 100, 100, 120, 120, 120, 120};
+    for (const std::vector<int32_t> &listing :
+         {std::vector<int32_t>{0, 1, 2, 3}, {3, 1, 0, 2}, {1, 3, 2, 0}, {0, 2, 3, 1},
+          {2, 3, 0, 1}}) {
+        SCOPED_TRACE(::testing::PrintToString(listing));
+        EXPECT_EQ(pair_lengths(nested_rings(listing)), want);
     }
 }
