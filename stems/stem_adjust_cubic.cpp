@@ -222,8 +222,8 @@ int32_t stemadjust_be(const int32_t *mode_selector, const int16_t *directory, in
             re_adjust_hori_vert_tangents(&got, ct.data(), out_x.data(), out_y.data(),
                                          marks.data());
             // The conversion back can still spoil what the scaling kept
-            // sound: then the glyph is only scaled, its points on the outline
-            // on whole units as the scaling leaves them.
+            // sound: then the glyph is only scaled.  Not rounded: contours
+            // that touch could cross on whole units.
             StemScaleFaults faults;
             if (same_kinds && stem_scale_faults(STEM_CHECK_CUBIC, types, count, xs, ys,
                                                 out_x.data(), out_y.data(), fx, fy,
@@ -232,10 +232,6 @@ int32_t stemadjust_be(const int32_t *mode_selector, const int16_t *directory, in
                     ct[i] = types[i];
                     out_x[i] = (float)(*cx + (xs[i] - *cx) * fx);
                     out_y[i] = (float)(*cy + (ys[i] - *cy) * fy);
-                    if (types[i] != 14) {
-                        out_x[i] = (float)stem_round(out_x[i]);
-                        out_y[i] = (float)stem_round(out_y[i]);
-                    }
                 }
         }
         for (int32_t i = 0; i < got; ++i) {
