@@ -28,15 +28,16 @@ struct Contour {
 // Points first..last of one contour as segments: for a cubic outline a
 // segment runs from an on-curve point over its controls (flattened), for a
 // digitized one over its inner samples.  A contour that does not end on its
-// first point is closed by one more segment.
+// first point (in the input: both outlines are cut alike) is closed by one
+// more segment.
 void contour_segments(int32_t kind, const int16_t *t, const float *x, const float *y,
-                      int32_t first, int32_t last, int32_t contour, bool pieces,
+                      int32_t first, int32_t last, int32_t contour, bool pieces, bool closing,
                       std::vector<Segment> *out)
 {
     std::vector<int32_t> idx;
     for (int32_t i = first; i <= last; ++i)
         idx.push_back(i);
-    if (x[last] != x[first] || y[last] != y[first])
+    if (closing)
         idx.push_back(first);
     const int32_t m = (int32_t)idx.size();
     int32_t k = 0, index = 0;
@@ -78,10 +79,11 @@ struct Outline {
     std::vector<Contour> contours;
 };
 
-// pieces: every two neighbouring points of a digitized outline make a
-// segment of their own.
-Outline outline_of(int32_t kind, const int16_t *t, int32_t n, const float *x, const float *y,
-                   bool pieces = false)
+// The outline (x, y) cut into segments as the input (x0, y0) is.  pieces:
+// every two neighbouring points of a digitized outline make a segment of
+// their own.
+Outline outline_of(int32_t kind, const int16_t *t, int32_t n, const float *x0, const float *y0,
+                   const float *x, const float *y, bool pieces = false)
 {
     Outline o;
     int32_t first = 0;
@@ -89,8 +91,10 @@ Outline outline_of(int32_t kind, const int16_t *t, int32_t n, const float *x, co
         if (i == n || t[i] == 12) {
             const int32_t c = (int32_t)o.contours.size();
             const int32_t before = (int32_t)o.segments.size();
-            if (i - 1 > first)
-                contour_segments(kind, t, x, y, first, i - 1, c, pieces, &o.segments);
+            const int32_t last = i - 1;
+            const bool closing = x0[last] != x0[first] || y0[last] != y0[first];
+            if (last > first)
+                contour_segments(kind, t, x, y, first, last, c, pieces, closing, &o.segments);
             o.contours.push_back({before, (int32_t)o.segments.size() - before});
             first = i;
         }
@@ -202,7 +206,7 @@ bool extent_left_target(double before, double after, double f)
 void stem_check_extent(int32_t kind, const int16_t *types, int32_t n, const float *xs,
                        const float *ys, double *width, double *height)
 {
-    extent_of(outline_of(kind, types, n, xs, ys), width, height);
+    extent_of(outline_of(kind, types, n, xs, ys, xs, ys), width, height);
 }
 
 int32_t stem_scale_faults(int32_t kind, const int16_t *types, int32_t n, const float *x0,
@@ -212,8 +216,8 @@ int32_t stem_scale_faults(int32_t kind, const int16_t *types, int32_t n, const f
     *faults = {0, 0, 0, 0};
     if (n <= 0)
         return 0;
-    const Outline in = outline_of(kind, types, n, x0, y0);
-    const Outline out = outline_of(kind, types, n, x1, y1);
+    const Outline in = outline_of(kind, types, n, x0, y0, x0, y0);
+    const Outline out = outline_of(kind, types, n, x0, y0, x1, y1);
     for (size_t c = 0; c < in.contours.size(); ++c) {
         const double a0 = signed_area(in, in.contours[c]), a1 = signed_area(out, out.contours[c]);
         faults->turned += a0 * a1 < 0;
@@ -221,8 +225,8 @@ int32_t stem_scale_faults(int32_t kind, const int16_t *types, int32_t n, const f
     // A digitized outline's samples are compared piece by piece: a run of
     // them can fold onto itself or onto its neighbour.
     const bool pieces = kind == STEM_CHECK_DIGITIZED;
-    const auto c0 = crossings(pieces ? outline_of(kind, types, n, x0, y0, true) : in);
-    const auto c1 = crossings(pieces ? outline_of(kind, types, n, x1, y1, true) : out);
+    const auto c0 = crossings(pieces ? outline_of(kind, types, n, x0, y0, x0, y0, true) : in);
+    const auto c1 = crossings(pieces ? outline_of(kind, types, n, x0, y0, x1, y1, true) : out);
     for (const auto &pair : c1)
         faults->crossings += !std::binary_search(c0.begin(), c0.end(), pair);
     for (size_t s = 0; s < in.segments.size(); ++s) {

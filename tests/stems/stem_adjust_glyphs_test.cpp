@@ -156,6 +156,17 @@ const BrokenBefore kBrokenBefore[] = {
     {"MonoPS-Regular.t1", "W", 1.15f, 1, 1, 51},
 };
 
+// One glyph of a face in the font's own units.
+bool read_glyph(const std::string &path, const char *name, CubicGlyph *g)
+{
+    t1test::Font font;
+    if (!font.open(path))
+        return false;
+    t1test::Decoder dec;
+    dec.attach(font.font);
+    return read_cubic(font, dec, name, g, 1.0);
+}
+
 TEST_F(StemAdjustGlyphs, GlyphsThatBrokeComeBackSound)
 {
     for (const BrokenBefore &c : kBrokenBefore) {
@@ -164,12 +175,8 @@ TEST_F(StemAdjustGlyphs, GlyphsThatBrokeComeBackSound)
         SCOPED_TRACE(std::string(c.glyph) + " of " + path + " at " + std::to_string(c.sx) +
                      " x " + std::to_string(c.sy) + ", selector " +
                      std::to_string(c.selector));
-        t1test::Font font;
-        ASSERT_TRUE(font.open(path));
-        t1test::Decoder dec;
-        dec.attach(font.font);
         CubicGlyph g0;
-        ASSERT_TRUE(read_cubic(font, dec, c.glyph, &g0, 1.0));
+        ASSERT_TRUE(read_glyph(path, c.glyph, &g0));
         const CaseResult r = scale_case(g0, stems_before(g0), c.sx, c.sy, c.selector);
         ASSERT_FALSE(r.count_changed);
         EXPECT_EQ(r.faults.turned, 0);
@@ -234,13 +241,9 @@ TEST_F(StemAdjustGlyphs, ScalingPassesKeepTheClosestSoundOne)
         SCOPED_TRACE(std::string(c.glyph) + " of " + path + " at " + std::to_string(c.sx) +
                      " x " + std::to_string(c.sy) + ", selector " +
                      std::to_string(c.selector));
-        t1test::Font font;
-        ASSERT_TRUE(font.open(path));
-        t1test::Decoder dec;
-        dec.attach(font.font);
         CubicGlyph g;
         DenseGlyph d;
-        ASSERT_TRUE(read_cubic(font, dec, c.glyph, &g, 1.0));
+        ASSERT_TRUE(read_glyph(path, c.glyph, &g));
         ASSERT_TRUE(dense(g, &d));
         DenseGlyph s = d;
         const int32_t n = (int32_t)d.t.size(), zero = 0;

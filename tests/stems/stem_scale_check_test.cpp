@@ -117,3 +117,25 @@ TEST(StemScaleCheck, CrossingsOfTheInputAreNotCounted)
 }
 
 } // namespace
+
+namespace {
+
+// Both outlines are cut into segments as the input is: a closed contour
+// whose last point parts from its first after scaling, and one that meets
+// it only after, each compare segment by segment (the second once read
+// past the segments of the first).
+TEST(StemScaleCheck, OutlinesAreCutAsTheInputIs)
+{
+    const std::vector<int16_t> t = {12, 13, 13, 13, 13};
+    const std::vector<float> closed_x = {0, 0, 100, 100, 0}, closed_y = {0, 100, 100, 0, 0};
+    const std::vector<float> open_x = {0, 0, 100, 100, 30}, open_y = {0, 100, 100, 0, 0};
+    StemScaleFaults f;
+    EXPECT_EQ(stem_scale_faults(STEM_CHECK_CUBIC, t.data(), 5, closed_x.data(), closed_y.data(),
+                                open_x.data(), open_y.data(), 1, 1, &f),
+              0);
+    EXPECT_EQ(stem_scale_faults(STEM_CHECK_DIGITIZED, t.data(), 5, open_x.data(), open_y.data(),
+                                closed_x.data(), closed_y.data(), 1, 1, &f),
+              0);
+}
+
+} // namespace
