@@ -248,7 +248,7 @@ private slots:
     // went 500 units up, others tens of units along their tangents).
     void boldSansKeepsItsHandles()
     {
-        const PointList p = type1Glyph(t1test::type1_font("NimbusSans-Bold.t1"), "R");
+        const PointList p = type1Glyph(t1test::type1_font_ending("Sans-Bold.t1"), "R");
         GW_REQUIRE_QTEST(p.count() > 0, "Ghostscript's base fonts");
         auto o = outlineOf(p, RWS_KIND_CUBIC);
         o->selection() = sel(4, "0");

@@ -257,7 +257,7 @@ TEST_F(StemGridFitGlyphs, InvariantsOnLatinModern)
 // the mirrored edges face the wrong way for most straight stems.)
 TEST_F(StemGridFitGlyphs, ZoneRunsOnMirroredSerifFaces)
 {
-    const std::string roman = type1_font("NimbusRoman-Regular.t1");
+    const std::string roman = t1test::type1_font_ending("Roman-Regular.t1");
     const std::string schoolbook = type1_font("C059-Roman.t1");
     GW_REQUIRE_GTEST(!roman.empty() && !schoolbook.empty(), "Ghostscript's base fonts");
     const std::vector<Face> faces = {{roman, {0, 450, 662, 0}}, {schoolbook, {0, 466, 722, 0}}};
