@@ -167,14 +167,18 @@ bool read_glyph(const std::string &path, const char *name, CubicGlyph *g)
     return read_cubic(font, dec, name, g, 1.0);
 }
 
+std::string case_label(const BrokenBefore &c, const std::string &path)
+{
+    return std::string(c.glyph) + " of " + path + " at " + std::to_string(c.sx) + " x " +
+           std::to_string(c.sy) + ", selector " + std::to_string(c.selector);
+}
+
 TEST_F(StemAdjustGlyphs, GlyphsThatBrokeComeBackSound)
 {
     for (const BrokenBefore &c : kBrokenBefore) {
         const std::string path = t1test::type1_font_ending(c.face_ending);
         GW_REQUIRE_GTEST(!path.empty(), "Ghostscript's base fonts");
-        SCOPED_TRACE(std::string(c.glyph) + " of " + path + " at " + std::to_string(c.sx) +
-                     " x " + std::to_string(c.sy) + ", selector " +
-                     std::to_string(c.selector));
+        SCOPED_TRACE(case_label(c, path));
         CubicGlyph g0;
         ASSERT_TRUE(read_glyph(path, c.glyph, &g0));
         const CaseResult r = scale_case(g0, stems_before(g0), c.sx, c.sy, c.selector);
@@ -238,9 +242,7 @@ TEST_F(StemAdjustGlyphs, ScalingPassesKeepTheClosestSoundOne)
     for (const BrokenBefore &c : kBrokenBefore) {
         const std::string path = t1test::type1_font_ending(c.face_ending);
         GW_REQUIRE_GTEST(!path.empty(), "Ghostscript's base fonts");
-        SCOPED_TRACE(std::string(c.glyph) + " of " + path + " at " + std::to_string(c.sx) +
-                     " x " + std::to_string(c.sy) + ", selector " +
-                     std::to_string(c.selector));
+        SCOPED_TRACE(case_label(c, path));
         CubicGlyph g;
         DenseGlyph d;
         ASSERT_TRUE(read_glyph(path, c.glyph, &g));
