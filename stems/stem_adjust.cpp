@@ -178,10 +178,11 @@ bool sound(const Scaling &s, bool x_stage)
 
 // One axis: passes until the box has the target extent.  Where the passes
 // do not get there, the sound pass that came closest stands; where none is
-// sound, the axis is only scaled.
+// sound, the axis is only scaled and *checked is cleared.
 int32_t stage(Scaling &s, bool x_stage, double f, double target, double extent, double centre,
-              float *bearings, int32_t method)
+              float *bearings, int32_t method, bool *checked)
 {
+    *checked = true;
     const std::vector<int16_t> start_t = s.t;
     const std::vector<float> start_x = s.x, start_y = s.y;
     float start_heights[4], best_heights[4];
@@ -235,6 +236,7 @@ int32_t stage(Scaling &s, bool x_stage, double f, double target, double extent, 
     s.y = start_y;
     std::copy(start_heights, start_heights + 4, s.heights);
     plain_scale(s, x_stage, first_f, centre);
+    *checked = false;
     return 0;
 }
 
@@ -348,18 +350,21 @@ int32_t stemadjust_scale(const int32_t *mode_selector, int16_t *types, float *xs
     }
     s.target_fx = scale_x ? f_x : 1;
     s.target_fy = scale_y ? fy : 1;
+    // The last stage's pass was checked as a whole outline (the x stage's
+    // check leaves y out only where y is not scaled).
     int32_t rc = 0;
+    bool checked = false;
     if (scale_x)
-        rc = stage(s, true, f_x, tw, w0, *cx, bearings, *method);
+        rc = stage(s, true, f_x, tw, w0, *cx, bearings, *method, &checked);
     if (rc == 0 && scale_y)
-        rc = stage(s, false, fy, th, h0, *cy, bearings, *method);
+        rc = stage(s, false, fy, th, h0, *cy, bearings, *method, &checked);
     if (rc != 0) {
         *status = rc;
         return 0;
     }
-    // Two sound stages can still spoil the outline together: then it is
-    // only scaled, its stems not kept.
-    if (!sound(s, false)) {
+    // A sound x stage and a y axis only scaled can still spoil the outline
+    // together: then it is only scaled, its stems not kept.
+    if (!checked && !sound(s, false)) {
         s.t.assign(types, types + count);
         s.x.assign(xs, xs + count);
         s.y.assign(ys, ys + count);
