@@ -176,6 +176,29 @@ bool sound(const Scaling &s, bool x_stage)
                              s.target_fx, x_stage ? 1 : s.target_fy, &faults) == 0;
 }
 
+// Keeps every part of the working outline whole and in place: a part that
+// plain scaling would leave in better shape gets its plainly scaled form on
+// the stage's axis, the rest keeping their stems.  False when that does not
+// leave the outline sound (then it is left as it was).
+bool mend_parts(Scaling &s, bool x_stage, double centre)
+{
+    const double fx = x_stage ? s.target_fx : 1, fy = x_stage ? 1 : s.target_fy;
+    const std::vector<float> keep_x = s.x, keep_y = s.y;
+    const std::vector<int16_t> keep_t = s.t;
+    if (stem_plain_parts(STEM_CHECK_DIGITIZED, s.t0, s.n, s.x0, s.y0, s.x.data(), s.y.data(), fx,
+                         fy, centre, centre, kStemPartSlack, x_stage, !x_stage, s.t.data()) == 0)
+        return true;
+    StemPartFaults faults;
+    if (sound(s, x_stage) && stem_part_faults(STEM_CHECK_DIGITIZED, s.t0, s.n, s.x0, s.y0,
+                                              s.x.data(), s.y.data(), fx, fy,
+                                              &faults) <= kStemPartSlack)
+        return true;
+    s.x = keep_x;
+    s.y = keep_y;
+    s.t = keep_t;
+    return false;
+}
+
 // One axis: passes until the box has the target extent.  Where the passes
 // do not get there, the sound pass that came closest stands; where none is
 // sound, the axis is only scaled and *checked is cleared.
@@ -210,11 +233,25 @@ int32_t stage(Scaling &s, bool x_stage, double f, double target, double extent, 
         const double m = x_stage ? b2.xmax - b2.xmin : b2.ymax - b2.ymin;
         const double error = std::fabs(m - target);
         if ((best_error < 0 || error < best_error) && sound(s, x_stage)) {
-            best_error = error;
-            best_t = s.t;
-            best_x = s.x;
-            best_y = s.y;
-            std::copy(s.heights, s.heights + 4, best_heights);
+            // Only the candidate has its broken parts mended: the passes
+            // go on from the pass itself.
+            const std::vector<int16_t> pass_t = s.t;
+            const std::vector<float> pass_x = s.x, pass_y = s.y;
+            if (mend_parts(s, x_stage, centre)) {
+                const Box b3 = box_of(s.x, s.y, s.n);
+                const double e =
+                    std::fabs((x_stage ? b3.xmax - b3.xmin : b3.ymax - b3.ymin) - target);
+                if (best_error < 0 || e < best_error) {
+                    best_error = e;
+                    best_t = s.t;
+                    best_x = s.x;
+                    best_y = s.y;
+                    std::copy(s.heights, s.heights + 4, best_heights);
+                }
+            }
+            s.t = pass_t;
+            s.x = pass_x;
+            s.y = pass_y;
         }
         // Back at its unscaled extent the outline is all stem: a further
         // pass would only move it about the centre again.  The box of the

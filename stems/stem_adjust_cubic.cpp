@@ -222,12 +222,22 @@ int32_t stemadjust_be(const int32_t *mode_selector, const int16_t *directory, in
             re_adjust_hori_vert_tangents(&got, ct.data(), out_x.data(), out_y.data(),
                                          marks.data());
             // The conversion back can still spoil what the scaling kept
-            // sound: then the glyph is only scaled.  Not rounded: contours
-            // that touch could cross on whole units.
+            // sound, or leave a part worse than plain scaling would: such a
+            // part is only scaled, and where that is not enough the glyph.
+            // Not rounded: contours that touch could cross on whole units.
             StemScaleFaults faults;
-            if (same_kinds && stem_scale_faults(STEM_CHECK_CUBIC, types, count, xs, ys,
-                                                out_x.data(), out_y.data(), fx, fy,
-                                                &faults) != 0)
+            StemPartFaults parts;
+            auto sound = [&]() {
+                return stem_scale_faults(STEM_CHECK_CUBIC, types, count, xs, ys, out_x.data(),
+                                         out_y.data(), fx, fy, &faults) == 0 &&
+                       stem_part_faults(STEM_CHECK_CUBIC, types, count, xs, ys, out_x.data(),
+                                        out_y.data(), fx, fy, &parts) <= kStemPartSlack;
+            };
+            if (same_kinds && !sound() &&
+                (stem_plain_parts(STEM_CHECK_CUBIC, types, count, xs, ys, out_x.data(),
+                                  out_y.data(), fx, fy, *cx, *cy, kStemPartSlack, *sx != 0,
+                                  *sy != 0, ct.data()) == 0 ||
+                 !sound()))
                 for (int32_t i = 0; i < got; ++i) {
                     ct[i] = types[i];
                     out_x[i] = (float)(*cx + (xs[i] - *cx) * fx);
