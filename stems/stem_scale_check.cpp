@@ -399,7 +399,8 @@ double stem_part_faults(int32_t kind, const int16_t *types, int32_t n, const flo
 
 int32_t stem_plain_parts(int32_t kind, const int16_t *types, int32_t n, const float *x0,
                          const float *y0, float *x1, float *y1, double fx, double fy, double cx,
-                         double cy, double slack, bool plain_x, bool plain_y, int16_t *types1)
+                         double cy, double slack, bool plain_x, bool plain_y, bool follow,
+                         int16_t *types1)
 {
     if (n <= 0)
         return 0;
@@ -413,6 +414,26 @@ int32_t stem_plain_parts(int32_t kind, const int16_t *types, int32_t n, const fl
     int32_t replaced = 0;
     for (int32_t k = 0; k < c; ++k)
         replaced += part_of[k] == k && blame[k] > slack;
+    // Following the largest part: how far its box centre ended from where
+    // plain scaling puts it.
+    double shift_x = 0, shift_y = 0;
+    if (follow) {
+        const Outline in = outline_of(kind, types, n, x0, y0, x0, y0);
+        const Outline out = outline_of(kind, types, n, x0, y0, x1, y1);
+        int32_t largest = -1;
+        double area = -1, b0[4], b1[4];
+        for (int32_t k = 0; k < c; ++k) {
+            const double a = std::fabs(signed_area(in, in.contours[k]));
+            if (part_of[k] == k && a > area && contour_box(in, k, b0)) {
+                area = a;
+                largest = k;
+            }
+        }
+        if (largest >= 0 && contour_box(in, largest, b0) && contour_box(out, largest, b1)) {
+            shift_x = (b1[0] + b1[1]) / 2 - (cx + ((b0[0] + b0[1]) / 2 - cx) * fx);
+            shift_y = (b1[2] + b1[3]) / 2 - (cy + ((b0[2] + b0[3]) / 2 - cy) * fy);
+        }
+    }
     int32_t k = -1;
     for (int32_t i = 0; i < n; ++i) {
         k += i == 0 || types[i] == 12;
@@ -421,9 +442,9 @@ int32_t stem_plain_parts(int32_t kind, const int16_t *types, int32_t n, const fl
         if (types1)
             types1[i] = types[i];
         if (plain_x)
-            x1[i] = (float)(cx + (x0[i] - cx) * fx);
+            x1[i] = (float)(cx + (x0[i] - cx) * fx + shift_x);
         if (plain_y)
-            y1[i] = (float)(cy + (y0[i] - cy) * fy);
+            y1[i] = (float)(cy + (y0[i] - cy) * fy + shift_y);
     }
     return replaced;
 }

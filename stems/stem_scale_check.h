@@ -74,13 +74,15 @@ double stem_part_faults(int32_t kind, const int16_t *types, int32_t n, const flo
                         StemPartFaults *faults, double *blame = nullptr);
 
 // Gives every part charged more than slack (see stem_part_faults) its
-// plainly scaled form in its plainly scaled place: the input's points
-// scaled about (cx, cy), on x when plain_x and on y when plain_y; types1,
-// when given, takes the input's types there.  The figure is measured on the
-// axes given.  Returns how many parts it replaced.
+// plainly scaled form: the input's points scaled about (cx, cy), on x when
+// plain_x and on y when plain_y, in its plainly scaled place or, with
+// follow, moved as far as the largest part's box centre moved from its
+// plainly scaled place.  types1, when given, takes the input's types
+// there.  The figure is measured on the axes given.  Returns how many parts
+// it replaced.
 int32_t stem_plain_parts(int32_t kind, const int16_t *types, int32_t n, const float *x0,
                          const float *y0, float *x1, float *y1, double fx, double fy, double cx,
-                         double cy, double slack, bool plain_x, bool plain_y,
+                         double cy, double slack, bool plain_x, bool plain_y, bool follow,
                          int16_t *types1 = nullptr);
 
 // Extent of the outline as the check measures it (curves flattened).
