@@ -194,10 +194,21 @@ bool read_glyph(const std::string &path, const char *name, CubicGlyph *g)
     return read_cubic(font, dec, name, g, 1.0);
 }
 
-std::string case_label(const BrokenBefore &c, const std::string &path)
+template <class Case> std::string case_label(const Case &c, const std::string &path)
 {
     return std::string(c.glyph) + " of " + path + " at " + std::to_string(c.sx) + " x " +
            std::to_string(c.sy) + ", selector " + std::to_string(c.selector);
+}
+
+// A reproduction through the cubic driver: its glyph into g0 and the
+// result; false when the glyph cannot be read or its point count changed.
+template <class Case>
+bool cubic_case(const Case &c, const std::string &path, CubicGlyph *g0, CaseResult *r)
+{
+    if (!read_glyph(path, c.glyph, g0))
+        return false;
+    *r = scale_case(*g0, stems_before(*g0), c.sx, c.sy, c.selector);
+    return !r->count_changed;
 }
 
 TEST_F(StemAdjustGlyphs, GlyphsThatBrokeComeBackSound)
@@ -207,9 +218,8 @@ TEST_F(StemAdjustGlyphs, GlyphsThatBrokeComeBackSound)
         GW_REQUIRE_GTEST(!path.empty(), "Ghostscript's base fonts");
         SCOPED_TRACE(case_label(c, path));
         CubicGlyph g0;
-        ASSERT_TRUE(read_glyph(path, c.glyph, &g0));
-        const CaseResult r = scale_case(g0, stems_before(g0), c.sx, c.sy, c.selector);
-        ASSERT_FALSE(r.count_changed);
+        CaseResult r;
+        ASSERT_TRUE(cubic_case(c, path, &g0, &r));
         EXPECT_EQ(r.faults.turned, 0);
         EXPECT_EQ(r.faults.crossings, 0);
         EXPECT_EQ(r.faults.wrong_way, 0);
@@ -240,29 +250,6 @@ const PartBrokeBefore kPartsBrokeBefore[] = {
     {"Bookman-Demi.t1", "odieresis", 1.4f, 1, 1}, {"Gothic-Demi.t1", "percent", 1.4f, 1.4f, 1},
 };
 
-TEST_F(StemAdjustGlyphs, PartsThatBrokeStayWholeAndInPlace)
-{
-    for (const PartBrokeBefore &c : kPartsBrokeBefore) {
-        const std::string path = t1test::type1_font_ending(c.face_ending);
-        GW_REQUIRE_GTEST(!path.empty(), "Ghostscript's base fonts");
-        const BrokenBefore label{c.face_ending, c.glyph, c.sx, c.sy, c.selector, 0};
-        SCOPED_TRACE(case_label(label, path));
-        CubicGlyph g0;
-        ASSERT_TRUE(read_glyph(path, c.glyph, &g0));
-        ASSERT_GE(part_count(g0), 2);
-        const CaseResult r = scale_case(g0, stems_before(g0), c.sx, c.sy, c.selector);
-        ASSERT_FALSE(r.count_changed);
-        EXPECT_EQ(r.faults.turned + r.faults.crossings + r.faults.wrong_way + r.faults.extent, 0);
-        EXPECT_LE(r.part_figure, kStemPartSlack)
-            << "size " << r.parts.size << ", alignment " << r.parts.alignment << ", placement "
-            << r.parts.placement;
-    }
-}
-
-} // namespace
-
-namespace {
-
 // The glyph densely digitized as the cubic driver hands it to the scaling,
 // with its per-contour orientations and classes.
 struct DenseGlyph {
@@ -271,6 +258,49 @@ struct DenseGlyph {
     std::vector<int32_t> orientations, classes;
 };
 
+// Reads a glyph, digitizes it densely and scales it with stemadjust_scale
+// about the origin into s; false when any step fails.
+bool dense_case(const std::string &path, const char *glyph, float sx, float sy,
+                int32_t selector, DenseGlyph *d, DenseGlyph *s);
+
+// Through the cubic driver, and through stemadjust_scale alone on the
+// outline it hands to the conversion.
+TEST_F(StemAdjustGlyphs, PartsThatBrokeStayWholeAndInPlace)
+{
+    for (const PartBrokeBefore &c : kPartsBrokeBefore) {
+        const std::string path = t1test::type1_font_ending(c.face_ending);
+        GW_REQUIRE_GTEST(!path.empty(), "Ghostscript's base fonts");
+        SCOPED_TRACE(case_label(c, path));
+        CubicGlyph g0;
+        CaseResult r;
+        ASSERT_TRUE(cubic_case(c, path, &g0, &r));
+        ASSERT_GE(part_count(g0), 2);
+        EXPECT_EQ(r.faults.turned + r.faults.crossings + r.faults.wrong_way + r.faults.extent, 0);
+        EXPECT_LE(r.part_figure, kStemPartSlack)
+            << "size " << r.parts.size << ", alignment " << r.parts.alignment << ", placement "
+            << r.parts.placement;
+
+        DenseGlyph d, s;
+        ASSERT_TRUE(dense_case(path, c.glyph, c.sx, c.sy, c.selector, &d, &s));
+        const int32_t n = (int32_t)d.t.size();
+        StemScaleFaults f;
+        EXPECT_EQ(stem_scale_faults(STEM_CHECK_DIGITIZED, d.t.data(), n, d.x.data(), d.y.data(),
+                                    s.x.data(), s.y.data(), c.sx, c.sy, &f),
+                  0);
+        StemPartFaults p;
+        EXPECT_LE(stem_part_faults(STEM_CHECK_DIGITIZED, d.t.data(), n, d.x.data(), d.y.data(),
+                                   s.x.data(), s.y.data(), c.sx, c.sy, &p),
+                  kStemPartSlack)
+            << "dense: size " << p.size << ", alignment " << p.alignment << ", placement "
+            << p.placement;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The glyph digitized as the cubic driver digitizes it.
 bool dense(CubicGlyph &g, DenseGlyph *d)
 {
     const int32_t room = 30000;
@@ -298,18 +328,21 @@ bool dense(CubicGlyph &g, DenseGlyph *d)
     return true;
 }
 
-// stemadjust_scale on the dense glyph about the origin; its status.
-int32_t scale_dense(const DenseGlyph &d, float fx, float fy, int32_t selector, DenseGlyph *s)
+bool dense_case(const std::string &path, const char *glyph, float sx, float sy,
+                int32_t selector, DenseGlyph *d, DenseGlyph *s)
 {
-    *s = d;
-    const int32_t n = (int32_t)d.t.size(), zero = 0;
-    float lsb = 0, rsb = 0, sx = fx, sy = fy, heights[4] = {0, 0, 0, 0};
+    CubicGlyph g;
+    if (!read_glyph(path, glyph, &g) || !dense(g, d))
+        return false;
+    *s = *d;
+    const int32_t n = (int32_t)d->t.size(), zero = 0;
+    float lsb = 0, rsb = 0, fx = sx, fy = sy, heights[4] = {0, 0, 0, 0};
     const float zone = 0, cx = 0, cy = 0, upm = kSweepUnitsPerEm;
     int32_t status = -1;
     stemadjust_scale(&selector, s->t.data(), s->x.data(), s->y.data(), &n, &lsb, &rsb,
-                     d.orientations.data(), d.classes.data(), &sx, &sy, &zone, heights, &zero,
+                     d->orientations.data(), d->classes.data(), &fx, &fy, &zone, heights, &zero,
                      &cx, &cy, &zero, &zero, &zero, &status, &upm);
-    return status;
+    return status == 0;
 }
 
 // The same glyphs through stemadjust_scale alone: its passes never hand
@@ -321,11 +354,8 @@ TEST_F(StemAdjustGlyphs, ScalingPassesKeepTheClosestSoundOne)
         const std::string path = t1test::type1_font_ending(c.face_ending);
         GW_REQUIRE_GTEST(!path.empty(), "Ghostscript's base fonts");
         SCOPED_TRACE(case_label(c, path));
-        CubicGlyph g;
         DenseGlyph d, s;
-        ASSERT_TRUE(read_glyph(path, c.glyph, &g));
-        ASSERT_TRUE(dense(g, &d));
-        ASSERT_EQ(scale_dense(d, c.sx, c.sy, c.selector, &s), 0);
+        ASSERT_TRUE(dense_case(path, c.glyph, c.sx, c.sy, c.selector, &d, &s));
         const int32_t n = (int32_t)d.t.size();
         StemScaleFaults f;
         EXPECT_EQ(stem_scale_faults(STEM_CHECK_DIGITIZED, d.t.data(), n, d.x.data(), d.y.data(),
@@ -337,38 +367,6 @@ TEST_F(StemAdjustGlyphs, ScalingPassesKeepTheClosestSoundOne)
         stem_check_extent(STEM_CHECK_DIGITIZED, d.t.data(), n, d.x.data(), d.y.data(), &w0, &h0);
         stem_check_extent(STEM_CHECK_DIGITIZED, d.t.data(), n, s.x.data(), s.y.data(), &w1, &h1);
         EXPECT_LE(std::fabs(w1 - c.sx * w0), c.width_off) << w1 << " wide";
-    }
-}
-
-} // namespace
-
-namespace {
-
-// The glyphs whose parts broke, through stemadjust_scale alone: its parts
-// too stay whole and in place, on the outline it hands to the conversion.
-TEST_F(StemAdjustGlyphs, ScalingPassesKeepPartsWholeAndInPlace)
-{
-    for (const PartBrokeBefore &c : kPartsBrokeBefore) {
-        const std::string path = t1test::type1_font_ending(c.face_ending);
-        GW_REQUIRE_GTEST(!path.empty(), "Ghostscript's base fonts");
-        const BrokenBefore label{c.face_ending, c.glyph, c.sx, c.sy, c.selector, 0};
-        SCOPED_TRACE(case_label(label, path));
-        CubicGlyph g;
-        DenseGlyph d, s;
-        ASSERT_TRUE(read_glyph(path, c.glyph, &g));
-        ASSERT_TRUE(dense(g, &d));
-        ASSERT_EQ(scale_dense(d, c.sx, c.sy, c.selector, &s), 0);
-        const int32_t n = (int32_t)d.t.size();
-        StemScaleFaults f;
-        EXPECT_EQ(stem_scale_faults(STEM_CHECK_DIGITIZED, d.t.data(), n, d.x.data(), d.y.data(),
-                                    s.x.data(), s.y.data(), c.sx, c.sy, &f),
-                  0);
-        StemPartFaults p;
-        EXPECT_LE(stem_part_faults(STEM_CHECK_DIGITIZED, d.t.data(), n, d.x.data(), d.y.data(),
-                                   s.x.data(), s.y.data(), c.sx, c.sy, &p),
-                  kStemPartSlack)
-            << "size " << p.size << ", alignment " << p.alignment << ", placement "
-            << p.placement;
     }
 }
 
