@@ -1,55 +1,105 @@
 // The whole stem-preserving scaling sweep: every face, glyph, factor pair
-// and mode selector, with its figures per face and selector.  Too long for
-// the test suite, which runs a sample of it.
-//   stem_scale_sweep [-v]   (-v lists every faulty case)
+// and mode selector, with its figures per face and selector; then the
+// glyphs of two or more parts on more faces, with how far their parts left
+// where plain scaling puts them.  Too long for the test suite, which runs a
+// sample of it.
+//   stem_scale_sweep [-v] [-p]   (-v lists every faulty case, -p runs only
+//                                 the sweep of parts)
 #include "stem_scale_sweep.h"
 
 #include <cstring>
 
 using namespace stemtest;
 
+namespace {
+
+bool faulty(const CaseResult &r)
+{
+    return r.count_changed || r.faults.turned || r.faults.extent || r.faults.crossings ||
+           r.faults.wrong_way;
+}
+
+// Runs one face of a sweep; false when the face cannot be read.
+bool sweep_face(const std::string &path, const std::vector<std::string> &glyphs, bool parts,
+                bool verbose, SweepFigures figures[3])
+{
+    t1test::Font font;
+    if (path.empty() || !font.open(path))
+        return false;
+    t1test::Decoder dec;
+    dec.attach(font.font);
+    for (const std::string &name : glyphs) {
+        CubicGlyph g0;
+        if (!read_cubic(font, dec, name, &g0, 1.0) || (parts && part_count(g0) < 2))
+            continue;
+        if (verbose && parts)
+            std::printf("  %s %s: %d parts\n", face_name(path).c_str(), name.c_str(),
+                        part_count(g0));
+        stem_state_reset();
+        stem_set_switches(1);
+        const std::vector<StemBefore> before = stems_before(g0);
+        for (const auto &f : sweep_factors())
+            for (int32_t selector = 0; selector < 3; ++selector) {
+                const CaseResult r = scale_case(g0, before, f[0], f[1], selector);
+                figures[selector].add(r);
+                if (verbose && (faulty(r) || (parts && r.part_figure > 10)))
+                    std::printf("  %s %s %.2f x %.2f sel %d: count %d turned %d extent %d "
+                                "crossings %d wrong-way %d parts %.1f (size %.1f alignment "
+                                "%.1f placement %.1f) (box %.0f x %.0f)\n",
+                                face_name(path).c_str(), name.c_str(), f[0], f[1], selector,
+                                r.count_changed, r.faults.turned, r.faults.extent,
+                                r.faults.crossings, r.faults.wrong_way, r.part_figure,
+                                r.parts.size, r.parts.alignment, r.parts.placement, r.width,
+                                r.height);
+            }
+    }
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
-    const bool verbose = argc > 1 && std::strcmp(argv[1], "-v") == 0;
+    bool verbose = false, parts_only = false;
+    for (int i = 1; i < argc; ++i) {
+        verbose = verbose || std::strcmp(argv[i], "-v") == 0;
+        parts_only = parts_only || std::strcmp(argv[i], "-p") == 0;
+    }
     int rc = 0;
-    for (const std::string &path : sweep_faces()) {
-        if (path.empty()) {
-            std::printf("a face of the sweep is not installed\n");
-            rc = 1;
-            continue;
-        }
-        t1test::Font font;
-        if (!font.open(path)) {
-            std::printf("%s cannot be read\n", path.c_str());
-            rc = 1;
-            continue;
-        }
-        t1test::Decoder dec;
-        dec.attach(font.font);
-        SweepFigures figures[3];
-        for (const std::string &name : sweep_glyphs()) {
-            CubicGlyph g0;
-            if (!read_cubic(font, dec, name, &g0, 1.0))
+    if (!parts_only) {
+        SweepFigures total;
+        for (const std::string &path : sweep_faces()) {
+            SweepFigures figures[3];
+            if (!sweep_face(path, sweep_glyphs(), false, verbose, figures)) {
+                std::printf("a face of the sweep is not installed or cannot be read: %s\n",
+                            path.c_str());
+                rc = 1;
                 continue;
-            stem_state_reset();
-            stem_set_switches(1);
-            const std::vector<StemBefore> before = stems_before(g0);
-            for (const auto &f : sweep_factors())
-                for (int32_t selector = 0; selector < 3; ++selector) {
-                    const CaseResult r = scale_case(g0, before, f[0], f[1], selector);
-                    figures[selector].add(r);
-                    if (verbose && (r.count_changed || r.faults.turned || r.faults.extent ||
-                                    r.faults.crossings || r.faults.wrong_way))
-                        std::printf("  %s %s %.2f x %.2f sel %d: count %d turned %d extent %d "
-                                    "crossings %d wrong-way %d (box %.0f x %.0f)\n",
-                                    face_name(path).c_str(), name.c_str(), f[0], f[1], selector,
-                                    r.count_changed, r.faults.turned, r.faults.extent,
-                                    r.faults.crossings, r.faults.wrong_way, r.width, r.height);
-                }
+            }
+            for (int32_t selector = 0; selector < 3; ++selector) {
+                figures[selector].print(face_name(path), selector);
+                total.add(figures[selector]);
+            }
+            std::fflush(stdout);
         }
-        for (int32_t selector = 0; selector < 3; ++selector)
-            figures[selector].print(face_name(path), selector);
+        total.print("all", -1);
+    }
+    std::printf("glyphs of two or more parts:\n");
+    SweepFigures total;
+    for (const std::string &path : part_sweep_faces()) {
+        SweepFigures figures[3];
+        if (!sweep_face(path, part_sweep_glyphs(), true, verbose, figures)) {
+            std::printf("a face of the sweep is not installed or cannot be read: %s\n",
+                        path.c_str());
+            rc = 1;
+            continue;
+        }
+        for (int32_t selector = 0; selector < 3; ++selector) {
+            figures[selector].print_parts(face_name(path), selector);
+            total.add(figures[selector]);
+        }
         std::fflush(stdout);
     }
+    total.print_parts("all", -1);
     return rc;
 }

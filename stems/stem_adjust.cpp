@@ -176,6 +176,39 @@ bool sound(const Scaling &s, bool x_stage)
                              s.target_fx, x_stage ? 1 : s.target_fy, &faults) == 0;
 }
 
+// How far from its target a box may end and still count as on it.
+const double kBoxSlack = 2;
+
+// What mend_parts did.
+enum { PARTS_WHOLE = 0, PARTS_MENDED = 1, PARTS_BROKEN = 2 };
+
+// Keeps every part of the working outline whole and in place: a part that
+// plain scaling would leave in better shape gets its plainly scaled form on
+// the stage's axis, the rest keeping their stems; in its plainly scaled
+// place, or else moved with the largest part.  Where neither leaves the
+// outline sound, it is left as it was and the parts are broken.
+int32_t mend_parts(Scaling &s, bool x_stage, double centre)
+{
+    const double fx = x_stage ? s.target_fx : 1, fy = x_stage ? 1 : s.target_fy;
+    const std::vector<float> keep_x = s.x, keep_y = s.y;
+    const std::vector<int16_t> keep_t = s.t;
+    for (const bool follow : {false, true}) {
+        if (stem_plain_parts(STEM_CHECK_DIGITIZED, s.t0, s.n, s.x0, s.y0, s.x.data(),
+                             s.y.data(), fx, fy, centre, centre, kStemPartSlack, x_stage,
+                             !x_stage, follow, s.t.data()) == 0)
+            return PARTS_WHOLE;
+        StemPartFaults faults;
+        if (sound(s, x_stage) && stem_part_faults(STEM_CHECK_DIGITIZED, s.t0, s.n, s.x0, s.y0,
+                                                  s.x.data(), s.y.data(), fx, fy,
+                                                  &faults) <= kStemPartSlack)
+            return PARTS_MENDED;
+        s.x = keep_x;
+        s.y = keep_y;
+        s.t = keep_t;
+    }
+    return PARTS_BROKEN;
+}
+
 // One axis: passes until the box has the target extent.  Where the passes
 // do not get there, the sound pass that came closest stands; where none is
 // sound, the axis is only scaled and *checked is cleared.
@@ -190,7 +223,9 @@ int32_t stage(Scaling &s, bool x_stage, double f, double target, double extent, 
     const double first_f = f;
     std::vector<int16_t> best_t;
     std::vector<float> best_x, best_y;
-    double best_error = -1;
+    // The closest pass overall, and the closest pass sound but for its
+    // parts.
+    double best_error = -1, sound_error = -1;
     for (int32_t pass = 0; pass < 11; ++pass) {
         if (x_stage && pass == 0 && method <= 1)
             for (int k = 0; k < 2; ++k)
@@ -209,12 +244,30 @@ int32_t stage(Scaling &s, bool x_stage, double f, double target, double extent, 
         b2 = box_of(s.x, s.y, s.n);
         const double m = x_stage ? b2.xmax - b2.xmin : b2.ymax - b2.ymin;
         const double error = std::fabs(m - target);
-        if ((best_error < 0 || error < best_error) && sound(s, x_stage)) {
-            best_error = error;
-            best_t = s.t;
-            best_x = s.x;
-            best_y = s.y;
-            std::copy(s.heights, s.heights + 4, best_heights);
+        const bool pass_sound = sound(s, x_stage);
+        if (pass_sound && (sound_error < 0 || error < sound_error))
+            sound_error = error;
+        if ((best_error < 0 || error < best_error) && pass_sound) {
+            // Only the candidate has its broken parts mended: the passes
+            // go on from the pass itself.
+            const std::vector<int16_t> pass_t = s.t;
+            const std::vector<float> pass_x = s.x, pass_y = s.y;
+            const int32_t parts = mend_parts(s, x_stage, centre);
+            const Box b3 = box_of(s.x, s.y, s.n);
+            const double e =
+                std::fabs((x_stage ? b3.xmax - b3.xmin : b3.ymax - b3.ymin) - target);
+            if (parts != PARTS_BROKEN) {
+                if (best_error < 0 || e < best_error) {
+                    best_error = e;
+                    best_t = s.t;
+                    best_x = s.x;
+                    best_y = s.y;
+                    std::copy(s.heights, s.heights + 4, best_heights);
+                }
+            }
+            s.t = pass_t;
+            s.x = pass_x;
+            s.y = pass_y;
         }
         // Back at its unscaled extent the outline is all stem: a further
         // pass would only move it about the centre again.  The box of the
@@ -224,7 +277,10 @@ int32_t stage(Scaling &s, bool x_stage, double f, double target, double extent, 
             break;
         f = target / m;
     }
-    if (best_error >= 0) {
+    // Where keeping the parts whole cost the box its target, plain
+    // scaling keeps both.
+    const bool box_lost = sound_error >= 0 && sound_error <= kBoxSlack && best_error > kBoxSlack;
+    if (best_error >= 0 && !box_lost) {
         s.t = best_t;
         s.x = best_x;
         s.y = best_y;

@@ -4,9 +4,12 @@
 // size within one unit.  The caller's outline changes only on success.
 // The result is never worse than plain scaling would leave the outline (no
 // contour turned over, no new crossing, no segment run the wrong way, no
-// extent farther from its target than unscaled; see stem_scale_check.h):
-// where the passes do not converge the closest sound one stands, and where
-// none is sound the outline is only scaled, its stems not kept.
+// extent farther from its target than unscaled, no part resized, torn off
+// or moved; see stem_scale_check.h): a part that a pass would break is only
+// scaled, in its plain place or moved with the largest part; where the
+// passes do not converge the closest sound one stands, and where none is
+// sound, or keeping the parts whole would cost the box its target, the
+// outline is only scaled, its stems not kept.
 #pragma once
 
 #include <cstdint>

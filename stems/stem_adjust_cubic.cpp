@@ -222,12 +222,35 @@ int32_t stemadjust_be(const int32_t *mode_selector, const int16_t *directory, in
             re_adjust_hori_vert_tangents(&got, ct.data(), out_x.data(), out_y.data(),
                                          marks.data());
             // The conversion back can still spoil what the scaling kept
-            // sound: then the glyph is only scaled.  Not rounded: contours
-            // that touch could cross on whole units.
+            // sound, or leave a part worse than plain scaling would: such a
+            // part is only scaled, and where that is not enough the glyph.
+            // Not rounded: contours that touch could cross on whole units.
             StemScaleFaults faults;
-            if (same_kinds && stem_scale_faults(STEM_CHECK_CUBIC, types, count, xs, ys,
-                                                out_x.data(), out_y.data(), fx, fy,
-                                                &faults) != 0)
+            StemPartFaults parts;
+            auto sound = [&]() {
+                return stem_scale_faults(STEM_CHECK_CUBIC, types, count, xs, ys, out_x.data(),
+                                         out_y.data(), fx, fy, &faults) == 0 &&
+                       stem_part_faults(STEM_CHECK_CUBIC, types, count, xs, ys, out_x.data(),
+                                        out_y.data(), fx, fy, &parts) <= kStemPartSlack;
+            };
+            bool usable = !same_kinds || sound();
+            if (!usable) {
+                const std::vector<int16_t> keep_t = ct;
+                const std::vector<float> keep_x = out_x, keep_y = out_y;
+                for (const bool follow : {false, true}) {
+                    usable = stem_plain_parts(STEM_CHECK_CUBIC, types, count, xs, ys,
+                                              out_x.data(), out_y.data(), fx, fy, *cx, *cy,
+                                              kStemPartSlack, *sx != 0, *sy != 0, follow,
+                                              ct.data()) != 0 &&
+                             sound();
+                    if (usable)
+                        break;
+                    ct = keep_t;
+                    out_x = keep_x;
+                    out_y = keep_y;
+                }
+            }
+            if (!usable)
                 for (int32_t i = 0; i < got; ++i) {
                     ct[i] = types[i];
                     out_x[i] = (float)(*cx + (xs[i] - *cx) * fx);

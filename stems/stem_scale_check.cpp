@@ -1,7 +1,10 @@
 // Soundness of a scaled outline against its input.
 #include "stems/stem_scale_check.h"
 
+#include "outline/contour_directory.h"
+
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -201,7 +204,250 @@ bool extent_left_target(double before, double after, double f)
     return std::fabs(after - target) > std::fabs(before - target) + kStemCheckExtentSlack;
 }
 
+// Box of one contour's segments (curves flattened); false when it has none.
+bool contour_box(const Outline &o, int32_t c, double box[4])
+{
+    const Contour &k = o.contours[c];
+    if (k.count == 0)
+        return false;
+    const Segment &f = o.segments[k.first];
+    box[0] = f.xmin, box[1] = f.xmax, box[2] = f.ymin, box[3] = f.ymax;
+    for (int32_t i = k.first; i < k.first + k.count; ++i) {
+        const Segment &s = o.segments[i];
+        box[0] = std::min(box[0], s.xmin), box[1] = std::max(box[1], s.xmax);
+        box[2] = std::min(box[2], s.ymin), box[3] = std::max(box[3], s.ymax);
+    }
+    return true;
+}
+
+// One part: its outer contour, its area, and on the axis measured its
+// sides before and after.
+struct Part {
+    int32_t contour;
+    double area;
+    double lo0, hi0, lo1, hi1;
+};
+
 } // namespace
+
+int32_t stem_contour_parts(const int16_t *types, int32_t n, const float *xs, const float *ys,
+                           int32_t *part_of, int32_t room)
+{
+    std::vector<int32_t> first, last; // 1-based, as the nesting test takes them
+    for (int32_t i = 0; i < n; ++i)
+        if (i == 0 || types[i] == 12) {
+            if (!first.empty())
+                last.back() = i;
+            first.push_back(i + 1);
+            last.push_back(n);
+        }
+    const int32_t c = (int32_t)first.size();
+    if (c > room)
+        return -1;
+    std::vector<double> box(4 * (size_t)c);
+    for (int32_t k = 0; k < c; ++k) {
+        double *b = &box[4 * (size_t)k];
+        b[0] = b[1] = xs[first[k] - 1];
+        b[2] = b[3] = ys[first[k] - 1];
+        for (int32_t i = first[k]; i < last[k]; ++i) {
+            b[0] = std::min<double>(b[0], xs[i]), b[1] = std::max<double>(b[1], xs[i]);
+            b[2] = std::min<double>(b[2], ys[i]), b[3] = std::max<double>(b[3], ys[i]);
+        }
+    }
+    auto inside = [&](int32_t k, int32_t j) {
+        const double *a = &box[4 * (size_t)k], *b = &box[4 * (size_t)j];
+        return a[0] <= b[1] && b[0] <= a[1] && a[2] <= b[3] && b[2] <= a[3] &&
+               contour_lies_inside(xs, ys, first[k], last[k], first[j], last[j]);
+    };
+    for (int32_t k = 0; k < c; ++k) {
+        part_of[k] = k;
+        for (int32_t j = 0; j < c; ++j)
+            if (j != k && inside(k, j)) {
+                part_of[k] = -1;
+                break;
+            }
+    }
+    // A contour within others belongs to an outer one around it.
+    for (int32_t k = 0; k < c; ++k)
+        if (part_of[k] < 0) {
+            for (int32_t j = 0; j < c && part_of[k] < 0; ++j)
+                if (part_of[j] == j && inside(k, j))
+                    part_of[k] = j;
+            if (part_of[k] < 0)
+                part_of[k] = k;
+        }
+    return c;
+}
+
+double stem_part_faults(int32_t kind, const int16_t *types, int32_t n, const float *x0,
+                        const float *y0, const float *x1, const float *y1, double fx, double fy,
+                        StemPartFaults *faults, double *blame)
+{
+    *faults = {0, 0, 0};
+    if (n <= 0)
+        return 0;
+    const Outline in = outline_of(kind, types, n, x0, y0, x0, y0);
+    const Outline out = outline_of(kind, types, n, x0, y0, x1, y1);
+    const int32_t c = (int32_t)in.contours.size();
+    std::vector<int32_t> part_of(c);
+    stem_contour_parts(types, n, x0, y0, part_of.data(), c);
+    if (blame)
+        std::fill(blame, blame + c, 0.0);
+    // Each part by its outer contour: its box before and after, its area.
+    std::vector<Part> parts;
+    std::vector<std::array<double, 8>> boxes;
+    std::vector<int32_t> part_index(c, -1);
+    for (int32_t k = 0; k < c; ++k) {
+        std::array<double, 8> b;
+        if (part_of[k] != k || !contour_box(in, k, &b[0]) || !contour_box(out, k, &b[4]))
+            continue;
+        part_index[k] = (int32_t)parts.size();
+        parts.push_back({k, std::fabs(signed_area(in, in.contours[k])), 0, 0, 0, 0});
+        boxes.push_back(b);
+    }
+    size_t largest = 0;
+    for (size_t p = 1; p < parts.size(); ++p)
+        if (parts[p].area > parts[largest].area)
+            largest = p;
+    auto charge = [&](size_t p, double figure) {
+        if (blame && figure > blame[parts[p].contour])
+            blame[parts[p].contour] = figure;
+    };
+    // The on-curve points of each part, by index.
+    std::vector<int32_t> point_part(n, -1);
+    {
+        int32_t k = -1;
+        for (int32_t i = 0; i < n; ++i) {
+            k += i == 0 || types[i] == 12;
+            if (types[i] != 14 && part_index[part_of[k]] >= 0)
+                point_part[i] = part_index[part_of[k]];
+        }
+    }
+    for (int32_t axis = 0; axis < 2; ++axis) {
+        const double f = axis == 0 ? fx : fy;
+        if (f == 0 || f == 1)
+            continue;
+        const float *p0 = axis == 0 ? x0 : y0, *p1 = axis == 0 ? x1 : y1;
+        for (size_t p = 0; p < parts.size(); ++p) {
+            Part &q = parts[p];
+            q.lo0 = boxes[p][2 * axis], q.hi0 = boxes[p][2 * axis + 1];
+            q.lo1 = boxes[p][4 + 2 * axis], q.hi1 = boxes[p][5 + 2 * axis];
+        }
+        // Change in extent against plain scaling.
+        auto change = [&](const Part &q) {
+            return std::fabs((q.hi1 - q.lo1) - f * (q.hi0 - q.lo0));
+        };
+        for (size_t p = 0; p < parts.size(); ++p) {
+            const Part &q = parts[p];
+            if (p != largest) {
+                const double e0 = q.hi0 - q.lo0, e1 = q.hi1 - q.lo1;
+                const double lo = std::min(e0, f * e0), hi = std::max(e0, f * e0);
+                const double off = std::max(lo - e1, e1 - hi);
+                if (off > 0) {
+                    faults->size = std::max(faults->size, off);
+                    charge(p, off);
+                }
+            }
+            // Sides on points of other parts.
+            const double side0[2] = {q.lo0, q.hi0}, side1[2] = {q.lo1, q.hi1};
+            bool on[2] = {false, false};
+            double moved[2] = {0, 0};
+            int32_t other[2] = {-1, -1};
+            for (int32_t i = 0; i < n; ++i) {
+                if (point_part[i] < 0 || point_part[i] == (int32_t)p)
+                    continue;
+                for (int32_t e = 0; e < 2; ++e) {
+                    const double d0 = std::fabs(p0[i] - side0[e]);
+                    if (d0 > kStemPartAligned)
+                        continue;
+                    const double d = std::fabs(p1[i] - side1[e]) - d0;
+                    if (!on[e] || d > moved[e])
+                        moved[e] = d, other[e] = point_part[i];
+                    on[e] = true;
+                }
+            }
+            const double slack = on[0] && on[1] ? 0 : change(q);
+            for (int32_t e = 0; e < 2; ++e) {
+                const double off = moved[e] - slack;
+                if (!on[e] || off <= 0)
+                    continue;
+                faults->alignment = std::max(faults->alignment, off);
+                if (p != largest)
+                    charge(p, off);
+                if ((size_t)other[e] != largest)
+                    charge((size_t)other[e], off);
+            }
+        }
+        for (size_t a = 0; a < parts.size(); ++a)
+            for (size_t b = a + 1; b < parts.size(); ++b) {
+                const Part &qa = parts[a], &qb = parts[b];
+                const double before = f * ((qa.lo0 + qa.hi0) - (qb.lo0 + qb.hi0)) / 2;
+                const double after = ((qa.lo1 + qa.hi1) - (qb.lo1 + qb.hi1)) / 2;
+                const double off =
+                    std::fabs(after - before) - std::max(change(qa), change(qb));
+                if (off <= 0)
+                    continue;
+                faults->placement = std::max(faults->placement, off);
+                if (a != largest)
+                    charge(a, off);
+                if (b != largest)
+                    charge(b, off);
+            }
+    }
+    return std::max({faults->size, faults->alignment, faults->placement});
+}
+
+int32_t stem_plain_parts(int32_t kind, const int16_t *types, int32_t n, const float *x0,
+                         const float *y0, float *x1, float *y1, double fx, double fy, double cx,
+                         double cy, double slack, bool plain_x, bool plain_y, bool follow,
+                         int16_t *types1)
+{
+    if (n <= 0)
+        return 0;
+    std::vector<int32_t> part_of(n);
+    const int32_t c = stem_contour_parts(types, n, x0, y0, part_of.data(), n);
+    std::vector<double> blame(c);
+    StemPartFaults faults;
+    if (stem_part_faults(kind, types, n, x0, y0, x1, y1, plain_x ? fx : 1, plain_y ? fy : 1,
+                         &faults, blame.data()) <= slack)
+        return 0;
+    int32_t replaced = 0;
+    for (int32_t k = 0; k < c; ++k)
+        replaced += part_of[k] == k && blame[k] > slack;
+    // Following the largest part: how far its box centre ended from where
+    // plain scaling puts it.
+    double shift_x = 0, shift_y = 0;
+    if (follow) {
+        const Outline in = outline_of(kind, types, n, x0, y0, x0, y0);
+        const Outline out = outline_of(kind, types, n, x0, y0, x1, y1);
+        int32_t largest = -1;
+        double area = -1, b0[4], b1[4];
+        for (int32_t k = 0; k < c; ++k) {
+            const double a = std::fabs(signed_area(in, in.contours[k]));
+            if (part_of[k] == k && a > area && contour_box(in, k, b0)) {
+                area = a;
+                largest = k;
+            }
+        }
+        if (largest >= 0 && contour_box(in, largest, b0) && contour_box(out, largest, b1)) {
+            shift_x = (b1[0] + b1[1]) / 2 - (cx + ((b0[0] + b0[1]) / 2 - cx) * fx);
+            shift_y = (b1[2] + b1[3]) / 2 - (cy + ((b0[2] + b0[3]) / 2 - cy) * fy);
+        }
+    }
+    int32_t k = -1;
+    for (int32_t i = 0; i < n; ++i) {
+        k += i == 0 || types[i] == 12;
+        if (blame[part_of[k]] <= slack)
+            continue;
+        if (types1)
+            types1[i] = types[i];
+        if (plain_x)
+            x1[i] = (float)(cx + (x0[i] - cx) * fx + shift_x);
+        if (plain_y)
+            y1[i] = (float)(cy + (y0[i] - cy) * fy + shift_y);
+    }
+    return replaced;
+}
 
 void stem_check_extent(int32_t kind, const int16_t *types, int32_t n, const float *xs,
                        const float *ys, double *width, double *height)

@@ -36,6 +36,55 @@ int32_t stem_scale_faults(int32_t kind, const int16_t *types, int32_t n, const f
                           const float *y0, const float *x1, const float *y1, double fx,
                           double fy, StemScaleFaults *faults);
 
+// The parts of an outline are its outer contours, those that lie inside no
+// other contour (the contour directory's nesting test); a contour inside
+// one belongs to it.  Each part, on each scaled axis, against the input
+// plainly scaled (factor times coordinate):
+struct StemPartFaults {
+    double size;      // a part but the largest (by area): how far its extent fell
+                      // outside the range from its plainly scaled to its unscaled one
+    double alignment; // a side that lay on an on-curve point of another part: how
+                      // much farther from it it lies now (less the part's own change
+                      // in extent when only one side lay on one)
+    double placement; // the offset of two parts' box centres: how much more it
+                      // changed than the larger change in extent of the two
+};
+
+// A side within this of another part's point lay on it.
+const double kStemPartAligned = 0.5;
+// How far the scaling may leave a part from where plain scaling puts it
+// (the largest figure it has a share in) before it counts as broken.
+const double kStemPartSlack = 4;
+
+// The part (its outer contour's index) of every contour into part_of, which
+// has room for room contours; contours as stem_scale_faults cuts them, a
+// contour starting at every type 12 point.  Returns the contour count, or
+// -1 when part_of is too small.
+int32_t stem_contour_parts(const int16_t *types, int32_t n, const float *xs, const float *ys,
+                           int32_t *part_of, int32_t room);
+
+// The parts of the scaled points (x1, y1) against the input (x0, y0); an
+// axis is measured only when its factor is neither 0 nor 1.  blame, when
+// given, has one entry per contour and receives, for each part's outer
+// contour, the largest figure that part has a share in (the largest part
+// takes no share in a figure of two parts); other entries are 0.  Returns
+// the case's figure: the largest of the three, in units.
+double stem_part_faults(int32_t kind, const int16_t *types, int32_t n, const float *x0,
+                        const float *y0, const float *x1, const float *y1, double fx, double fy,
+                        StemPartFaults *faults, double *blame = nullptr);
+
+// Gives every part charged more than slack (see stem_part_faults) its
+// plainly scaled form: the input's points scaled about (cx, cy), on x when
+// plain_x and on y when plain_y, in its plainly scaled place or, with
+// follow, moved as far as the largest part's box centre moved from its
+// plainly scaled place.  types1, when given, takes the input's types
+// there.  The figure is measured on the axes given.  Returns how many parts
+// it replaced.
+int32_t stem_plain_parts(int32_t kind, const int16_t *types, int32_t n, const float *x0,
+                         const float *y0, float *x1, float *y1, double fx, double fy, double cx,
+                         double cy, double slack, bool plain_x, bool plain_y, bool follow,
+                         int16_t *types1 = nullptr);
+
 // Extent of the outline as the check measures it (curves flattened).
 void stem_check_extent(int32_t kind, const int16_t *types, int32_t n, const float *xs,
                        const float *ys, double *width, double *height);

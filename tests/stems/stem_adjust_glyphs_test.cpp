@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -64,32 +65,42 @@ double worst_handle_excess(const CubicGlyph &g0, const CubicGlyph &unscaled,
 
 class StemAdjustGlyphs : public StemStateTest {};
 
-// Every face, every third glyph of the sweep at every factor of the sweep
-// in x, in y and in both, with the view's mode selectors 0 and 1 and
-// selector 2: no glyph
-// comes back turned over, crossing itself, with a segment run the wrong way
-// or with a box farther from its target than unscaled; the point count, the
-// on/off-curve pattern and the contours stay; no handle is thrown off its
-// segment (more than five units beyond the stems' shift); and at least 93
-// in 100 of the stems found before scaling keep their width within one
-// unit, measured by their points, so a stem the scaled glyph no longer
-// pairs counts as lost.  Lost are stems whose edges overlap little (the
-// scaling mode divides the overlap ratio by the factor, so the first pass
-// no longer pairs them) and the stems of glyphs that keeping them would
-// break, which are only scaled.
-TEST_F(StemAdjustGlyphs, SampleOfEveryFaceIsSound)
+// One face of the sample per case.
+class StemAdjustSample : public StemStateTest, public ::testing::WithParamInterface<size_t> {};
+
+// Every face, every third glyph of the sweep of parts (the whole sweep's
+// glyphs and those made of several parts) at every factor of the sweep in
+// x, in y and in both, with the view's mode selectors 0 and 1 and selector
+// 2: no glyph comes back turned over, crossing itself, with a segment run
+// the wrong way or with a box farther from its target than unscaled; no
+// part comes back resized, torn off the part it lay on or moved further
+// than the scaling may leave it; the point count, the on/off-curve pattern
+// and the contours stay; no handle is thrown off its segment (more than
+// five units beyond the stems' shift); and at least 93 in 100 of the stems
+// found before scaling keep their width within one unit, measured by their
+// points, so a stem the scaled glyph no longer pairs counts as lost.  Lost
+// are stems whose edges overlap little (the scaling mode divides the
+// overlap ratio by the factor, so the first pass no longer pairs them) and
+// the stems of glyphs or parts that keeping them would break, which are
+// only scaled.
+TEST_P(StemAdjustSample, EveryFaceIsSound)
 {
-    for (const std::string &path : sweep_faces()) {
+    {
+        const std::string path = part_sweep_faces()[GetParam()];
         GW_REQUIRE_GTEST(!path.empty(), "Ghostscript's base fonts");
         SCOPED_TRACE(path);
         t1test::Font font;
         ASSERT_TRUE(font.open(path));
         t1test::Decoder dec;
         dec.attach(font.font);
+        // Stems are counted on the whole sweep's glyphs only: those added
+        // for their parts keep fewer (a part that keeping them would break
+        // is only scaled).
         SweepFigures figures[3];
+        const size_t counted = sweep_glyphs().size();
         double worst_excess = 0;
         std::string where;
-        const std::vector<std::string> names = sweep_glyphs();
+        const std::vector<std::string> names = part_sweep_glyphs();
         for (size_t k = 0; k < names.size(); k += 3) {
             const std::string &name = names[k];
             CubicGlyph g0;
@@ -104,13 +115,18 @@ TEST_F(StemAdjustGlyphs, SampleOfEveryFaceIsSound)
                                              std::to_string(c[1]) + ", selector " +
                                              std::to_string(selector);
                     CubicGlyph g;
-                    const CaseResult r = scale_case(g0, before, c[0], c[1], selector, &g);
+                    CaseResult r = scale_case(g0, before, c[0], c[1], selector, &g);
+                    if (k >= counted)
+                        r.stems = r.kept = 0;
                     figures[selector].add(r);
                     ASSERT_FALSE(r.count_changed) << what;
                     EXPECT_EQ(r.faults.turned, 0) << what;
                     EXPECT_EQ(r.faults.extent, 0) << what;
                     EXPECT_EQ(r.faults.crossings, 0) << what;
                     EXPECT_EQ(r.faults.wrong_way, 0) << what;
+                    EXPECT_LE(r.part_figure, kStemPartSlack)
+                        << what << ": size " << r.parts.size << ", alignment "
+                        << r.parts.alignment << ", placement " << r.parts.placement;
                     for (size_t i = 0; i < g.t.size(); ++i)
                         ASSERT_EQ(g.t[i] == 14, g0.t[i] == 14) << what << ", point " << i;
                     EXPECT_EQ(contours_of(g), contours_of(g0)) << what;
@@ -134,6 +150,17 @@ TEST_F(StemAdjustGlyphs, SampleOfEveryFaceIsSound)
                     worst_excess, where.c_str());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Faces, StemAdjustSample,
+                         ::testing::Range<size_t>(0, part_sweep_faces().size()),
+                         [](const ::testing::TestParamInfo<size_t> &info) {
+                             std::string name = face_name(part_sweep_faces()[info.param]);
+                             name = name.substr(0, name.find('.'));
+                             name.erase(std::remove_if(name.begin(), name.end(),
+                                                       [](char ch) { return !std::isalnum(ch); }),
+                                        name.end());
+                             return name.empty() ? "face" + std::to_string(info.param) : name;
+                         });
 
 // The glyphs that came back broken before the scaling kept only sound
 // passes: the geometric sans demi's j (the passes diverged to 256 wide for
@@ -167,10 +194,21 @@ bool read_glyph(const std::string &path, const char *name, CubicGlyph *g)
     return read_cubic(font, dec, name, g, 1.0);
 }
 
-std::string case_label(const BrokenBefore &c, const std::string &path)
+template <class Case> std::string case_label(const Case &c, const std::string &path)
 {
     return std::string(c.glyph) + " of " + path + " at " + std::to_string(c.sx) + " x " +
            std::to_string(c.sy) + ", selector " + std::to_string(c.selector);
+}
+
+// A reproduction through the cubic driver: its glyph into g0 and the
+// result; false when the glyph cannot be read or its point count changed.
+template <class Case>
+bool cubic_case(const Case &c, const std::string &path, CubicGlyph *g0, CaseResult *r)
+{
+    if (!read_glyph(path, c.glyph, g0))
+        return false;
+    *r = scale_case(*g0, stems_before(*g0), c.sx, c.sy, c.selector);
+    return !r->count_changed;
 }
 
 TEST_F(StemAdjustGlyphs, GlyphsThatBrokeComeBackSound)
@@ -180,9 +218,8 @@ TEST_F(StemAdjustGlyphs, GlyphsThatBrokeComeBackSound)
         GW_REQUIRE_GTEST(!path.empty(), "Ghostscript's base fonts");
         SCOPED_TRACE(case_label(c, path));
         CubicGlyph g0;
-        ASSERT_TRUE(read_glyph(path, c.glyph, &g0));
-        const CaseResult r = scale_case(g0, stems_before(g0), c.sx, c.sy, c.selector);
-        ASSERT_FALSE(r.count_changed);
+        CaseResult r;
+        ASSERT_TRUE(cubic_case(c, path, &g0, &r));
         EXPECT_EQ(r.faults.turned, 0);
         EXPECT_EQ(r.faults.crossings, 0);
         EXPECT_EQ(r.faults.wrong_way, 0);
@@ -195,9 +232,23 @@ TEST_F(StemAdjustGlyphs, GlyphsThatBrokeComeBackSound)
     }
 }
 
-} // namespace
+// Glyphs whose parts came back broken though the glyph was sound: a round
+// dot crushed or blown up, a dot torn off the stem it sat on, a part
+// pinched, parts pushed apart.
+struct PartBrokeBefore {
+    const char *face_ending, *glyph;
+    float sx, sy;
+    int32_t selector;
+};
 
-namespace {
+const PartBrokeBefore kPartsBrokeBefore[] = {
+    {"Bookman-Demi.t1", "i", 0.7f, 1, 0},         {"Bookman-Demi.t1", "i", 0.7f, 1, 2},
+    {"Bookman-Demi.t1", "j", 1.4f, 1, 0},         {"Bookman-Demi.t1", "idieresis", 0.7f, 1, 0},
+    {"Sans-Bold.t1", "j", 0.7f, 1, 0},            {"Sans-Bold.t1", "j", 0.7f, 1, 2},
+    {"Gothic-Demi.t1", "j", 0.85f, 1, 0},         {"Gothic-Demi.t1", "j", 0.7f, 1, 0},
+    {"Sans-Bold.t1", "exclam", 1.4f, 1, 2},       {"P052-Bold.t1", "exclam", 0.7f, 1, 2},
+    {"Bookman-Demi.t1", "odieresis", 1.4f, 1, 1}, {"Gothic-Demi.t1", "percent", 1.4f, 1.4f, 1},
+};
 
 // The glyph densely digitized as the cubic driver hands it to the scaling,
 // with its per-contour orientations and classes.
@@ -207,6 +258,49 @@ struct DenseGlyph {
     std::vector<int32_t> orientations, classes;
 };
 
+// Reads a glyph, digitizes it densely and scales it with stemadjust_scale
+// about the origin into s; false when any step fails.
+bool dense_case(const std::string &path, const char *glyph, float sx, float sy,
+                int32_t selector, DenseGlyph *d, DenseGlyph *s);
+
+// Through the cubic driver, and through stemadjust_scale alone on the
+// outline it hands to the conversion.
+TEST_F(StemAdjustGlyphs, PartsThatBrokeStayWholeAndInPlace)
+{
+    for (const PartBrokeBefore &c : kPartsBrokeBefore) {
+        const std::string path = t1test::type1_font_ending(c.face_ending);
+        GW_REQUIRE_GTEST(!path.empty(), "Ghostscript's base fonts");
+        SCOPED_TRACE(case_label(c, path));
+        CubicGlyph g0;
+        CaseResult r;
+        ASSERT_TRUE(cubic_case(c, path, &g0, &r));
+        ASSERT_GE(part_count(g0), 2);
+        EXPECT_EQ(r.faults.turned + r.faults.crossings + r.faults.wrong_way + r.faults.extent, 0);
+        EXPECT_LE(r.part_figure, kStemPartSlack)
+            << "size " << r.parts.size << ", alignment " << r.parts.alignment << ", placement "
+            << r.parts.placement;
+
+        DenseGlyph d, s;
+        ASSERT_TRUE(dense_case(path, c.glyph, c.sx, c.sy, c.selector, &d, &s));
+        const int32_t n = (int32_t)d.t.size();
+        StemScaleFaults f;
+        EXPECT_EQ(stem_scale_faults(STEM_CHECK_DIGITIZED, d.t.data(), n, d.x.data(), d.y.data(),
+                                    s.x.data(), s.y.data(), c.sx, c.sy, &f),
+                  0);
+        StemPartFaults p;
+        EXPECT_LE(stem_part_faults(STEM_CHECK_DIGITIZED, d.t.data(), n, d.x.data(), d.y.data(),
+                                   s.x.data(), s.y.data(), c.sx, c.sy, &p),
+                  kStemPartSlack)
+            << "dense: size " << p.size << ", alignment " << p.alignment << ", placement "
+            << p.placement;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The glyph digitized as the cubic driver digitizes it.
 bool dense(CubicGlyph &g, DenseGlyph *d)
 {
     const int32_t room = 30000;
@@ -234,6 +328,23 @@ bool dense(CubicGlyph &g, DenseGlyph *d)
     return true;
 }
 
+bool dense_case(const std::string &path, const char *glyph, float sx, float sy,
+                int32_t selector, DenseGlyph *d, DenseGlyph *s)
+{
+    CubicGlyph g;
+    if (!read_glyph(path, glyph, &g) || !dense(g, d))
+        return false;
+    *s = *d;
+    const int32_t n = (int32_t)d->t.size(), zero = 0;
+    float lsb = 0, rsb = 0, fx = sx, fy = sy, heights[4] = {0, 0, 0, 0};
+    const float zone = 0, cx = 0, cy = 0, upm = kSweepUnitsPerEm;
+    int32_t status = -1;
+    stemadjust_scale(&selector, s->t.data(), s->x.data(), s->y.data(), &n, &lsb, &rsb,
+                     d->orientations.data(), d->classes.data(), &fx, &fy, &zone, heights, &zero,
+                     &cx, &cy, &zero, &zero, &zero, &status, &upm);
+    return status == 0;
+}
+
 // The same glyphs through stemadjust_scale alone: its passes never hand
 // back a spoiled outline, and where they do not converge the one closest
 // to the target stands (the j's diverged to wider than unscaled).
@@ -243,19 +354,9 @@ TEST_F(StemAdjustGlyphs, ScalingPassesKeepTheClosestSoundOne)
         const std::string path = t1test::type1_font_ending(c.face_ending);
         GW_REQUIRE_GTEST(!path.empty(), "Ghostscript's base fonts");
         SCOPED_TRACE(case_label(c, path));
-        CubicGlyph g;
-        DenseGlyph d;
-        ASSERT_TRUE(read_glyph(path, c.glyph, &g));
-        ASSERT_TRUE(dense(g, &d));
-        DenseGlyph s = d;
-        const int32_t n = (int32_t)d.t.size(), zero = 0;
-        float lsb = 0, rsb = 0, sx = c.sx, sy = c.sy, heights[4] = {0, 0, 0, 0};
-        const float zone = 0, cx = 0, cy = 0, upm = kSweepUnitsPerEm;
-        int32_t status = -1;
-        stemadjust_scale(&c.selector, s.t.data(), s.x.data(), s.y.data(), &n, &lsb, &rsb,
-                         d.orientations.data(), d.classes.data(), &sx, &sy, &zone, heights,
-                         &zero, &cx, &cy, &zero, &zero, &zero, &status, &upm);
-        ASSERT_EQ(status, 0);
+        DenseGlyph d, s;
+        ASSERT_TRUE(dense_case(path, c.glyph, c.sx, c.sy, c.selector, &d, &s));
+        const int32_t n = (int32_t)d.t.size();
         StemScaleFaults f;
         EXPECT_EQ(stem_scale_faults(STEM_CHECK_DIGITIZED, d.t.data(), n, d.x.data(), d.y.data(),
                                     s.x.data(), s.y.data(), c.sx, c.sy, &f),

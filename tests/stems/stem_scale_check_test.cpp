@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -136,6 +138,114 @@ TEST(StemScaleCheck, OutlinesAreCutAsTheInputIs)
     EXPECT_EQ(stem_scale_faults(STEM_CHECK_DIGITIZED, t.data(), 5, open_x.data(), open_y.data(),
                                 closed_x.data(), closed_y.data(), 1, 1, &f),
               0);
+}
+
+} // namespace
+
+namespace {
+
+// A rectangle x0..x1 by y0..y1.
+std::vector<Pt> rect(float x0, float x1, float y0, float y1)
+{
+    return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+}
+
+// A tall stem (the largest part) and a dot above it, scaled to half their
+// width: each rule of the parts alone, its threshold from both sides.
+const std::vector<Pt> kStem = rect(0, 100, 0, 500);
+const std::vector<Pt> kStemHalf = rect(0, 50, 0, 500);
+const std::vector<Pt> kDotAside = rect(200, 300, 600, 700);    // plainly 100..150
+const std::vector<Pt> kDotOnStem = rect(0, 100, 600, 700);     // both sides on the stem's
+// A stem with an apex at x 40, and a dot whose left side only lies on it.
+const std::vector<Pt> kApexStem = {{0, 0}, {0, 500}, {40, 540}, {100, 500}, {100, 0}};
+const std::vector<Pt> kApexStemHalf = {{0, 0}, {0, 500}, {20, 540}, {50, 500}, {50, 0}};
+const std::vector<Pt> kDotOnApex = rect(40, 90, 600, 700);
+const std::vector<Pt> kDotNearly = rect(-0.4f, 100.4f, 600, 700);
+const std::vector<Pt> kDotBeside = rect(-0.6f, 100.6f, 600, 700);
+
+struct PartCase {
+    std::string name;
+    std::vector<std::vector<Pt>> in, out;
+    double fx, fy;
+    StemPartFaults expected;
+};
+
+const std::vector<PartCase> kEachPartRuleAlone = {
+    {"plain scaling", {kStem, kDotAside}, {kStemHalf, rect(100, 150, 600, 700)}, 0.5, 1,
+     {0, 0, 0}},
+    {"a dot keeps its width about its place", {kStem, kDotAside},
+     {kStemHalf, rect(75, 175, 600, 700)}, 0.5, 1, {0, 0, 0}},
+    {"a dot 3 narrower than plainly", {kStem, kDotAside},
+     {kStemHalf, rect(101.5f, 148.5f, 600, 700)}, 0.5, 1, {3, 0, 0}},
+    {"a dot 3 wider than unscaled", {kStem, kDotAside},
+     {kStemHalf, rect(73.5f, 176.5f, 600, 700)}, 0.5, 1, {3, 0, 0}},
+    {"the largest part is not sized", {kStem, kDotAside},
+     {rect(0, 30, 0, 500), rect(100, 150, 600, 700)}, 0.5, 1, {0, 0, 0}},
+    {"a dot moved 5", {kStem, kDotAside}, {kStemHalf, rect(105, 155, 600, 700)}, 0.5, 1,
+     {0, 0, 5}},
+    {"a dot 10 wider moved 10", {kStem, kDotAside}, {kStemHalf, rect(105, 165, 600, 700)}, 0.5,
+     1, {0, 0, 0}},
+    {"a dot 10 wider moved 13", {kStem, kDotAside}, {kStemHalf, rect(108, 168, 600, 700)}, 0.5,
+     1, {0, 0, 3}},
+    {"a dot moved on an axis not scaled", {kStem, kDotAside},
+     {kStemHalf, rect(100, 150, 630, 730)}, 0.5, 1, {0, 0, 0}},
+    {"a stem 6 wider under a plain dot", {kStem, kDotOnStem},
+     {rect(0, 56, 0, 500), rect(0, 50, 600, 700)}, 0.5, 1, {0, 6, 0}},
+    {"a dot 0.4 beside the stem lies on it", {kStem, kDotNearly},
+     {rect(0, 56, 0, 500), rect(-0.2f, 50.2f, 600, 700)}, 0.5, 1, {0, 5.4, 0}},
+    {"a dot 0.6 beside it does not", {kStem, kDotBeside},
+     {rect(0, 56, 0, 500), rect(-0.3f, 50.3f, 600, 700)}, 0.5, 1, {0, 0, 0}},
+    {"one side on a point moves with the dot's width", {kApexStem, kDotOnApex},
+     {kApexStemHalf, rect(-5, 45, 600, 700)}, 0.5, 1, {0, 0, 0}},
+    {"and 3 more", {kApexStem, kDotOnApex}, {kApexStemHalf, rect(-8, 42, 600, 700)}, 0.5, 1,
+     {0, 3, 0}},
+};
+
+TEST(StemScaleCheck, EachPartRuleAlone)
+{
+    for (const PartCase &c : kEachPartRuleAlone) {
+        SCOPED_TRACE(c.name);
+        const Shape in = shape(c.in), out = shape(c.out);
+        ASSERT_EQ(in.t, out.t);
+        StemPartFaults f;
+        const double figure =
+            stem_part_faults(STEM_CHECK_CUBIC, in.t.data(), (int32_t)in.t.size(), in.x.data(),
+                             in.y.data(), out.x.data(), out.y.data(), c.fx, c.fy, &f);
+        EXPECT_NEAR(f.size, c.expected.size, 1e-4);
+        EXPECT_NEAR(f.alignment, c.expected.alignment, 1e-4);
+        EXPECT_NEAR(f.placement, c.expected.placement, 1e-4);
+        EXPECT_DOUBLE_EQ(figure, std::max({f.size, f.alignment, f.placement}));
+    }
+}
+
+// A counter belongs to the part around it, wherever it is listed; a figure
+// is charged to the parts that have a share in it but the largest.
+TEST(StemScaleCheck, PartsAreOuterContours)
+{
+    const std::vector<Pt> ring = rect(200, 400, 0, 200), counter = rect(250, 350, 50, 150);
+    const Shape s = shape({counter, kStem, ring, kDotOnStem});
+    std::vector<int32_t> part_of(4);
+    ASSERT_EQ(stem_contour_parts(s.t.data(), (int32_t)s.t.size(), s.x.data(), s.y.data(),
+                                 part_of.data(), 4),
+              4);
+    EXPECT_EQ(part_of, (std::vector<int32_t>{2, 1, 2, 3}));
+    EXPECT_EQ(stem_contour_parts(s.t.data(), (int32_t)s.t.size(), s.x.data(), s.y.data(),
+                                 part_of.data(), 3),
+              -1);
+
+    // The stem 6 wider under a plain dot, the ring's counter grown: only
+    // the dot is charged.
+    const Shape out = shape({rect(225, 375, 25, 175), rect(0, 56, 0, 500), rect(100, 200, 0, 200),
+                             rect(0, 50, 600, 700)});
+    StemPartFaults f;
+    double blame[4] = {-1, -1, -1, -1};
+    EXPECT_NEAR(stem_part_faults(STEM_CHECK_CUBIC, s.t.data(), (int32_t)s.t.size(), s.x.data(),
+                                 s.y.data(), out.x.data(), out.y.data(), 0.5, 1, &f, blame),
+                6, 1e-4);
+    EXPECT_EQ(blame[0], 0);
+    EXPECT_EQ(blame[1], 0);
+    EXPECT_EQ(blame[2], 0);
+    EXPECT_NEAR(blame[3], 6, 1e-4);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "stems/stem_scale_check.h"
 #include "stems/stem_state.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -43,6 +44,8 @@ inline std::vector<StemBefore> stems_before(CubicGlyph &g)
 struct CaseResult {
     bool count_changed = false;
     StemScaleFaults faults{0, 0, 0, 0};
+    StemPartFaults parts{0, 0, 0};
+    double part_figure = 0; // the largest of the three
     bool box_on_target = true;
     int32_t stems = 0, kept = 0;
     double width = 0, height = 0; // extents after scaling
@@ -69,6 +72,8 @@ inline CaseResult scale_case(const CubicGlyph &g0, const std::vector<StemBefore>
         *scaled = g;
     stem_scale_faults(STEM_CHECK_CUBIC, g0.t.data(), n, g0.x.data(), g0.y.data(), g.x.data(),
                       g.y.data(), sx, sy, &r.faults);
+    r.part_figure = stem_part_faults(STEM_CHECK_CUBIC, g0.t.data(), n, g0.x.data(), g0.y.data(),
+                                     g.x.data(), g.y.data(), sx, sy, &r.parts);
     double w0, h0;
     stem_check_extent(STEM_CHECK_CUBIC, g0.t.data(), n, g0.x.data(), g0.y.data(), &w0, &h0);
     stem_check_extent(STEM_CHECK_CUBIC, g0.t.data(), n, g.x.data(), g.y.data(), &r.width,
@@ -115,6 +120,39 @@ inline std::vector<std::string> sweep_glyphs()
     return names;
 }
 
+// The faces of the sweep of glyphs of several parts: those of the whole
+// sweep and two more of the base fonts.
+inline std::vector<std::string> part_sweep_faces()
+{
+    std::vector<std::string> faces = sweep_faces();
+    faces.push_back(t1test::type1_font_ending("Bookman-Demi.t1"));
+    faces.push_back(t1test::type1_font_ending("P052-Bold.t1"));
+    return faces;
+}
+
+// The glyphs of the sweep and more that are often made of several parts
+// (dots, accents, rings); a face's glyph counts where it has two or more.
+inline std::vector<std::string> part_sweep_glyphs()
+{
+    std::vector<std::string> names = sweep_glyphs();
+    for (const char *name : {"colon", "semicolon", "exclam", "question", "percent", "quotedbl",
+                             "equal", "aring", "odieresis", "idieresis", "Adieresis"})
+        names.push_back(name);
+    return names;
+}
+
+inline int32_t part_count(const CubicGlyph &g)
+{
+    const int32_t n = (int32_t)g.t.size();
+    std::vector<int32_t> part_of(n + 1);
+    const int32_t c = stem_contour_parts(g.t.data(), n, g.x.data(), g.y.data(), part_of.data(),
+                                         n + 1);
+    int32_t parts = 0;
+    for (int32_t k = 0; k < c; ++k)
+        parts += part_of[k] == k;
+    return parts;
+}
+
 inline std::vector<std::array<float, 2>> sweep_factors()
 {
     std::vector<std::array<float, 2>> pairs;
@@ -127,7 +165,9 @@ inline std::vector<std::array<float, 2>> sweep_factors()
 // Figures of one face and selector.
 struct SweepFigures {
     int32_t cases = 0, count_changed = 0, turned = 0, diverged = 0, crossings = 0,
-            wrong_way = 0, off_target = 0, stems = 0, kept = 0;
+            wrong_way = 0, off_target = 0, stems = 0, kept = 0, parts_over_10 = 0,
+            parts_over_20 = 0;
+    double parts_max = 0;
 
     void add(const CaseResult &r)
     {
@@ -140,6 +180,25 @@ struct SweepFigures {
         off_target += !r.box_on_target || r.count_changed;
         stems += r.stems;
         kept += r.kept;
+        parts_over_10 += r.part_figure > 10;
+        parts_over_20 += r.part_figure > 20;
+        parts_max = std::max(parts_max, r.part_figure);
+    }
+
+    void add(const SweepFigures &o)
+    {
+        cases += o.cases;
+        count_changed += o.count_changed;
+        turned += o.turned;
+        diverged += o.diverged;
+        crossings += o.crossings;
+        wrong_way += o.wrong_way;
+        off_target += o.off_target;
+        stems += o.stems;
+        kept += o.kept;
+        parts_over_10 += o.parts_over_10;
+        parts_over_20 += o.parts_over_20;
+        parts_max = std::max(parts_max, o.parts_max);
     }
 
     void print(const std::string &face, int32_t selector) const
@@ -149,6 +208,18 @@ struct SweepFigures {
                     "%.2f %%\n",
                     face.c_str(), selector, cases, count_changed, turned, diverged, crossings,
                     wrong_way, kept, stems, stems ? 100.0 * kept / stems : 100.0,
+                    cases ? 100.0 * (cases - off_target) / cases : 100.0);
+    }
+
+    // One row of the sweep of glyphs of several parts.
+    void print_parts(const std::string &face, int32_t selector) const
+    {
+        std::printf("%-28s sel %d: %5d cases, parts over 10 %d, over 20 %d, max %.1f; turned %d, "
+                    "diverged %d, crossings %d, wrong-way %d; stems kept %.2f %%, box within "
+                    "2: %.2f %%\n",
+                    face.c_str(), selector, cases, parts_over_10, parts_over_20, parts_max,
+                    turned, diverged, crossings, wrong_way,
+                    stems ? 100.0 * kept / stems : 100.0,
                     cases ? 100.0 * (cases - off_target) / cases : 100.0);
     }
 };
