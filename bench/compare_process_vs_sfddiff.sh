@@ -6,7 +6,7 @@
 # Usage: bench/compare_process_vs_sfddiff.sh [path/to/compare_run] [rounds]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-run=${1:-$here/build/release/bench/compare_run}
+run=${1:-$here/build/bench/bench/compare_run}
 rounds=${2:-21}
 lm=/usr/share/texmf/fonts/type1/public/lm
 

@@ -6,7 +6,7 @@
 # Usage: bench/compare_vs_sfddiff.sh [path/to/compare_bench] [sfddiff runs]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-bench=${1:-$here/build/release/bench/compare_bench}
+bench=${1:-$here/build/bench/bench/compare_bench}
 runs=${2:-10}
 lm=/usr/share/texmf/fonts/type1/public/lm
 first=$lm/lmr10.pfb

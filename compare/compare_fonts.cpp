@@ -4,6 +4,7 @@
 #include "compare/font_values.h"
 #include "outline/mem_pool.h"
 #include "outline/point_arrays.h"
+#include "outline/point_types.h"
 #include "plot/plot_text.h"
 #include "plot/plot_writers.h"
 #include "type1/t1_charstring.h"
@@ -494,7 +495,7 @@ void comparison::metrics()
         minmax_points(s->types, s->y, &s->n, &s->ymin, &s->ymax);
     }
     m_out.s("    Comparing Metrics ......");
-    const int32_t wa = m_a.work.header[8], wb = m_b.work.header[8];
+    const int32_t wa = m_a.work.header[T1_H_WIDTH], wb = m_b.work.header[T1_H_WIDTH];
     const float ea = m_a.xmax - m_a.xmin, eb = m_b.xmax - m_b.xmin;
     const bool extents = m_a.xmin == m_b.xmin && m_a.xmax == m_b.xmax &&
                          m_a.ymin == m_b.ymin && m_a.ymax == m_b.ymax;
@@ -563,8 +564,8 @@ report_out &comparison::point_line(const font_side &s, int32_t j, const char (&l
     memcpy(p, lead, L - 1);
     p = put5(p + L - 1, j);
     const int16_t t = s.types[j];
-    if (t >= 12 && t <= 15) {
-        memcpy(p, kTypeX[t - 12], 17);
+    if (t >= kStart && t <= kTangent) {
+        memcpy(p, kTypeX[t - kStart], 17);
         p += 17;
     } else {
         memcpy(p, " type  x ", 9);

@@ -2,6 +2,7 @@
 
 #include "outline/contour_directory.h"
 #include "outline/outline_geometry.h"
+#include "outline/point_types.h"
 
 #include <cmath>
 
@@ -50,17 +51,17 @@ void ignore_curves(int32_t n, const int16_t *types, const float *x, const float 
             continue;
         for (int32_t p = first; p <= last; ++p) {
             const int16_t t = types[p - 1];
-            if (t == 14) {
+            if (t == kCurve) {
                 ignore[p - 1] = 1;
                 continue;
             }
-            if (t != 13 && t != 15)
+            if (t != kCorner && t != kTangent)
                 continue;
             const int32_t plus = 1, minus = -1;
             int32_t next = 0, prev = 0;
             nextind_ref(&first, &last, &plus, &p, &next);
             nextind_ref(&first, &last, &minus, &p, &prev);
-            if (types[next - 1] != 14 || types[prev - 1] != 14)
+            if (types[next - 1] != kCurve || types[prev - 1] != kCurve)
                 continue;
             const float px = x[p - 1], py = y[p - 1];
             if ((px == x[prev - 1] && px == x[next - 1]) ||
@@ -79,7 +80,7 @@ void setIgnoreFlags(int mode, int32_t n, const int16_t *types, const float *x, c
 {
     if (mode == 1) {
         for (int32_t i = 0; i < n; ++i)
-            if (types[i] == 14)
+            if (types[i] == kCurve)
                 ignore[i] = 1;
     } else if (mode == 2) {
         ignore_curves(n, types, x, y, ignore, directory, directory_capacity);

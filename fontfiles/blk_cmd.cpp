@@ -2,6 +2,7 @@
 // room for a growing header, the identity test and compaction.
 #include "fontfiles/blk_cmd.h"
 
+#include "fontfiles/blk_records.h"
 #include "fontfiles/f2c_text.h"
 
 #include <algorithm>
@@ -83,7 +84,7 @@ bool record_shape(const int16_t *rec, int64_t available, Shape *s)
 int32_t header_word(const float *hv, int64_t k)
 {
     const int32_t w = blk_truncated(hv[k]);
-    return k == 3 ? rwsblk_stored_number(w) : w;
+    return k == RWS_H_CODE ? rwsblk_stored_number(w) : w;
 }
 
 // Shape of the caller's record: h and g from the header values, the part
@@ -91,10 +92,10 @@ int32_t header_word(const float *hv, int64_t k)
 int32_t given_shape(const float *hv, const int16_t *dir, int32_t dir_cap, const int16_t *points,
                     int32_t point_cap, Shape *s)
 {
-    int32_t h = header_word(hv, 2);
+    int32_t h = header_word(hv, RWS_H_SLOT2);
     if (h < 1 || h > 97)
         return BLK_READ_FAILED;
-    int32_t g = header_word(hv, h + 2);
+    int32_t g = header_word(hv, h - 1 + BLK_V_PART2);
     int64_t head = (int64_t)h + g + 2;
     if (g < 1 || head > 100)
         return BLK_READ_FAILED;
@@ -105,7 +106,8 @@ int32_t given_shape(const float *hv, const int16_t *dir, int32_t dir_cap, const 
         return BLK_READ_FAILED;
     if (cl > dir_cap || pl > point_cap)
         return BLK_FULL;
-    int64_t n = (int64_t)header_word(hv, 0) * BLK_WORDS + header_word(hv, 1);
+    int64_t n = (int64_t)header_word(hv, RWS_H_SLOT0) * BLK_WORDS +
+                header_word(hv, RWS_H_SLOT1);
     if (n != head + cl + pl)
         return BLK_READ_FAILED;
     *s = Shape{n, head, cl, pl};
@@ -204,8 +206,8 @@ int32_t read_record(Ctx &c, int32_t block, int32_t word)
         return BLK_FULL;
     for (int64_t k = 0; k < s.head; ++k)
         c.hv[k] = (float)rec[k];
-    if (c.hv[3] < 0)
-        c.hv[3] += 65535;
+    if (c.hv[RWS_H_CODE] < 0)
+        c.hv[RWS_H_CODE] += 65535;
     std::memcpy(c.dir, rec + s.head, 2 * (size_t)s.cl);
     std::memcpy(c.points, rec + s.head + s.cl, 2 * (size_t)s.pl);
     return 0;
@@ -380,7 +382,7 @@ int32_t command(Ctx &c, const char *cmd, int32_t len, int32_t *number)
         if (is_app) {
             if ((st = dir_op(BLK_DIR_NEW_NUMBER, &num, nullptr, nullptr, c.buf)))
                 return st;
-            c.hv[3] = (float)num;
+            c.hv[RWS_H_CODE] = (float)num;
             *number = num;
         }
         st = dir_op(BLK_DIR_FIND, &num, &block, &word, c.buf);
@@ -413,10 +415,10 @@ int32_t blk_truncated(float value)
 
 int32_t blk_record_head(const float *hv)
 {
-    const int32_t h = header_word(hv, 2);
+    const int32_t h = header_word(hv, RWS_H_SLOT2);
     if (h < 1 || h > 97)
         return 0;
-    const int32_t g = header_word(hv, h + 2);
+    const int32_t g = header_word(hv, h - 1 + BLK_V_PART2);
     return g >= 12 && h + g + 2 <= 100 ? h + g + 2 : 0;
 }
 
@@ -481,9 +483,9 @@ void rwscmd_unchanged(const int32_t *number, const char *mode, const int16_t *bu
             const bool skip = type_is_vq_or_sc(buffer);
             st = 0;
             for (int64_t k = 0; k < s.head && !st; ++k) {
-                if (skip && (k == 4 || k == 6))
+                if (skip && (k == RWS_H_SLOT4 || k == RWS_H_SLOT6))
                     continue;
-                double expected = k == 3 ? header_word(hv, 3) : hv[k];
+                double expected = k == RWS_H_CODE ? header_word(hv, RWS_H_CODE) : hv[k];
                 if ((double)rec[k] != expected)
                     st = 1;
             }

@@ -96,13 +96,13 @@ int32_t open_file(int32_t op, int32_t unit, const std::string &path, int16_t *bu
 
     if (rwsblk_read_block(s, 1, buffer, 's'))
         return BLK_READ_FAILED;
-    bool swapped = (uint16_t)buffer[1] == BLK_SWAPPED_MARK;
+    bool swapped = (uint16_t)buffer[BLK_H_MARK] == BLK_SWAPPED_MARK;
     if (swapped)
         swap_for_block(buffer, BLK_WORDS, 1);
     // The end position must be readable from block 1 before it steers the
     // transfer; the whole header is checked once it is in.
     int64_t d = blk_directory_index(buffer);
-    if (buffer[1] != BLK_PART1 || d < 0 || d + 2 >= BLK_WORDS)
+    if (buffer[BLK_H_MARK] != BLK_PART1 || d < 0 || d + 2 >= BLK_WORDS)
         return BLK_READ_FAILED;
     int32_t end_block = 0, end_word = 0;
     if (end_position(buffer, &end_block, &end_word))
@@ -140,9 +140,9 @@ int32_t save_file(int32_t unit, int16_t *buffer, int32_t capacity, char mode)
         return BLK_READ_FAILED;
     int32_t day, month, year;
     rws_date_today(&day, &month, &year);
-    buffer[53] = (int16_t)day;
-    buffer[54] = (int16_t)month;
-    buffer[55] = (int16_t)year;
+    buffer[BLK_H_MODIFIED] = (int16_t)day;
+    buffer[BLK_H_MODIFIED + 1] = (int16_t)month;
+    buffer[BLK_H_MODIFIED + 2] = (int16_t)year;
 
     int32_t end_block = 0, end_word = 0;
     if (end_position(buffer, &end_block, &end_word))
@@ -276,7 +276,7 @@ int32_t rwsblk_unsigned_number(int32_t stored)
 int64_t blk_directory_index(const int16_t *h)
 {
     int64_t L = blk_u16(h, 0);
-    int64_t a = h[1];
+    int64_t a = h[BLK_H_MARK];
     if (a < 1 || a + 1 >= L)
         return -1;
     int64_t b = h[a + 1];
@@ -293,7 +293,7 @@ int32_t rwsblk_check_header(const int16_t *h, int64_t available)
     if (available < 3)
         return BLK_READ_FAILED;
     int64_t L = blk_u16(h, 0);
-    if (L > available || h[1] != BLK_PART1 || L < BLK_PART1 + 2)
+    if (L > available || h[BLK_H_MARK] != BLK_PART1 || L < BLK_PART1 + 2)
         return BLK_READ_FAILED;
     int64_t di = blk_directory_index(h);
     if (di < 0 || h[BLK_PART1 + 1] < 12)

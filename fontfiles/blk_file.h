@@ -26,6 +26,28 @@ enum {
     BLK_FIRST_RECORD = 1025,   // first record word of a new file
 };
 
+// Header words as indices (word k is index k - 1).
+enum {
+    BLK_H_LENGTH = 0,         // L
+    BLK_H_MARK = 1,           // a: BLK_PART1, the byte-order mark
+    BLK_H_WORD3 = 2,
+    BLK_H_CREATED = 50,       // day, month, year
+    BLK_H_MODIFIED = 53,      // day, month, year
+    BLK_H_PART2 = 56,         // b: length of the second part
+    BLK_H_WORD58 = 57,
+    BLK_H_CHAR_COUNT = 58,
+    BLK_H_LINE1 = 59,
+    BLK_H_UNITS = 60,         // units per em
+    BLK_H_LINE2 = 61,
+    BLK_H_LINE3 = 62,         // below the baseline
+    BLK_H_WORD64 = 63,
+    BLK_H_WORD65 = 64,
+    BLK_H_TENTHS = 65,
+    BLK_H_WORD67 = 66,
+    BLK_H_WORD68 = 67,
+    BLK_H_SC = 68,            // seven words of "sc" files
+};
+
 // Statuses of the block file and the command layer.
 enum {
     BLK_NOT_ACCESSIBLE = 1,

@@ -6,6 +6,7 @@
 #include "fontfiles/jj_char_codec.h"
 #include "outline/contour_directory.h"
 #include "outline/point_arrays.h"
+#include "outline/point_types.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -40,16 +41,16 @@ double rha(double v)
 double scale_of(const float *v)
 {
     double m = 0;
-    for (int k = 6; k <= 13; ++k)
+    for (int k = BLK_V_METRICS_FIRST; k <= BLK_V_YMAX; ++k)
         m = std::fmax(m, std::fabs((double)v[k]));
-    m = std::fmax(m, std::fabs((double)v[11] - v[10] + 1));
-    m = std::fmax(m, std::fabs((double)v[13] - v[12] + 1));
+    m = std::fmax(m, std::fabs((double)v[BLK_V_XMAX] - v[BLK_V_XMIN] + 1));
+    m = std::fmax(m, std::fabs((double)v[BLK_V_YMAX] - v[BLK_V_YMIN] + 1));
     return m > 32767 ? std::floor(m / 32767) + 1 : 1;
 }
 
 bool point_type_ok(int16_t t)
 {
-    return t >= 12 && t <= 15;
+    return t >= kStart && t <= kTangent;
 }
 
 int32_t pack(Kind kind, int16_t *work, int32_t work_cap, float *hv, int16_t *dir, int32_t dir_cap,
@@ -58,11 +59,11 @@ int32_t pack(Kind kind, int16_t *work, int32_t work_cap, float *hv, int16_t *dir
     const int32_t head = blk_record_head(hv);
     if (!head)
         return BLK_READ_FAILED;
-    const int32_t h = (int32_t)hv[2];
-    float H[100];
+    const int32_t h = (int32_t)hv[RWS_H_SLOT2];
+    float H[RWS_HEADER_SLOTS];
     std::memcpy(H, hv, sizeof H);
     float *V = H + h - 1;  // V[k] is header value h + k
-    const int32_t n = blk_truncated(V[5]);
+    const int32_t n = blk_truncated(V[BLK_V_POINT_COUNT]);
     if (n < 0 || n > point_cap || dir_cap < 2)
         return BLK_FULL;
 
@@ -71,22 +72,22 @@ int32_t pack(Kind kind, int16_t *work, int32_t work_cap, float *hv, int16_t *dir
         float xmin, xmax, ymin, ymax;
         minmax_points(types, x, &n, &xmin, &xmax);
         minmax_points(types, y, &n, &ymin, &ymax);
-        V[10] = 0;
-        V[11] = (float)rha((double)xmax - xmin);
-        V[12] = (float)rha(ymin);
-        V[13] = (float)rha(ymax);
+        V[BLK_V_XMIN] = 0;
+        V[BLK_V_XMAX] = (float)rha((double)xmax - xmin);
+        V[BLK_V_YMIN] = (float)rha(ymin);
+        V[BLK_V_YMAX] = (float)rha(ymax);
         xoff = xmin;
         yoff = ymin;
     } else {
-        xoff = V[10];
-        V[11] -= V[10];
-        V[10] = 0;
+        xoff = V[BLK_V_XMIN];
+        V[BLK_V_XMAX] -= V[BLK_V_XMIN];
+        V[BLK_V_XMIN] = 0;
     }
     const double S = scale_of(V);
     if (S > 32767)
         return BLK_FULL;
     if (kind != BE || S != 1) {
-        for (int k = 6; k <= 13; ++k)
+        for (int k = BLK_V_METRICS_FIRST; k <= BLK_V_YMAX; ++k)
             V[k] = (float)rha(V[k] / S);
     }
     if (kind == BE && S != 1) {
@@ -94,8 +95,8 @@ int32_t pack(Kind kind, int16_t *work, int32_t work_cap, float *hv, int16_t *dir
         yoff = rha(yoff / S) * S;
     }
     if (kind != BE)
-        yoff = (double)V[12] * S;
-    V[14] = (float)S;
+        yoff = (double)V[BLK_V_YMIN] * S;
+    V[BLK_V_SCALE] = (float)S;
 
     // The directory: completed (BE), rebuilt (VQ, RO) or empty (SB), in a
     // copy until the pack has succeeded.
@@ -113,7 +114,7 @@ int32_t pack(Kind kind, int16_t *work, int32_t work_cap, float *hv, int16_t *dir
         if (kind == VQ) {
             int32_t c, last;
             count_contours(D.data(), &c, &last);
-            V[5] = (float)last;
+            V[BLK_V_POINT_COUNT] = (float)last;
         }
     } else if (kind == SB) {
         blk_split(2, D.data());
@@ -133,14 +134,14 @@ int32_t pack(Kind kind, int16_t *work, int32_t work_cap, float *hv, int16_t *dir
             w[1] = (int16_t)JJPointWord(y[i], false);
             continue;
         }
-        bool nx = t == 12 || t == 13, ny = t == 13 || t == 15;
-        if (kind == BE && t == 15 && (i == 0 || types[i - 1] != 14))
+        bool nx = t == kStart || t == kCorner, ny = t == kCorner || t == kTangent;
+        if (kind == BE && t == kTangent && (i == 0 || types[i - 1] != kCurve))
             nx = true;
         if (!point_type_ok(t))
             nx = ny = false;
         w[0] = JJPointWord(mx, nx);
         w[1] = JJPointWord(my, ny);
-        if (kind == BE && (i + 1 == n || types[i + 1] == 12)) {
+        if (kind == BE && (i + 1 == n || types[i + 1] == kStart)) {
             int32_t k = ++contour, count = i - first + 1;
             rwsrec_be_contour(&k, &first, &count, D.data(), &dir_cap, &st);
             if (st)
@@ -151,9 +152,9 @@ int32_t pack(Kind kind, int16_t *work, int32_t work_cap, float *hv, int16_t *dir
     int32_t contours = 0, last = 0;
     count_contours(D.data(), &contours, &last);
     if (n > 32767 && kind != SB)
-        V[5] = (float)-contours;
+        V[BLK_V_POINT_COUNT] = (float)-contours;
     const int64_t cl = blk_joined(D.data());
-    blk_split((int32_t)(pl + head + cl), &H[0], &H[1]);
+    blk_split((int32_t)(pl + head + cl), &H[RWS_H_SLOT0], &H[RWS_H_SLOT1]);
 
     std::memcpy(hv, H, sizeof H);
     std::memcpy(dir, D.data(), 2 * (size_t)cl);
@@ -168,13 +169,13 @@ int32_t unpack(Kind kind, const int16_t *work, int32_t work_cap, float *hv, cons
 {
     if (!blk_record_head(hv))
         return BLK_READ_FAILED;
-    float *V = hv + (int32_t)hv[2] - 1;
+    float *V = hv + (int32_t)hv[RWS_H_SLOT2] - 1;
     const int64_t pl = work_cap >= 2 ? blk_joined(work) : 0;
     if (pl < 2 || pl > work_cap)
         return BLK_READ_FAILED;
     int64_t n = 0;
     if (kind == SB) {
-        n = blk_truncated(V[5]);
+        n = blk_truncated(V[BLK_V_POINT_COUNT]);
     } else {
         const int64_t cl = dir_cap >= 2 ? blk_joined(dir) : 0;
         if (cl < 2 || cl > dir_cap || (cl - 2) % 6)
@@ -192,10 +193,12 @@ int32_t unpack(Kind kind, const int16_t *work, int32_t work_cap, float *hv, cons
     if (2 * n + 2 > pl)
         return BLK_READ_FAILED;
 
-    const int64_t S = blk_truncated(V[14]), X0 = kind == BE ? blk_truncated(V[10]) : 0, Y0 = blk_truncated(V[12]);
-    for (int k = 6; k <= 13; ++k)
+    const int64_t S = blk_truncated(V[BLK_V_SCALE]),
+                  X0 = kind == BE ? blk_truncated(V[BLK_V_XMIN]) : 0,
+                  Y0 = blk_truncated(V[BLK_V_YMIN]);
+    for (int k = BLK_V_METRICS_FIRST; k <= BLK_V_YMAX; ++k)
         V[k] = (float)((double)V[k] * (double)S);
-    V[5] = (float)n;
+    V[BLK_V_POINT_COUNT] = (float)n;
     for (int64_t i = 0; i < n; ++i) {
         const int16_t sx = work[2 + 2 * i], sy = work[3 + 2 * i];
         if (kind == RO && sx == 0) {
@@ -205,14 +208,17 @@ int32_t unpack(Kind kind, const int16_t *work, int32_t work_cap, float *hv, cons
             continue;
         }
         if (kind == BE)
-            types[i] = sx < 0 && sy > 0 ? 12 : sx < 0 && sy < 0 ? 13 : sx > 0 && sy < 0 ? 15 : 14;
+            types[i] = sx < 0 && sy > 0   ? kStart
+                       : sx < 0 && sy < 0 ? kCorner
+                       : sx > 0 && sy < 0 ? kTangent
+                                          : kCurve;
         else
             types[i] = JJPointTypeOf(sx, sy);
         x[i] = (float)(S * (std::abs((int64_t)sx) - 1 - X0));
         y[i] = (float)(S * (std::abs((int64_t)sy) - 1 + Y0));
     }
     if (kind != SB)
-        V[14] = 1;
+        V[BLK_V_SCALE] = 1;
     return 0;
 }
 

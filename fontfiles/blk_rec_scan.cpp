@@ -90,8 +90,8 @@ int32_t pack(bool repeats, int16_t *work, int32_t work_cap, float *hv, int16_t *
              int32_t dir_cap, const int16_t *words, int32_t word_cap, const int32_t *table,
              int32_t table_cap, int32_t head)
 {
-    const float *V = hv + (int32_t)hv[2] - 1;
-    for (int k = 6; k <= 13; ++k)
+    const float *V = hv + (int32_t)hv[RWS_H_SLOT2] - 1;
+    for (int k = BLK_V_METRICS_FIRST; k <= BLK_V_YMAX; ++k)
         if (std::fabs((double)V[k]) > 32767)
             return BLK_SCALED_SCAN;
     std::vector<Row> rows;
@@ -123,7 +123,7 @@ int32_t pack(bool repeats, int16_t *work, int32_t work_cap, float *hv, int16_t *
     const int64_t pl = 2 + (out.bytes + 1) / 2;
     blk_split((int32_t)pl, work);
     blk_split(2, dir);
-    blk_split((int32_t)(pl + head + 2), &hv[0], &hv[1]);
+    blk_split((int32_t)(pl + head + 2), &hv[RWS_H_SLOT0], &hv[RWS_H_SLOT1]);
     return 0;
 }
 
@@ -190,8 +190,8 @@ struct ScanSink {
 int32_t unpack(const int16_t *work, int32_t work_cap, const float *hv, int16_t *words,
                int32_t word_cap, int32_t *table, int32_t table_cap)
 {
-    const float *V = hv + (int32_t)hv[2] - 1;
-    if (V[14] >= 2)
+    const float *V = hv + (int32_t)hv[RWS_H_SLOT2] - 1;
+    if (V[BLK_V_SCALE] >= 2)
         return BLK_SCALED_SCAN;
     const int64_t pl = work_cap >= 2 ? blk_joined(work) : 0;
     if (pl < 2 || pl > work_cap)

@@ -12,6 +12,22 @@
 
 #include <cstdint>
 
+#include "outline/rws_char.h"
+
+// Header values as a record sees them from value h on: V = hv + h - 1, so
+// V[k] is value h + k (slot RWS_H_SLOT2 + k of the character header when h
+// is 3).
+enum {
+    BLK_V_PART2 = RWS_H_SLOT5 - RWS_H_SLOT2,  // length of the second part
+    BLK_V_POINT_COUNT = RWS_H_POINT_COUNT - RWS_H_SLOT2,
+    BLK_V_METRICS_FIRST = RWS_H_WIDTH - RWS_H_SLOT2,  // width .. ymax
+    BLK_V_XMIN = RWS_H_XMIN - RWS_H_SLOT2,
+    BLK_V_XMAX = RWS_H_XMAX - RWS_H_SLOT2,
+    BLK_V_YMIN = RWS_H_YMIN - RWS_H_SLOT2,
+    BLK_V_YMAX = RWS_H_YMAX - RWS_H_SLOT2,
+    BLK_V_SCALE = RWS_H_SLOT16 - RWS_H_SLOT2,
+};
+
 // Outline writers: pack for their packing commands, unpack otherwise.
 // Statuses 3 (header lengths or parts that do not hold together), 17 (an
 // array too small).

@@ -45,55 +45,55 @@ bool is_sc(const char *type)
 // The second header part must hold 19 words before the "sc" values are used.
 bool block_has_sc(int16_t *h)
 {
-    return is_sc(bytes(h) + TYPE_BYTE) && h[56] == 19 && blk_u16(h, 0) >= 75;
+    return is_sc(bytes(h) + TYPE_BYTE) && h[BLK_H_PART2] == 19 && blk_u16(h, 0) >= 75;
 }
 
 Values load_block(int16_t *h)
 {
     Values v;
-    v.word3 = h[2];
+    v.word3 = h[BLK_H_WORD3];
     rws_text_trim(bytes(h) + FILE_NAME_BYTE, v.file, FILE_NAME_WIDTH);
     rws_text_trim(bytes(h) + FONT_NAME_BYTE, v.font, FONT_NAME_WIDTH);
     rws_text_trim(bytes(h) + TYPE_BYTE, v.type, 2);
     for (int i = 0; i < 3; ++i) {
-        v.created[i] = h[50 + i];
-        v.modified[i] = h[53 + i];
+        v.created[i] = h[BLK_H_CREATED + i];
+        v.modified[i] = h[BLK_H_MODIFIED + i];
     }
-    v.word58 = h[57];
-    v.count = h[58];
-    v.line1 = h[59];
-    v.units = h[60];
-    v.line2 = h[61];
-    v.line3 = h[62];
-    v.word64 = h[63];
-    v.word65 = h[64];
-    v.tenths_word = h[65];
-    v.word67 = h[66];
-    v.word68 = h[67];
+    v.word58 = h[BLK_H_WORD58];
+    v.count = h[BLK_H_CHAR_COUNT];
+    v.line1 = h[BLK_H_LINE1];
+    v.units = h[BLK_H_UNITS];
+    v.line2 = h[BLK_H_LINE2];
+    v.line3 = h[BLK_H_LINE3];
+    v.word64 = h[BLK_H_WORD64];
+    v.word65 = h[BLK_H_WORD65];
+    v.tenths_word = h[BLK_H_TENTHS];
+    v.word67 = h[BLK_H_WORD67];
+    v.word68 = h[BLK_H_WORD68];
     v.has_sc = block_has_sc(h);
     if (v.has_sc)
         for (int i = 0; i < SC_WORDS; ++i)
-            v.sc[i] = h[68 + i];
+            v.sc[i] = h[BLK_H_SC + i];
     return v;
 }
 
 void store_block(int16_t *h, const Values &v)
 {
-    h[2] = (int16_t)v.word3;
+    h[BLK_H_WORD3] = (int16_t)v.word3;
     rws_text_pad(bytes(h) + FILE_NAME_BYTE, v.file, FILE_NAME_WIDTH);
     rws_text_pad(bytes(h) + FONT_NAME_BYTE, v.font, FONT_NAME_WIDTH);
     rws_text_pad(bytes(h) + TYPE_BYTE, v.type, 2);
     for (int i = 0; i < 3; ++i) {
-        h[50 + i] = (int16_t)v.created[i];
-        h[53 + i] = (int16_t)v.modified[i];
+        h[BLK_H_CREATED + i] = (int16_t)v.created[i];
+        h[BLK_H_MODIFIED + i] = (int16_t)v.modified[i];
     }
     const int32_t words[] = {v.word58, v.count, v.line1, v.units, v.line2, v.line3,
                              v.word64, v.word65, v.tenths_word, v.word67, v.word68};
     for (int i = 0; i < 11; ++i)
-        h[57 + i] = (int16_t)words[i];
+        h[BLK_H_WORD58 + i] = (int16_t)words[i];
     if (block_has_sc(h))
         for (int i = 0; i < SC_WORDS; ++i)
-            h[68 + i] = (int16_t)v.sc[i];
+            h[BLK_H_SC + i] = (int16_t)v.sc[i];
 }
 
 const JJTableEntry &scal(const JJFile *jj)
@@ -312,8 +312,8 @@ void rws_font_new_header(int16_t *h, const char *base, const char *type, int32_t
             b = 19;
     const int32_t L = 60 + b;
     std::memset(h, 0, 2 * (size_t)L);
-    h[0] = (int16_t)L;
-    h[1] = BLK_PART1;
+    h[BLK_H_LENGTH] = (int16_t)L;
+    h[BLK_H_MARK] = BLK_PART1;
 
     // base name "." type, without blanks
     char joined[13];
@@ -331,15 +331,15 @@ void rws_font_new_header(int16_t *h, const char *base, const char *type, int32_t
     std::memcpy(bytes(h) + TYPE_BYTE, code, 2);
     int32_t day, month, year;
     rws_date_today(&day, &month, &year);
-    h[50] = h[53] = (int16_t)day;
-    h[51] = h[54] = (int16_t)month;
-    h[52] = h[55] = (int16_t)year;
-    h[56] = (int16_t)b;
-    h[57] = 1;
-    h[56 + b] = 1;
-    h[57 + b] = 3;
-    h[58 + b] = 1;
-    h[59 + b] = 1024;
+    h[BLK_H_CREATED] = h[BLK_H_MODIFIED] = (int16_t)day;
+    h[BLK_H_CREATED + 1] = h[BLK_H_MODIFIED + 1] = (int16_t)month;
+    h[BLK_H_CREATED + 2] = h[BLK_H_MODIFIED + 2] = (int16_t)year;
+    h[BLK_H_PART2] = (int16_t)b;
+    h[BLK_H_WORD58] = 1;
+    h[BLK_H_PART2 + b] = 1;
+    h[BLK_H_PART2 + 1 + b] = 3;
+    h[BLK_H_PART2 + 2 + b] = 1;
+    h[BLK_H_PART2 + 3 + b] = 1024;
 }
 
 int32_t rws_font_copy_header(rws_font *target, rws_font *source, int32_t units, int32_t all)

@@ -3,6 +3,7 @@
 
 #include "fontfiles/jj_index.h"
 #include "outline/instr_block.h"
+#include "outline/point_types.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -19,12 +20,12 @@ int16_t word16(double v)
 
 bool negative_x(int16_t type)
 {
-    return type == 12 || type == 13;
+    return type == kStart || type == kCorner;
 }
 
 bool negative_y(int16_t type)
 {
-    return type == 13 || type == 15;
+    return type == kCorner || type == kTangent;
 }
 
 int32_t magnitude(int16_t v)
@@ -213,10 +214,10 @@ int16_t JJPointWord(double v, bool negative)
 int16_t JJPointTypeOf(int16_t sx, int16_t sy)
 {
     if (sx < 0 && sy < 0)
-        return 13;
+        return kCorner;
     if (sx < 0)
-        return 12;
-    return sy < 0 ? 15 : 14;
+        return kStart;
+    return sy < 0 ? kTangent : kCurve;
 }
 
 int32_t JJFindOrAddPair(JJWordArrays *w, int16_t first, int16_t second, uint16_t *index)

@@ -7,6 +7,8 @@
 #include "outline/contour_directory.h"
 #include "outline/instr_block.h"
 #include "outline/point_arrays.h"
+#include "outline/point_types.h"
+#include "outline/rws_char.h"
 #include "outline/zyvmalloc.h"
 
 #include <cmath>
@@ -74,21 +76,23 @@ int32_t encode(JJFile *f, uint32_t number, float *hv, const int16_t *dir, int32_
     }
     cp.length = 12u * c + 4;
 
-    int32_t n = (int32_t)hv[7];
+    int32_t n = (int32_t)hv[RWS_H_POINT_COUNT];
     if (n < 0)
         n = 0;
     for (int32_t i = 0; i < n; ++i)
-        x[i] -= hv[12];
-    hv[13] -= (float)(int16_t)hv[12];
-    hv[12] = 0;
+        x[i] -= hv[RWS_H_XMIN];
+    hv[RWS_H_XMAX] -= (float)(int16_t)hv[RWS_H_XMIN];
+    hv[RWS_H_XMIN] = 0;
     JJPart &pp = f->write.part[JJ_PART_POINTS];
     if (JJGrowPart(&pp, 4u * n + 4))
         return JJ_NO_MEMORY;
     o = f->put32(4u * n + 4, pp.data);
     for (int32_t i = 0; i < n; ++i) {
         int16_t t = types[i];
-        o = f->put16((uint16_t)JJPointWord((double)x[i] / S + 1, t == 12 || t == 13), o);
-        o = f->put16((uint16_t)JJPointWord(((double)y[i] - hv[14]) / S + 1, t == 13 || t == 15), o);
+        o = f->put16((uint16_t)JJPointWord((double)x[i] / S + 1, t == kStart || t == kCorner), o);
+        o = f->put16((uint16_t)JJPointWord(((double)y[i] - hv[RWS_H_YMIN]) / S + 1,
+                                           t == kCorner || t == kTangent),
+                     o);
     }
     pp.length = 4u * n + 4;
 
@@ -130,7 +134,7 @@ int32_t repair_box(JJFile *f, int32_t number, const Box &box, float *hv, int16_t
                    int32_t dir_cap, float *x, float *y, int16_t *types, int32_t point_cap)
 {
     int32_t contours = (directory_words(dir) - 2) / 6;
-    JJChar *jc = NewJJChar(contours > 0 ? contours : 0, (int32_t)hv[7]);
+    JJChar *jc = NewJJChar(contours > 0 ? contours : 0, (int32_t)hv[RWS_H_POINT_COUNT]);
     if (!jc)
         return JJ_NO_MEMORY;
     int32_t st = JJDecodeChar(f, jc);
@@ -172,12 +176,12 @@ int32_t read_char(int32_t op, JJFile *f, int32_t *number, float *hv, int16_t *di
     *number = (int32_t)num;
     if ((st = GetJJChar(f, &e)) || (st = VQtoJJ(f, hv, dir, dir_cap, x, y, types, point_cap)))
         return st;
-    int32_t n = (int32_t)hv[7];
+    int32_t n = (int32_t)hv[RWS_H_POINT_COUNT];
     if (f->open_mode == JJ_MODE_READ_ONLY || n <= 0)
         return 0;
     Box b = points_box(n, x, y);
-    if (b.xmin == JJRoundHalfAway(hv[12]) && b.xmax == JJRoundHalfAway(hv[13]) &&
-        b.ymin == JJRoundHalfAway(hv[14]) && b.ymax == JJRoundHalfAway(hv[15]))
+    if (b.xmin == JJRoundHalfAway(hv[RWS_H_XMIN]) && b.xmax == JJRoundHalfAway(hv[RWS_H_XMAX]) &&
+        b.ymin == JJRoundHalfAway(hv[RWS_H_YMIN]) && b.ymax == JJRoundHalfAway(hv[RWS_H_YMAX]))
         return 0;
     return repair_box(f, *number, b, hv, dir, dir_cap, x, y, types, point_cap);
 }
@@ -196,8 +200,8 @@ int32_t JJPelionScale(const float *hv)
     int32_t s = 1;
     double vals[9];
     for (int i = 0; i < 8; ++i)
-        vals[i] = hv[8 + i];
-    vals[8] = (double)hv[15] - hv[14];
+        vals[i] = hv[RWS_H_WIDTH + i];
+    vals[8] = (double)hv[RWS_H_YMAX] - hv[RWS_H_YMIN];
     for (double v : vals) {
         double m = std::fabs(v);
         if (m > 32767) {
@@ -256,24 +260,25 @@ int32_t VQtoJJ(JJFile *f, float *hv, int16_t *dir, int32_t dir_cap, float *x, fl
     if (count > n)
         count = (uint32_t)n;
     int32_t sw = (int32_t)(6 * c + 2 + 2 * n + 2 + 17);
-    hv[0] = (float)(sw / 2048);
-    hv[1] = (float)(sw % 2048);
-    hv[2] = 3;
-    hv[3] = (float)(w == 2 ? (int32_t)(int16_t)JJRead16(f, hp.data) : (int32_t)JJRead32(f, hp.data));
-    hv[4] = 0;
-    hv[5] = 12;
-    hv[6] = 1;
-    hv[7] = (float)count;
+    hv[RWS_H_SLOT0] = (float)(sw / 2048);
+    hv[RWS_H_SLOT1] = (float)(sw % 2048);
+    hv[RWS_H_SLOT2] = 3;
+    hv[RWS_H_CODE] =
+        (float)(w == 2 ? (int32_t)(int16_t)JJRead16(f, hp.data) : (int32_t)JJRead32(f, hp.data));
+    hv[RWS_H_SLOT4] = 0;
+    hv[RWS_H_SLOT5] = 12;
+    hv[RWS_H_SLOT6] = 1;
+    hv[RWS_H_POINT_COUNT] = (float)count;
     int16_t width = (int16_t)(hw(16) - hw(14));
-    hv[8] = (float)(hw(10) * S);
-    hv[9] = (float)(hw(12) * S);
-    hv[12] = 0;
-    hv[13] = (float)((hw(16) - hw(14)) * S);
-    hv[10] = (float)(width * S);
-    hv[11] = (float)((int16_t)(hw(10) - hw(12) - width) * S);
-    hv[14] = (float)(hw(18) * S);
-    hv[15] = (float)(hw(20) * S);
-    hv[16] = 1;
+    hv[RWS_H_WIDTH] = (float)(hw(10) * S);
+    hv[RWS_H_LSB] = (float)(hw(12) * S);
+    hv[RWS_H_XMIN] = 0;
+    hv[RWS_H_XMAX] = (float)((hw(16) - hw(14)) * S);
+    hv[RWS_H_BOX_WIDTH] = (float)(width * S);
+    hv[RWS_H_RSB] = (float)((int16_t)(hw(10) - hw(12) - width) * S);
+    hv[RWS_H_YMIN] = (float)(hw(18) * S);
+    hv[RWS_H_YMAX] = (float)(hw(20) * S);
+    hv[RWS_H_SLOT16] = 1;
     return 0;
 }
 
@@ -334,7 +339,7 @@ void rwbjjc(const int32_t *operation, JJFile **file, int32_t *number, float *hv,
             return;
         }
         // The caller's arrays bound what is encoded.
-        if ((int32_t)hv[7] > pcap || directory_words(dir) > dcap) {
+        if ((int32_t)hv[RWS_H_POINT_COUNT] > pcap || directory_words(dir) > dcap) {
             *status = JJ_ARRAY_TOO_SMALL;
             return;
         }
@@ -383,20 +388,20 @@ void testwritejjc(const char *path, int32_t number, int32_t n, const int16_t *ty
         float xmin, xmax, ymin, ymax;
         minmax_floats(xs, &n, &xmin, &xmax);
         minmax_floats(ys, &n, &ymin, &ymax);
-        hv[2] = 3;
-        hv[3] = (float)number;
-        hv[5] = 12;
-        hv[6] = 1;
-        hv[7] = (float)n;
-        hv[12] = xmin;
-        hv[13] = xmax;
-        hv[14] = ymin;
-        hv[15] = ymax;
-        hv[9] = x_origin ? xmin - *x_origin : xmin;
-        hv[11] = advance_end ? *advance_end - xmax : 0;
-        hv[10] = xmax - xmin;
-        hv[8] = hv[9] + hv[10] + hv[11];
-        hv[16] = 1;
+        hv[RWS_H_SLOT2] = 3;
+        hv[RWS_H_CODE] = (float)number;
+        hv[RWS_H_SLOT5] = 12;
+        hv[RWS_H_SLOT6] = 1;
+        hv[RWS_H_POINT_COUNT] = (float)n;
+        hv[RWS_H_XMIN] = xmin;
+        hv[RWS_H_XMAX] = xmax;
+        hv[RWS_H_YMIN] = ymin;
+        hv[RWS_H_YMAX] = ymax;
+        hv[RWS_H_LSB] = x_origin ? xmin - *x_origin : xmin;
+        hv[RWS_H_RSB] = advance_end ? *advance_end - xmax : 0;
+        hv[RWS_H_BOX_WIDTH] = xmax - xmin;
+        hv[RWS_H_WIDTH] = hv[RWS_H_LSB] + hv[RWS_H_BOX_WIDTH] + hv[RWS_H_RSB];
+        hv[RWS_H_SLOT16] = 1;
         int32_t op = 1, size = 1000000, st = 0;
         rwsjjc(&op, &f, path, &size, &st);
         if (st == JJ_NOT_FOUND_FILE) {

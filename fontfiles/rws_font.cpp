@@ -105,12 +105,12 @@ int32_t open_block(rws_font *f, int32_t open_mode)
     st = blk_call(f, read_only ? BLK_OP_READ_ONLY : BLK_OP_UPDATE);
     int16_t *h = f->buffer;
     if (st == 0) {
-        if (h[60] <= 0)
-            h[60] = 15000;
-        if (h[59] == 0)
-            h[59] = (int16_t)(h[60] * 2 / 3);
-        if (h[61] == 0)
-            h[61] = (int16_t)(h[60] / 2);
+        if (h[BLK_H_UNITS] <= 0)
+            h[BLK_H_UNITS] = 15000;
+        if (h[BLK_H_LINE1] == 0)
+            h[BLK_H_LINE1] = (int16_t)(h[BLK_H_UNITS] * 2 / 3);
+        if (h[BLK_H_LINE2] == 0)
+            h[BLK_H_LINE2] = (int16_t)(h[BLK_H_UNITS] / 2);
         return 0;
     }
     if (st != BLK_NO_FILE ||
@@ -122,14 +122,14 @@ int32_t open_block(rws_font *f, int32_t open_mode)
     base_name(f->name, base);
     rws_font_new_header(h, base, f->type, (int32_t)std::strlen(base), 2);
     const int32_t units = is_type(f, "sc") ? 48 : 15000;
-    h[59] = (int16_t)(units * 2 / 3);
-    h[60] = (int16_t)units;
-    h[61] = (int16_t)(units / 2);
-    h[62] = (int16_t)(units / 4);
+    h[BLK_H_LINE1] = (int16_t)(units * 2 / 3);
+    h[BLK_H_UNITS] = (int16_t)units;
+    h[BLK_H_LINE2] = (int16_t)(units / 2);
+    h[BLK_H_LINE3] = (int16_t)(units / 4);
     if (is_type(f, "sc")) {
         const int16_t sc[7] = {353, 353, (int16_t)units, (int16_t)units, 21, (int16_t)units,
                                (int16_t)units};
-        std::memcpy(h + 68, sc, sizeof sc);
+        std::memcpy(h + BLK_H_SC, sc, sizeof sc);
     }
     return rws_font_save(f);
 }
@@ -263,7 +263,7 @@ int32_t rws_font_save(rws_font *f)
     } else if (f->buffer) {
         int64_t di = blk_directory_index(f->buffer);
         if (di >= 0)
-            f->buffer[58] = (int16_t)((blk_u16(f->buffer, di) - 3) / 3);
+            f->buffer[BLK_H_CHAR_COUNT] = (int16_t)((blk_u16(f->buffer, di) - 3) / 3);
         st = blk_call(f, BLK_OP_SAVE);
     }
     return store(f, st);

@@ -73,10 +73,10 @@ int32_t read_block_char(rws_font *f, rws_char *ch, int32_t *number, int32_t next
     if (rws_font_is_sc(f)) {
         rws_char_set_scan_orientation(ch, rws_font_scan_orientation(f));
         float points = (float)(ch->scan_longs[0] - ch->scan_longs[1]);
-        if (ch->header[7] != points)
-            ch->header[7] = points;
+        if (ch->header[RWS_H_POINT_COUNT] != points)
+            ch->header[RWS_H_POINT_COUNT] = points;
     }
-    rws_char_set_units(ch, f->buffer[60]);
+    rws_char_set_units(ch, f->buffer[BLK_H_UNITS]);
     return st;
 }
 
@@ -177,16 +177,16 @@ int32_t rws_font_read_char(rws_font *f, rws_char *ch, int32_t number, int32_t ne
         rws_char_update_header(ch, 0, 0);
     } else {
         ch->code = found;
-        ch->point_count = (int32_t)h[7];
-        ch->advance_width = h[8];
-        ch->lsb = h[9];
+        ch->point_count = (int32_t)h[RWS_H_POINT_COUNT];
+        ch->advance_width = h[RWS_H_WIDTH];
+        ch->lsb = h[RWS_H_LSB];
     }
     int32_t line3 = 0;
     rws_font_header(f, 0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                     nullptr, nullptr, nullptr, &line3, nullptr, nullptr, nullptr, nullptr,
                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     ch->vertical_advance = ch->units_per_em;
-    ch->tsb = (double)ch->units_per_em - h[15] - line3;
+    ch->tsb = (double)ch->units_per_em - h[RWS_H_YMAX] - line3;
     InstrBlockDropEmpty(&ch->instructions);
     char_status(ch, st);
     return store(f, st);
@@ -214,14 +214,14 @@ int32_t rws_font_write_char(rws_font *f, rws_char *ch)
     float *h = ch->header;
     if (!jj) {
         float kept[4];
-        std::memcpy(kept, h + 8, sizeof kept);
-        for (int k = 8; k <= 10; ++k)
+        std::memcpy(kept, h + RWS_H_WIDTH, sizeof kept);
+        for (int k = RWS_H_WIDTH; k <= RWS_H_BOX_WIDTH; ++k)
             h[k] = (float)round_float_half_away(h[k]);
-        h[11] = h[8] - h[9] - h[10];
+        h[RWS_H_RSB] = h[RWS_H_WIDTH] - h[RWS_H_LSB] - h[RWS_H_BOX_WIDTH];
         int32_t number = ch->code;
         st = block_command(f, ch, "write", &number);
-        std::memcpy(h + 8, kept, sizeof kept);
-    } else if ((int32_t)h[7] > ch->point_capacity) {
+        std::memcpy(h + RWS_H_WIDTH, kept, sizeof kept);
+    } else if ((int32_t)h[RWS_H_POINT_COUNT] > ch->point_capacity) {
         st = JJ_ARRAY_TOO_SMALL;
     } else {
         uint32_t number = (uint32_t)ch->code;
@@ -250,7 +250,7 @@ int32_t rws_font_delete_char(rws_font *f, int32_t number)
         st = BLK_NO_ENTRY;
     } else {
         // "del" runs no record writer: small arrays stand in for a character.
-        float hv[100] = {};
+        float hv[RWS_HEADER_SLOTS] = {};
         int16_t dir[2] = {0, 2}, work[2] = {0, 2}, types[1] = {};
         float x[1] = {}, y[1] = {};
         const int32_t two = 2, one = 1;

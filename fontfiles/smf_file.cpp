@@ -1,6 +1,7 @@
 #include "fontfiles/smf_file.h"
 
 #include "fontfiles/text_table.h"
+#include "outline/point_types.h"
 #include "outline/zyvmalloc.h"
 
 #include <climits>
@@ -124,7 +125,7 @@ bool parse_part(smf_part *part, const tab_row &row)
     for (int32_t i = 0; i < m; ++i) {
         int32_t c = 2 + step * i;
         if (step == 2) {
-            part->types[i] = i == 0 ? 12 : 13;
+            part->types[i] = i == 0 ? kStart : kCorner;
         } else {
             part->types[i] = number16(row, c);
             ++c;

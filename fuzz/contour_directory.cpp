@@ -5,6 +5,7 @@
 #include "outline/contour_directory.h"
 #include "outline/outline_geometry.h"
 #include "outline/point_arrays.h"
+#include "outline/point_types.h"
 
 #include <cstdlib>
 #include <vector>
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (size_t i = 1; i + 3 <= size && types.size() < 4000; i += 3) {
         const int16_t t = kinds[data[i] & 7];
         float x = static_cast<int8_t>(data[i + 1]), y = static_cast<int8_t>(data[i + 2]);
-        if (t == 12) {
+        if (t == kStart) {
             start = types.size();
         } else if ((data[i] & 0x80) && !types.empty()) {
             x = xs[start];
@@ -32,9 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ys.push_back(y);
     }
     int32_t n = static_cast<int32_t>(types.size());
-    const bool leading = n > 0 && types[0] != 12;
+    const bool leading = n > 0 && types[0] != kStart;
     // Two spare points: joint_angle may look two points past a joint.
-    types.resize(types.size() + 2, 13);
+    types.resize(types.size() + 2, kCorner);
     xs.resize(xs.size() + 2, 0.0f);
     ys.resize(ys.size() + 2, 0.0f);
 

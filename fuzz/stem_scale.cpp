@@ -7,6 +7,7 @@
 // contour's start, closing it; bit 3: x and y follow as raw floats instead
 // of signed 16-bit values) and the coordinates.  At most 300 points.
 #include "outline/contour_directory.h"
+#include "outline/point_types.h"
 #include "stems/stem_adjust.h"
 #include "stems/stem_state.h"
 
@@ -46,13 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const size_t need = (s & 8) ? 8 : 4;
         if (i + need > size)
             break;
-        int16_t t = (int16_t)(12 + (s & 3));
+        int16_t t = (int16_t)(kStart + (s & 3));
         float x = (s & 8) ? raw_float(data + i) : raw_i16(data + i);
         float y = (s & 8) ? raw_float(data + i + 4) : raw_i16(data + i + 2);
         i += need;
         if (types.empty())
-            t = 12;
-        if (t == 12)
+            t = kStart;
+        if (t == kStart)
             start = types.size();
         else if ((s & 4) != 0) {
             x = xs[start];
@@ -67,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     int32_t contours = 0;
     for (int16_t t : types)
-        contours += t == 12;
+        contours += t == kStart;
     // Orientation and class of each contour from the layout of the bytes.
     std::vector<int32_t> orient(contours), classes(contours);
     for (int32_t c = 0; c < contours; ++c) {
@@ -92,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (std::memcmp(&fx, &sx, sizeof fx) != 0 || std::memcmp(&fy, &sy, sizeof fy) != 0)
         abort(); // the factors are restored
     for (int32_t i = 0; i < n; ++i)
-        if (t[i] < 12 || t[i] > 15)
+        if (t[i] < kStart || t[i] > kTangent)
             abort();
     if (status == STEMADJ_ERR_FACTOR &&
         (std::memcmp(x.data(), xs.data(), n * sizeof(float)) != 0 ||

@@ -66,12 +66,13 @@ void decode_all(t1_font &font, unsigned char *buffer)
             if (search == 0) {
                 rc = got;
                 point_count = font.point_count;
-                advance = header[8];
+                advance = header[T1_H_WIDTH];
                 hint_count = hints;
                 group_count = groups;
                 std::memcpy(first.data(), font.points, sizeof(t1_point) * size_t(point_count));
-            } else if (got != rc || font.point_count != point_count || header[8] != advance ||
-                       hints != hint_count || groups != group_count ||
+            } else if (got != rc || font.point_count != point_count ||
+                       header[T1_H_WIDTH] != advance || hints != hint_count ||
+                       groups != group_count ||
                        std::memcmp(first.data(), font.points,
                                    sizeof(t1_point) * size_t(point_count)) != 0) {
                 std::abort(); // the number map and the table search disagree

@@ -6,6 +6,7 @@
 #include "model/qzyvglyphguiderecord.h"
 #include "model/qzyvimage.h"
 #include "model/qzyvoutline.h"
+#include "outline/point_types.h"
 #include "outline/rws_char.h"
 #include "outline/sid_table.h"
 
@@ -37,11 +38,13 @@ struct PlaceholderPoints
               double ly)
     {
         const double k = 0.5523;
-        add(12, tx, ty);
-        add(14, tx + k * (rx - tx), ty), add(14, rx, ry + k * (ty - ry)), add(13, rx, ry);
+        add(kStart, tx, ty);
+        add(kCurve, tx + k * (rx - tx), ty), add(kCurve, rx, ry + k * (ty - ry)),
+            add(kCorner, rx, ry);
         add(14, rx, ry - k * (ry - by)), add(14, bx + k * (rx - bx), by), add(13, bx, by);
         add(14, bx - k * (bx - lx), by), add(14, lx, ly - k * (ly - by)), add(13, lx, ly);
-        add(14, lx, ly + k * (ty - ly)), add(14, tx - k * (tx - lx), ty), add(13, tx, ty);
+        add(kCurve, lx, ly + k * (ty - ly)), add(kCurve, tx - k * (tx - lx), ty),
+            add(kCorner, tx, ty);
     }
     void circle(double cx, double cy, double r)
     {

@@ -7,6 +7,7 @@
 #include "model/qzyvimage.h"
 #include "model/qzyvoutline.h"
 #include "model/qzyvoutlinedrawing.h"
+#include "outline/point_types.h"
 #include "outline/rws_char.h"
 
 #include <QPainter>
@@ -712,9 +713,9 @@ void QZYVffCharacter::drawPointNumbers()
     const float *xs = rws_char_get_xs(c), *ys = rws_char_get_ys(c);
     int number = 0, start = 0;
     for (int i = 0; i < n; ++i) {
-        if (types[i] == 12)
+        if (types[i] == kStart)
             start = i;
-        const bool closing = i > start && (i + 1 == n || types[i + 1] == 12) &&
+        const bool closing = i > start && (i + 1 == n || types[i + 1] == kStart) &&
                              xs[i] == xs[start] && ys[i] == ys[start];
         if (closing) {
             if (m_fontFlags & 0x08)
@@ -778,12 +779,12 @@ void QZYVffCharacter::drawOutlinePoints()
     for (int i = 0; i < n; ++i) {
         const QPointF p = mapped(xs[i], ys[i]);
         switch (types[i]) {
-        case 12:
+        case kStart:
             path.moveTo(p);
             pending = 0;
             break;
-        case 13:
-        case 15:
+        case kCorner:
+        case kTangent:
             if (pending == 0)
                 path.lineTo(p);
             else if (pending == 2)
@@ -792,7 +793,7 @@ void QZYVffCharacter::drawOutlinePoints()
                 badSequence();
             pending = 0;
             break;
-        case 14:
+        case kCurve:
             if (pending == 2) {
                 badSequence();
                 pending = 0;

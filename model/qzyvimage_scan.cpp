@@ -148,22 +148,23 @@ rws_char *QZYVImage::toScanChar(int orientation)
     double w = em != 0.0 ? roundAway(px * leftSideBearing / em) : 0.0;
     const double topPixels = em != 0.0 ? py * top / em : 0.0;
     float *header = rws_char_get_header(c);
-    header[12] = 1;
-    header[13] = 1;
+    header[RWS_H_XMIN] = 1;
+    header[RWS_H_XMAX] = 1;
     if (orientation == 12) {
         if (largest > smallest)
-            header[13] = static_cast<float>(largest - smallest);
+            header[RWS_H_XMAX] = static_cast<float>(largest - smallest);
         const double d = roundAway(topPixels - s);
-        header[15] = static_cast<float>(d);
-        header[14] = static_cast<float>(rowCount ? d - (rowCount - 1) : d);
+        header[RWS_H_YMAX] = static_cast<float>(d);
+        header[RWS_H_YMIN] = static_cast<float>(rowCount ? d - (rowCount - 1) : d);
         if (largest > smallest)
             w += smallest - 1;
     } else if (orientation == 21) {
         if (rowCount)
-            header[13] = static_cast<float>(rowCount);
+            header[RWS_H_XMAX] = static_cast<float>(rowCount);
         const double t = roundAway(topPixels - g.height()) + smallest;
-        header[14] = static_cast<float>(t);
-        header[15] = static_cast<float>(largest > smallest ? t + (largest - smallest - 1) : t);
+        header[RWS_H_YMIN] = static_cast<float>(t);
+        header[RWS_H_YMAX] =
+            static_cast<float>(largest > smallest ? t + (largest - smallest - 1) : t);
         w += h;
     }
     rws_char_set_point_count(c, wordCount - rowCount);

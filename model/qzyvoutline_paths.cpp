@@ -29,14 +29,14 @@ bool QZYVOutline::contourPath(QPainterPath &path, int contour, const QZYVPaintCo
     for (int i = first; i <= last; ++i) {
         const QPointF p = pc.map(xs[i], ys[i]);
         switch (types[i]) {
-        case 12:
+        case kStart:
             path.moveTo(p);
             state = 0;
             start = p;
             end = p;
             break;
-        case 13:
-        case 15:
+        case kCorner:
+        case kTangent:
             if (state == 1) {
                 QZYVApplication::message(
                     QStringLiteral("[WARNING] Invalid sequence of bezier points in glyph %1.")
@@ -51,7 +51,7 @@ bool QZYVOutline::contourPath(QPainterPath &path, int contour, const QZYVPaintCo
             state = 0;
             end = p;
             break;
-        case 14:
+        case kCurve:
             if (state == 2) {
                 QZYVApplication::message(
                     QStringLiteral("[WARNING] Invalid sequence of bezier points in glyph %1.")

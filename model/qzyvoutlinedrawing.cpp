@@ -5,6 +5,7 @@
 #include "outline/char_contours.h"
 #include "outline/outline_geometry.h"
 #include "outline/point_detail.h"
+#include "outline/point_types.h"
 #include "outline/rws_char.h"
 #include "prefs/qzyvcharviewsettings.h"
 #include "prefs/qzyvglyphedituisettingsobject.h"
@@ -35,11 +36,11 @@ int roundAway(double v)
 QColor markerColor(const QZYVCharViewSettings &settings, int kind)
 {
     switch (kind) {
-    case 13:
+    case kCorner:
         return settings.colors[4];
-    case 14:
+    case kCurve:
         return settings.colors[6];
-    case 15:
+    case kTangent:
         return settings.colors[5];
     default:
         return settings.colors[3];
@@ -73,9 +74,9 @@ template <class Rect, class Line, typename T>
 void drawMarkerShape(QPainter *painter, T X, T Y, T e, int kind, bool round)
 {
     switch (kind) {
-    case 13:
-    case 14:
-    case 15: {
+    case kCorner:
+    case kCurve:
+    case kTangent: {
         const Rect r(X - e, Y - e, 2 * e, 2 * e);
         if (round)
             painter->drawEllipse(r);
@@ -128,7 +129,7 @@ void drawStartMark(QPainter *painter, const QZYVPaintContext &pc,
         ty /= len;
     }
     QZYVPelionPieceRecord record = {painter, &pc, &settings, float(pc.penWidth)};
-    drawPelionPiece(&record, 0, 0, 12, float(x), float(y), tx, ty, outX, outY, float(turn));
+    drawPelionPiece(&record, 0, 0, kStart, float(x), float(y), tx, ty, outX, outY, float(turn));
 }
 
 int drawPelionPiece(void *record, int contour, int point, int kind, float x, float y, float tx,
@@ -162,13 +163,13 @@ int drawPelionPiece(void *record, int contour, int point, int kind, float x, flo
         painter->drawLines(&l, 1);
     };
     switch (kind) {
-    case 13:
+    case kCorner:
         line(P + 2 * w * n, P + 7 * w * n);
         break;
-    case 14:
+    case kCurve:
         line(P + w * n, P + 3 * w * n);
         break;
-    case 15:
+    case kTangent:
         line(P + w * n, P + 6 * w * n + 2 * w * t);
         line(P + w * n, P + 6 * w * n - 2 * w * t);
         break;
@@ -234,26 +235,26 @@ void drawSplinePointMarks(QPainter *painter, const QZYVPaintContext &pc,
     for (int i = 0; i < n; ++i) {
         const int t = types[i];
         const double x = xs[i], y = ys[i];
-        if (t >= 12 && t <= 15) {
+        if (t >= kStart && t <= kTangent) {
             painter->setPen(pens[t - 12]);
             painter->setBrush(brushes[t - 12]);
         }
         switch (t) {
-        case 12: {
+        case kStart: {
             float inX, inY, outX, outY;
             const int turn = rws_char_point_directions(c, i, &inX, &inY, &outX, &outY);
             drawStartMark(painter, pc, settings, x, y, inX, inY, outX, outY, turn);
             break;
         }
-        case 13:
-        case 15:
+        case kCorner:
+        case kTangent:
             drawPointMarker(painter, pc, x, y, t);
             if (handles && prevType == 14) {
                 painter->setPen(handlePen);
                 drawOutlineLine(painter, pc, prevX, prevY, x, y);
             }
             break;
-        case 14:
+        case kCurve:
             drawPointMarker(painter, pc, x, y, 14);
             if (handles && prevType != 14) {
                 painter->setPen(handlePen);
@@ -293,7 +294,7 @@ namespace {
 
 bool isOnCurve(short t)
 {
-    return t == 13 || t == 15;
+    return t == kCorner || t == kTangent;
 }
 
 // Shared walk of the cubic and quadratic pieces; controls is 2 or 1.
@@ -310,16 +311,17 @@ QPointF drawSplinePiece(QPainter *painter, const short *types, const float *xs, 
     while (k + 1 <= hi) {
         const int n = k + 1;
         // A curve may run past hi, never past the point list.
-        if (types[n] == 12) {
+        if (types[n] == kStart) {
             painter->drawPath(path);
             path = QPainterPath();
             path.moveTo(at(n));
             k = n;
-        } else if (controls == 2 && n + 2 < count && types[n] == 14 && types[n + 1] == 14
+        } else if (controls == 2 && n + 2 < count && types[n] == kCurve && types[n + 1] == kCurve
                    && isOnCurve(types[n + 2])) {
             path.cubicTo(at(n), at(n + 1), at(n + 2));
             k = n + 2;
-        } else if (controls == 1 && n + 1 < count && types[n] == 14 && isOnCurve(types[n + 1])) {
+        } else if (controls == 1 && n + 1 < count && types[n] == kCurve &&
+                   isOnCurve(types[n + 1])) {
             path.quadTo(at(n), at(n + 1));
             k = n + 1;
         } else {

@@ -2,6 +2,7 @@
 
 #include "outline/outline_geometry.h"
 #include "outline/plane_geometry.h"
+#include "outline/point_types.h"
 
 #include <cmath>
 
@@ -113,7 +114,8 @@ int32_t round_all_bezier_controls(const void *context, int32_t count, const int1
     int32_t examined = 0;
     for (int32_t j = 0; j + 3 < count; ++j) {
         ++examined;
-        if (types[j] == 14 || types[j + 3] == 14 || types[j + 1] != 14 || types[j + 2] != 14)
+        if (types[j] == kCurve || types[j + 3] == kCurve || types[j + 1] != kCurve ||
+            types[j + 2] != kCurve)
             continue;
         float ox[4], oy[4];
         int32_t inflection = 0;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "outline/plane_geometry.h"
+#include "outline/point_types.h"
 #include "outline/zyvmalloc.h"
 
 namespace {
@@ -241,9 +242,9 @@ int32_t rws_char_neighbours(rws_char *obj, int32_t p, int32_t *prev, int32_t *ne
     const float *x = obj->xs, *y = obj->ys;
 
     int32_t pv;
-    if (p == 0 || t[p] == 12) {
+    if (p == 0 || t[p] == kStart) {
         int32_t j = p + 1;
-        while (j < n && t[j] != 12)
+        while (j < n && t[j] != kStart)
             ++j;
         pv = j - 1;
         if (pv > p && x[pv] == x[p] && y[pv] == y[p])
@@ -252,9 +253,9 @@ int32_t rws_char_neighbours(rws_char *obj, int32_t p, int32_t *prev, int32_t *ne
         pv = p - 1;
     }
     int32_t nx;
-    if (p == n - 1 || t[p + 1] == 12) {
+    if (p == n - 1 || t[p + 1] == kStart) {
         int32_t j = p;
-        while (j > 0 && t[j] != 12)
+        while (j > 0 && t[j] != kStart)
             --j;
         nx = j;
         if (nx < p && x[nx] == x[p] && y[nx] == y[p])

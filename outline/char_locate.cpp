@@ -9,6 +9,7 @@
 #include "outline/outline_geometry.h"
 #include "outline/outline_location.h"
 #include "outline/plane_geometry.h"
+#include "outline/point_types.h"
 #include "outline/quad_to_cubic.h"
 #include "outline/selection_transfer.h"
 #include "outline/zyvmalloc.h"
@@ -72,14 +73,14 @@ int32_t rwb_vq_snap_piece(const int16_t *types, const float *x, const float *y,
 {
     const int32_t n = k + 1;
     float ex = *px, ey = *py;
-    bool curve = types[k] == 14 || types[n] == 14;
+    bool curve = types[k] == kCurve || types[n] == kCurve;
     float t1x = 0, t1y = 0, t2x = 0, t2y = 0;
     float xh, yh, r1, c1x, c1y, r2, c2x, c2y;
     int32_t degenerate = 1;
     if (curve) {
         t1x = fit.tx[k];
         t1y = fit.ty[k];
-        if (types[n] == 14) {
+        if (types[n] == kCurve) {
             t2x = fit.tx[n];
             t2y = fit.ty[n];
         } else if (k >= 1) {
@@ -184,7 +185,7 @@ int32_t rwb_locate_be(rws_char *ch, float x, float y, rwb_location *location)
     if (not_found || s < 0 || s + 1 >= n)
         return 0;
     float px, py;
-    if (ch->types[s + 1] == 14) {
+    if (ch->types[s + 1] == kCurve) {
         if (s + 3 >= n)
             return 0;
         float ox[5], oy[5];
@@ -209,7 +210,8 @@ int32_t rwb_qq_has_implied(rws_char *ch)
         return 0;
     const int32_t n = ch->point_count;
     for (int32_t i = 0; i < n; ++i)
-        if (ch->types[i] == 14 && (i == n - 1 || ch->types[i + 1] == 12 || ch->types[i + 1] == 14))
+        if (ch->types[i] == kCurve &&
+            (i == n - 1 || ch->types[i + 1] == kStart || ch->types[i + 1] == kCurve))
             return 1;
     return 0;
 }
@@ -217,16 +219,16 @@ int32_t rwb_qq_has_implied(rws_char *ch)
 int32_t rwb_qq_index_from_be(rws_char *cubic, rws_char *quadratic, int32_t i)
 {
     if (!has_points(cubic) || !has_points(quadratic) || i < 0 || i >= cubic->point_count ||
-        cubic->types[i] == 14)
+        cubic->types[i] == kCurve)
         return -1;
-    auto plain = [](int16_t t) { return t == 15 ? 13 : t; };
+    auto plain = [](int16_t t) { return t == kTangent ? kCorner : t; };
     int32_t q = 0, c = 0;
     while (q < quadratic->point_count && c < cubic->point_count) {
         if (plain(quadratic->types[q]) != plain(cubic->types[c]))
             return -1;
         if (c == i)
             return q;
-        c += cubic->types[c] == 14 ? 2 : 1;
+        c += cubic->types[c] == kCurve ? 2 : 1;
         ++q;
     }
     return -1;

@@ -189,7 +189,7 @@ int32_t rws_char_to_record_l(rws_char *obj, int32_t with_instructions, void *buf
         q += 4 * R;
         std::memcpy(q, obj->scan_words, 2 * W);
         q += 2 * W;
-        put<float>(q, obj->header[14]);
+        put<float>(q, obj->header[RWS_H_YMIN]);
         q += 4;
     } else {
         std::memcpy(q, obj->types, 2 * n);
@@ -292,22 +292,22 @@ int32_t rws_char_from_record_l(rws_char *obj, const void *record, uint64_t *size
         }
         float ymin = get<float>(q + 4 * R + 2 * W);
         float *hd = obj->header;
-        hd[14] = hd[15] = ymin;
+        hd[RWS_H_YMIN] = hd[RWS_H_YMAX] = ymin;
         if (orientation == 12) {
             if (smallest < largest) {
-                hd[12] = (float)smallest;
-                hd[13] = (float)(largest - 1);
+                hd[RWS_H_XMIN] = (float)smallest;
+                hd[RWS_H_XMAX] = (float)(largest - 1);
             } else {
-                hd[12] = hd[13] = 1;
+                hd[RWS_H_XMIN] = hd[RWS_H_XMAX] = 1;
             }
             if (R)
-                hd[15] = hd[15] + (float)R - 1;
+                hd[RWS_H_YMAX] = hd[RWS_H_YMAX] + (float)R - 1;
         } else {
-            hd[12] = hd[13] = 1;
+            hd[RWS_H_XMIN] = hd[RWS_H_XMAX] = 1;
             if (R)
-                hd[13] = (float)R;
+                hd[RWS_H_XMAX] = (float)R;
             if (smallest < largest)
-                hd[15] = hd[15] + (float)(largest - smallest - 1);
+                hd[RWS_H_YMAX] = hd[RWS_H_YMAX] + (float)(largest - smallest - 1);
         }
         if ((st = rws_char_set_point_count(obj, h.count)))
             return st;

@@ -48,11 +48,11 @@ void rwb_scale(rws_char *ch, int32_t update, float sx, float sy)
     }
     if (update && ch->header != nullptr) {
         float *h = ch->header;
-        for (int slot = 9; slot <= 13; ++slot)
+        for (int slot = RWS_H_LSB; slot <= RWS_H_XMAX; ++slot)
             h[slot] *= sx;
-        h[14] *= sy;
-        h[15] *= sy;
-        h[8] = h[9] + h[10] + h[11];
+        h[RWS_H_YMIN] *= sy;
+        h[RWS_H_YMAX] *= sy;
+        h[RWS_H_WIDTH] = h[RWS_H_LSB] + h[RWS_H_BOX_WIDTH] + h[RWS_H_RSB];
     }
 }
 

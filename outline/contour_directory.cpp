@@ -2,6 +2,8 @@
 
 #include "outline/plane_geometry.h"
 #include "outline/point_arrays.h"
+#include "outline/point_types.h"
+#include "outline/rws_status.h"
 
 #include <cmath>
 #include <cstdio>
@@ -52,7 +54,7 @@ int32_t build_contour_directory(const int16_t *types, const float *xs, const flo
     if (count <= 1) {
         const int32_t words = count == 1 ? 8 : 2;
         if (cap < words) {
-            *status = 17;
+            *status = RWS_FULL;
             return 0;
         }
         if (count == 1) {
@@ -82,11 +84,11 @@ int32_t build_contour_directory(const int16_t *types, const float *xs, const flo
         scale = 1.0f;
 
     int32_t p = 0;
-    while (p < count && types[p] != 12)
+    while (p < count && types[p] != kStart)
         ++p;
     if (p == count) {
         if (cap < 2) {
-            *status = 17;
+            *status = RWS_FULL;
             return 0;
         }
         d[0] = 0;
@@ -98,13 +100,13 @@ int32_t build_contour_directory(const int16_t *types, const float *xs, const flo
     int32_t c = 0;
     for (int32_t s = p; s < count;) {
         int32_t e = s + 1;
-        while (e < count && types[e] != 12)
+        while (e < count && types[e] != kStart)
             ++e;
         ++c;
         // A point count must fit its 16-bit word, or readers would walk off
         // the arrays; such a contour fills the directory like one too many.
         if (c > max_contours || e - s > INT16_MAX) {
-            *status = 17;
+            *status = RWS_FULL;
             return 0;
         }
         float bx0 = xs[s], bx1 = xs[s], by0 = ys[s], by1 = ys[s];
@@ -298,7 +300,7 @@ void rotate_contour_to(int32_t first, int32_t last, int32_t k, int16_t *types, f
     types[last - 1] = types[first - 1];
     xs[last - 1] = xs[first - 1];
     ys[last - 1] = ys[first - 1];
-    types[first - 1] = 12;
+    types[first - 1] = kStart;
 }
 
 bool contour_closed(int32_t first, int32_t last, const float *xs, const float *ys)
@@ -323,17 +325,18 @@ void contour_rotate_corner(const int32_t *first, const int32_t *last, int16_t *t
                            float *xs, float *ys)
 {
     const int32_t f = *first, l = *last;
-    if (f >= l || !contour_closed(f, l, xs, ys) || types[l - 1] == 13 || types[l - 1] == 15)
+    if (f >= l || !contour_closed(f, l, xs, ys) || types[l - 1] == kCorner ||
+        types[l - 1] == kTangent)
         return;
     int32_t k = 0;
     for (int32_t i = f + 1; i <= l - 1 && !k; ++i)
-        if (types[i - 1] == 13)
+        if (types[i - 1] == kCorner)
             k = i;
     for (int32_t i = f + 1; i <= l - 1 && !k; ++i)
-        if (types[i - 1] == 15)
+        if (types[i - 1] == kTangent)
             k = i;
     if (!k) {
-        types[f - 1] = 12;
+        types[f - 1] = kStart;
         return;
     }
     rotate_contour_to(f, l, k, types, xs, ys);
@@ -343,18 +346,18 @@ int32_t contour_rotate_start(const int32_t *first, const int32_t *last, int16_t 
                              float *xs, float *ys)
 {
     const int32_t f = *first, l = *last;
-    if (f >= l || !contour_closed(f, l, xs, ys) || types[l - 1] == 13)
+    if (f >= l || !contour_closed(f, l, xs, ys) || types[l - 1] == kCorner)
         return 0;
     for (int32_t i = f + 1; i <= l - 1; ++i) {
-        if (types[i - 1] == 13) {
+        if (types[i - 1] == kCorner) {
             rotate_contour_to(f, l, i, types, xs, ys);
             return 0;
         }
     }
-    if (types[l - 1] == 15 && types[f] == 15)
+    if (types[l - 1] == kTangent && types[f] == kTangent)
         return 0;
     for (int32_t j = f + 1; j <= l - 1; ++j) {
-        if (types[j - 1] == 15 && types[j] == 15) {
+        if (types[j - 1] == kTangent && types[j] == kTangent) {
             rotate_contour_to(f, l, j, types, xs, ys);
             return 0;
         }

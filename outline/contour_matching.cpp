@@ -12,6 +12,7 @@
 namespace {
 
 const int32_t kMaxContours = 100;
+const int32_t kTooManyContours = 18;  // status: more than kMaxContours contours
 
 int32_t contour_count(const int16_t *directory)
 {
@@ -457,7 +458,7 @@ void match_and_reorder_contours(int32_t character, int32_t kind_a, const int16_t
 {
     const int32_t n = contour_count(directory_a);
     if (n > kMaxContours) {
-        *status = 18;
+        *status = kTooManyContours;
         return;
     }
     int32_t map[kMaxContours];

@@ -5,6 +5,7 @@
 #include "outline/char_contours.h"
 #include "outline/edit_core.h"
 #include "outline/point_arrays.h"
+#include "outline/point_types.h"
 #include "outline/selection_transfer.h"
 
 int32_t rwb_set_contour_direction(rws_char *ch, int32_t mode)
@@ -83,14 +84,14 @@ int32_t rwb_point_is_node(rws_char *ch, int32_t k)
         k >= ch->point_capacity)
         return 0;
     const int16_t t = ch->types[k];
-    if (t == 12 || t == 13)
+    if (t == kStart || t == kCorner)
         return 1;
     switch (rws_char_get_kind(ch)) {
     case RWS_KIND_PELION:
     case RWS_KIND_QUADRATIC:
         return 1;
     case RWS_KIND_CUBIC:
-        return t == 15 ? 1 : 0;
+        return t == kTangent ? 1 : 0;
     default:
         return 0;
     }
@@ -135,6 +136,6 @@ int32_t rwb_set_start_point(rws_char *ch, int32_t k)
     ch->types[l] = ch->types[f];
     ch->xs[l] = ch->xs[f];
     ch->ys[l] = ch->ys[f];
-    ch->types[f] = 12;
+    ch->types[f] = kStart;
     return chosen;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "outline/point_types.h"
+#include "outline/rws_status.h"
 
 // contour(first, last, &last_out, &status) appends one contour (0-based
 // indices) after output index last_out.  A table entry outside the list or
@@ -22,7 +23,7 @@ int32_t convert_contour_table(const int16_t *types, const float *xs, const float
     *count = 0;
     if (n <= 1) {
         if (capacity < 1)
-            return 17;
+            return RWS_FULL;
         out_types[0] = n == 1 ? types[0] : kStart;
         out_x[0] = n == 1 ? xs[0] * scale : 0.0f;
         out_y[0] = n == 1 ? ys[0] * scale : 0.0f;

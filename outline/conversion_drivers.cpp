@@ -107,7 +107,7 @@ void adopt_points(rws_char *c, WorkArrays &w, int32_t count)
     c->scan_longs = reinterpret_cast<int32_t *>(c->ys);
     c->scan_long_capacity = w.n;
     c->point_count = count;
-    c->header[7] = static_cast<float>(count);
+    c->header[RWS_H_POINT_COUNT] = static_cast<float>(count);
 }
 
 // Size of the work arrays: the whole capacity when the points fill less than
@@ -133,20 +133,20 @@ int32_t prepare_pelion(rws_char *c, WorkArrays &w, float units, float tdo, float
     const float to_work = kWorkUnits / units;
     rwb_scale(c, 1, to_work, to_work);
     merge_double_points(&c->point_count, c->types, c->xs, c->ys, &tdo);
-    c->header[7] = static_cast<float>(c->point_count);
+    c->header[RWS_H_POINT_COUNT] = static_cast<float>(c->point_count);
     if (rebuild_contour_directory(c->types, &c->point_count, c->directory,
                                   c->directory_capacity) != 0)
-        return RWS_DIRECTORY_FULL;
+        return RWS_FULL;
     const int32_t cap = std::min(w.n, c->point_capacity);
     st = rwb_vq_fit_runs(c->xs, c->ys, c->types, w.f[0], w.f[1], w.f[2], w.f[3], w.f[4], w.f[5],
                          c->header, c->directory, c->directory_capacity, &cap, &c->point_count,
                          tex);
     if (st != 0)
         return st;
-    c->header[7] = static_cast<float>(c->point_count);
+    c->header[RWS_H_POINT_COUNT] = static_cast<float>(c->point_count);
     if (rebuild_contour_directory(c->types, &c->point_count, c->directory,
                                   c->directory_capacity) != 0)
-        return RWS_DIRECTORY_FULL;
+        return RWS_FULL;
     rwb_round_metrics(c->header);
     return 0;
 }
@@ -170,8 +170,8 @@ int32_t vqtobe_on(rws_char *c, const rwb_ocp &o)
     rwb_cntobe(c);
     const float back = u / kWorkUnits;
     rwb_scale(c, 1, back, back);
-    c->lsb = c->header[9];
-    c->advance_width = c->header[8];
+    c->lsb = c->header[RWS_H_LSB];
+    c->advance_width = c->header[RWS_H_WIDTH];
     return rws_char_rebuild_directory(c);
 }
 
@@ -315,14 +315,14 @@ int32_t tovq_on(rws_char *c)
             minmax_points(c->types, c->ys, &count, &y0, &y1);
             c->lsb = x0 - g;
             c->advance_width = e - g;
-            h[9] = static_cast<float>(c->lsb);
-            h[10] = x1 - x0;
-            h[11] = static_cast<float>(e - x1);
-            h[8] = h[9] + h[10] + h[11];
-            h[12] = x0;
-            h[13] = x1;
-            h[14] = y0;
-            h[15] = y1;
+            h[RWS_H_LSB] = static_cast<float>(c->lsb);
+            h[RWS_H_BOX_WIDTH] = x1 - x0;
+            h[RWS_H_RSB] = static_cast<float>(e - x1);
+            h[RWS_H_WIDTH] = h[RWS_H_LSB] + h[RWS_H_BOX_WIDTH] + h[RWS_H_RSB];
+            h[RWS_H_XMIN] = x0;
+            h[RWS_H_XMAX] = x1;
+            h[RWS_H_YMIN] = y0;
+            h[RWS_H_YMAX] = y1;
         }
     }
     rws_char_free_buffers(&src);
@@ -353,9 +353,9 @@ int32_t qqtobe_on(rws_char *c, int32_t units)
     }
     const uint16_t u16 = static_cast<uint16_t>(units);
     const float u = u16 == 0 ? 2048.0f : static_cast<float>(u16);
-    const float old_xmin = c->header[12];
+    const float old_xmin = c->header[RWS_H_XMIN];
     int32_t directory_status = 0;
-    st = qq_to_be_units(c->types, c->xs, c->ys, &n, c->point_capacity, 101, c->header[8],
+    st = qq_to_be_units(c->types, c->xs, c->ys, &n, c->point_capacity, 101, c->header[RWS_H_WIDTH],
                         c->header, c->directory, c->directory_capacity, "be", u, u,
                         &directory_status);
     if (st != 0)
@@ -363,14 +363,14 @@ int32_t qqtobe_on(rws_char *c, int32_t units)
     float *h = c->header;
     c->point_count = n;
     rws_char_set_kind(c, RWS_KIND_CUBIC);
-    const float d = h[9];
+    const float d = h[RWS_H_LSB];
     for (int32_t i = 0; i < n; ++i)
         c->xs[i] += d;
-    h[12] += d;
-    h[13] += d;
-    h[9] = static_cast<float>(c->lsb) - old_xmin + d;
-    c->lsb = h[9];
-    c->advance_width = h[8];
+    h[RWS_H_XMIN] += d;
+    h[RWS_H_XMAX] += d;
+    h[RWS_H_LSB] = static_cast<float>(c->lsb) - old_xmin + d;
+    c->lsb = h[RWS_H_LSB];
+    c->advance_width = h[RWS_H_WIDTH];
     if (capacity < n)
         capacity = std::max(n, static_cast<int32_t>(RWS_INITIAL_POINTS));
     st = rws_char_resize(c, RWS_GROW, capacity);
@@ -389,10 +389,10 @@ bool has_points_of(const rws_char *ch, int32_t kind)
 
 void rwb_round_metrics(float *header)
 {
-    const int32_t V = round_half_away(header[8]);
-    header[8] = static_cast<float>(V);
-    int64_t A = round_half_away(header[9]), W = round_half_away(header[10]),
-            R = round_half_away(header[11]);
+    const int32_t V = round_half_away(header[RWS_H_WIDTH]);
+    header[RWS_H_WIDTH] = static_cast<float>(V);
+    int64_t A = round_half_away(header[RWS_H_LSB]), W = round_half_away(header[RWS_H_BOX_WIDTH]),
+            R = round_half_away(header[RWS_H_RSB]);
     // Slots that add up differ by at most 2 after rounding; a header whose
     // slots do not gets the bulk of the gap shared out first, each of the
     // three taking a third, as whole rounds of single steps would.
@@ -406,9 +406,9 @@ void rwb_round_metrics(float *header)
         const int64_t S = A + W + R;
         if (S == V)
             break;
-        const double dA = header[9] - static_cast<double>(A);
-        const double dW = header[10] - static_cast<double>(W);
-        const double dR = header[11] - static_cast<double>(R);
+        const double dA = header[RWS_H_LSB] - static_cast<double>(A);
+        const double dW = header[RWS_H_BOX_WIDTH] - static_cast<double>(W);
+        const double dR = header[RWS_H_RSB] - static_cast<double>(R);
         if (S < V) {
             if (dA >= dW && dA >= dR)
                 ++A;
@@ -425,9 +425,9 @@ void rwb_round_metrics(float *header)
                 --R;
         }
     }
-    header[9] = static_cast<float>(A);
-    header[10] = static_cast<float>(W);
-    header[11] = static_cast<float>(R);
+    header[RWS_H_LSB] = static_cast<float>(A);
+    header[RWS_H_BOX_WIDTH] = static_cast<float>(W);
+    header[RWS_H_RSB] = static_cast<float>(R);
 }
 
 int32_t rwb_vq_fit_runs(float *xs, float *ys, int16_t *types, float *tx, float *ty, float *corner,
@@ -437,7 +437,7 @@ int32_t rwb_vq_fit_runs(float *xs, float *ys, int16_t *types, float *tx, float *
 {
     int32_t contours = 0, last_point = 0;
     count_contours(directory, &contours, &last_point);
-    const float old_xmin = header[12], old_xmax = header[13];
+    const float old_xmin = header[RWS_H_XMIN], old_xmax = header[RWS_H_XMAX];
     for (int32_t k = 1; k <= contours; ++k) {
         int32_t o, c, first, last, st = 0;
         vq4poi(directory, &k, &o, &c, &first, &last, &st);
@@ -453,11 +453,11 @@ int32_t rwb_vq_fit_runs(float *xs, float *ys, int16_t *types, float *tx, float *
                 fit_segment(start, end, first, last, types, xs, ys, tx, ty, corner, ux, uy, len);
                 if (split_sharp_curve_chords(&start, &end, &first, &last, types, xs, ys, tx, ty,
                                              corner, ux, uy, len, count, capacity) != 0)
-                    return RWS_DIRECTORY_FULL;
+                    return RWS_FULL;
                 rebuild_contour_directory(types, count, directory, directory_capacity);
                 if (insert_extreme_points(&start, &end, &first, &last, types, xs, ys, tx, ty,
                                           corner, ux, uy, len, count, capacity, &tex) != 0)
-                    return RWS_DIRECTORY_FULL;
+                    return RWS_FULL;
                 rebuild_contour_directory(types, count, directory, directory_capacity);
             }
             p = end;
@@ -471,15 +471,15 @@ int32_t rwb_vq_fit_runs(float *xs, float *ys, int16_t *types, float *tx, float *
         contour_rotate_start(&first, &last, types, xs, ys);
     }
     float xmin, xmax;
-    minmax_points(types, xs, count, &header[12], &header[13]);
-    minmax_points(types, ys, count, &header[14], &header[15]);
-    xmin = header[12];
-    xmax = header[13];
-    header[9] += xmin - old_xmin;
-    header[11] += old_xmax - xmax;
-    header[10] = xmax - xmin;
-    header[8] = header[9] + header[10] + header[11];
-    header[7] = static_cast<float>(*count);
+    minmax_points(types, xs, count, &header[RWS_H_XMIN], &header[RWS_H_XMAX]);
+    minmax_points(types, ys, count, &header[RWS_H_YMIN], &header[RWS_H_YMAX]);
+    xmin = header[RWS_H_XMIN];
+    xmax = header[RWS_H_XMAX];
+    header[RWS_H_LSB] += xmin - old_xmin;
+    header[RWS_H_RSB] += old_xmax - xmax;
+    header[RWS_H_BOX_WIDTH] = xmax - xmin;
+    header[RWS_H_WIDTH] = header[RWS_H_LSB] + header[RWS_H_BOX_WIDTH] + header[RWS_H_RSB];
+    header[RWS_H_POINT_COUNT] = static_cast<float>(*count);
     return 0;
 }
 

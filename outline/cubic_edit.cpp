@@ -8,6 +8,7 @@
 #include "outline/plane_geometry.h"
 #include "outline/point_arrays.h"
 #include "outline/point_types.h"
+#include "outline/rws_status.h"
 
 int32_t insert_points_at(int32_t *count, int16_t *types, float *x, float *y, int32_t capacity,
                          int32_t index, int32_t n, const int16_t *new_types, const float *new_x,
@@ -15,7 +16,7 @@ int32_t insert_points_at(int32_t *count, int16_t *types, float *x, float *y, int
 {
     int32_t status = 1;
     insert_points(&index, &n, count, &capacity, new_x, new_y, new_types, x, y, types, &status);
-    return status == 0 ? 0 : 17;
+    return status == 0 ? 0 : RWS_FULL;
 }
 
 int32_t insert_at_foot(int32_t *count, int16_t *types, float *x, float *y, int32_t capacity,
@@ -71,7 +72,7 @@ int32_t cubic_split_point(int32_t *count, int16_t *types, float *x, float *y, in
     const int16_t split_types[5] = {kCurve, kCurve, kTangent, kCurve, kCurve};
     // Room for three more: the old controls move up and are overwritten.
     if (insert_points_at(count, types, x, y, capacity, s + 1, 3, split_types, nx, ny) != 0)
-        return 17;
+        return RWS_FULL;
     put_points(types, x, y, s + 1, 5, split_types, nx, ny);
     return 0;
 }

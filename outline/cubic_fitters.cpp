@@ -6,7 +6,9 @@
 #include "outline/cubic_to_pelion.h"
 #include "outline/outline_location.h"
 #include "outline/plane_geometry.h"
+#include "outline/point_types.h"
 #include "outline/quadratic_fit.h"
+#include "outline/rws_status.h"
 
 namespace {
 
@@ -153,9 +155,9 @@ int32_t bezier_fit_segment(int32_t n, const float *x, const float *y, const floa
             t[k] = tk;
         }
         if (converged) {
-            put(out_x, out_y, out_types, 1, cp[0], cp[1], 14, scale);
-            put(out_x, out_y, out_types, 2, cp[2], cp[3], 14, scale);
-            put(out_x, out_y, out_types, 3, x[n - 1], y[n - 1], 15, scale);
+            put(out_x, out_y, out_types, 1, cp[0], cp[1], kCurve, scale);
+            put(out_x, out_y, out_types, 2, cp[2], cp[3], kCurve, scale);
+            put(out_x, out_y, out_types, 3, x[n - 1], y[n - 1], kTangent, scale);
             *error = worst;
             return 0;
         }
@@ -184,9 +186,9 @@ void bezier_fit_two(float x0, float y0, float x3, float y3, float chord, float t
         }
         cubic_length_handles(x0, y0, x3, y3, t0x, t0y, t3x, t3y, length / 3.0f, c);
     }
-    put(out_x, out_y, out_types, 1, c[0], c[1], 14, scale);
-    put(out_x, out_y, out_types, 2, c[2], c[3], 14, scale);
-    put(out_x, out_y, out_types, 3, x3, y3, 15, scale);
+    put(out_x, out_y, out_types, 1, c[0], c[1], kCurve, scale);
+    put(out_x, out_y, out_types, 2, c[2], c[3], kCurve, scale);
+    put(out_x, out_y, out_types, 3, x3, y3, kTangent, scale);
 }
 
 void biarc_joint(float ax, float ay, float bx, float by, float tax, float tay, float tbx,
@@ -266,7 +268,7 @@ int32_t bezier_fit_run(int32_t n, float scale, float tolerance, const float *x, 
                     break; // coinciding neighbours: nothing to draw, step over
             } else if (m <= kBezierFitMaxSamples) {
                 if (written + 4 > capacity)
-                    return 17;
+                    return RWS_FULL;
                 float err = 0.0f;
                 float *ox = out_x + written, *oy = out_y + written;
                 int16_t *ot = out_types + written;
@@ -425,13 +427,13 @@ int32_t conic_fit_run(int32_t last, float scale, float tolerance, const float *x
         }
         if (written + (handles ? 3 : 1) >= capacity) {
             *count = written;
-            return 17;
+            return RWS_FULL;
         }
         if (handles) {
-            append(h[0], h[1], 14, -1);
-            append(h[2], h[3], 14, -1);
+            append(h[0], h[1], kCurve, -1);
+            append(h[2], h[3], kCurve, -1);
         }
-        append(x[e], y[e], 15, marks ? marks[e] : 0);
+        append(x[e], y[e], kTangent, marks ? marks[e] : 0);
         s = e;
     }
     *count = written;

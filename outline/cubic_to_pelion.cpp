@@ -11,6 +11,7 @@
 #include "outline/point_types.h"
 #include "outline/quad_to_cubic.h"
 #include "outline/quadratic_fit.h"
+#include "outline/rws_char.h"
 #include "outline/zyvmalloc.h"
 
 namespace {
@@ -155,7 +156,7 @@ struct Walk {
     {
         append_scaled_point(capacity, scale, &type, &x, &y, count, out_types, out_x, out_y,
                             status);
-        if (*status == 17)
+        if (*status == RWS_FULL)
             return false;
         last_written = static_cast<int16_t>(type);
         return true;
@@ -242,7 +243,7 @@ struct Walk {
                     segment_parameters(xs, ys, i, f, types, flag, tI, aI, start_type, jE,
                                        next_flag, following, prev_flag, p);
                     if (p.full) {
-                        *status = 17;
+                        *status = RWS_FULL;
                         return false;
                     }
                 }
@@ -384,7 +385,7 @@ int32_t qq_to_be_units(int16_t *types, float *xs, float *ys, int32_t *count, int
                          (source_units > 0.0f ? source_units : 2048.0f);
     int32_t n = *count;
     if (wt == nullptr || wx == nullptr || wy == nullptr || n < 0) {
-        result = 17;
+        result = RWS_FULL;
     } else {
         int32_t st = 0;
         build_contour_directory(types, xs, ys, &n, directory, &directory_capacity, &st);
@@ -411,7 +412,7 @@ int32_t qq_to_be_units(int16_t *types, float *xs, float *ys, int32_t *count, int
                     int32_t vn = 0, vst = 0;
                     if (*directory_status != 0 || vt == nullptr || vx == nullptr ||
                         vy == nullptr) {
-                        result = 17;
+                        result = RWS_FULL;
                     } else {
                         vq_convert_core(directory, &factor, wt, wx, wy, vt, vx, vy, &cap, &vn,
                                         &vst);
@@ -424,7 +425,7 @@ int32_t qq_to_be_units(int16_t *types, float *xs, float *ys, int32_t *count, int
                         n = vn;
                     }
                 } else if (wn > capacity) {
-                    result = 17;
+                    result = RWS_FULL;
                 } else {
                     for (int32_t k = 0; k < wn; ++k) {
                         types[k] = wt[k];
@@ -441,24 +442,24 @@ int32_t qq_to_be_units(int16_t *types, float *xs, float *ys, int32_t *count, int
         float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
         minmax_points(types, xs, &n, &xmin, &xmax);
         minmax_points(types, ys, &n, &ymin, &ymax);
-        header[2] = 3.0f;
-        header[3] = static_cast<float>(char_number);
-        header[7] = static_cast<float>(n);
-        header[5] = 12.0f;
-        header[14] = ymin;
-        header[15] = ymax;
-        header[8] = advance * factor;
-        header[9] = xmin;
-        header[10] = xmax - xmin;
-        header[11] = header[8] - header[9] - header[10];
+        header[RWS_H_SLOT2] = 3.0f;
+        header[RWS_H_CODE] = static_cast<float>(char_number);
+        header[RWS_H_POINT_COUNT] = static_cast<float>(n);
+        header[RWS_H_SLOT5] = 12.0f;
+        header[RWS_H_YMIN] = ymin;
+        header[RWS_H_YMAX] = ymax;
+        header[RWS_H_WIDTH] = advance * factor;
+        header[RWS_H_LSB] = xmin;
+        header[RWS_H_BOX_WIDTH] = xmax - xmin;
+        header[RWS_H_RSB] = header[RWS_H_WIDTH] - header[RWS_H_LSB] - header[RWS_H_BOX_WIDTH];
         if (n == 0) {
-            header[9] = header[8] / 2.0f;
-            header[11] = header[9];
-            if (header[8] > header[9] + header[11])
-                header[11] += 1.0f;
+            header[RWS_H_LSB] = header[RWS_H_WIDTH] / 2.0f;
+            header[RWS_H_RSB] = header[RWS_H_LSB];
+            if (header[RWS_H_WIDTH] > header[RWS_H_LSB] + header[RWS_H_RSB])
+                header[RWS_H_RSB] += 1.0f;
         }
-        header[12] = 0.0f;
-        header[13] = header[10];
+        header[RWS_H_XMIN] = 0.0f;
+        header[RWS_H_XMAX] = header[RWS_H_BOX_WIDTH];
         for (int32_t k = 0; k < n; ++k)
             xs[k] -= xmin;
     }

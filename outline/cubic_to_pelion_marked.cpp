@@ -7,6 +7,7 @@
 #include "outline/plane_geometry.h"
 #include "outline/point_arrays.h"
 #include "outline/point_types.h"
+#include "outline/rws_status.h"
 
 void bezier_segment_normalize(const int32_t *i, const float *x0, const float *y0, float *x1,
                               float *y1, float *x2, float *y2, const float *x3, const float *y3)
@@ -94,7 +95,7 @@ void be_to_vq_points_marked(const int16_t *directory, const float *scale, const 
     auto put = [&](int32_t type, float x, float y, int32_t mark) {
         append_scaled_point(capacity, scale, &type, &x, &y, count, out_types, out_x, out_y,
                             status);
-        if (*status == 17)
+        if (*status == RWS_FULL)
             return false;
         marks[*count - 1] = mark;
         return true;

@@ -8,6 +8,7 @@
 #include "outline/plane_geometry.h"
 #include "outline/point_types.h"
 #include "outline/quadratic_fit.h"
+#include "outline/rws_status.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ void kontbeqq2(int32_t *fit_kind, const int32_t *first, const int32_t *last, con
             continue;
         }
         if (count < 0 || count + need > cap) {
-            *status = 17;
+            *status = RWS_FULL;
             break;
         }
         if (segment) {

@@ -8,6 +8,7 @@
 #include "outline/move_points.h"
 #include "outline/outline_geometry.h"
 #include "outline/plane_geometry.h"
+#include "outline/point_types.h"
 #include "outline/zyvmalloc.h"
 
 namespace {
@@ -56,7 +57,7 @@ int32_t rwb_contour_point_type(int32_t f, int32_t l, int32_t closed, const int16
         return 0;
     if (k != f)
         return types[k];
-    return closed ? types[l] : 13;
+    return closed ? types[l] : kCorner;
 }
 
 int32_t rwb_contour_step(int32_t f, int32_t l, int32_t closed, int32_t k, int32_t s)
@@ -94,15 +95,15 @@ void rwb_constrained_offset(const float *xs, const float *ys, const int16_t *typ
     const int32_t tk = rwb_contour_point_type(f, l, closed, types, k);
     const int32_t tn = n < 0 ? 0 : rwb_contour_point_type(f, l, closed, types, n);
     int32_t a = k, b = k;
-    if (tk == 15) {
+    if (tk == kTangent) {
         if (p >= 0)
             a = p;
         if (n >= 0)
             b = n;
-    } else if (tk == 14 && tp == 14) {
-        if (tn != 14 && n >= 0)
+    } else if (tk == kCurve && tp == kCurve) {
+        if (tn != kCurve && n >= 0)
             b = n;
-    } else if (tk == 14) {
+    } else if (tk == kCurve) {
         if (p >= 0)
             a = p;
     }
@@ -129,17 +130,17 @@ int32_t rwb_handle_frame(const int16_t *types, const int32_t *marks, int32_t f, 
         frame[i] = -1;
     auto type = [&](int32_t i) { return i < 0 ? 0 : rwb_contour_point_type(f, l, closed, types, i); };
     auto step = [&](int32_t s) { return rwb_contour_step(f, l, closed, k, s); };
-    if (type(k) != 14)
+    if (type(k) != kCurve)
         return 0;
     const int32_t prev = step(-1), next = step(1);
     int32_t fr[RWB_FRAME_SIZE];
-    if (type(prev) == 14) {
+    if (type(prev) == kCurve) {
         if (marks[prev] != 0)
             return 0;
         const int32_t v[RWB_FRAME_SIZE] = {step(2), next, k, prev, step(-2), step(-3)};
         for (int32_t i = 0; i < RWB_FRAME_SIZE; ++i)
             fr[i] = v[i];
-    } else if (type(next) == 14) {
+    } else if (type(next) == kCurve) {
         const int32_t v[RWB_FRAME_SIZE] = {step(-2), prev, k, next, step(2), step(3)};
         for (int32_t i = 0; i < RWB_FRAME_SIZE; ++i)
             fr[i] = v[i];
@@ -148,9 +149,9 @@ int32_t rwb_handle_frame(const int16_t *types, const int32_t *marks, int32_t f, 
     }
     if (type(fr[RWB_FRAME_NEAR_ON]) == 0 || type(fr[RWB_FRAME_FAR_ON]) == 0)
         return 0;
-    if (type(fr[RWB_FRAME_NEAR_ON]) != 15)
+    if (type(fr[RWB_FRAME_NEAR_ON]) != kTangent)
         fr[RWB_FRAME_NEAR_ANCHOR] = -1;
-    if (type(fr[RWB_FRAME_FAR_ON]) != 15)
+    if (type(fr[RWB_FRAME_FAR_ON]) != kTangent)
         fr[RWB_FRAME_FAR_ANCHOR] = -1;
     for (int32_t i = RWB_FRAME_NEAR_ON; i <= RWB_FRAME_FAR_ON; ++i)
         if (fr[i] < 0)
@@ -309,8 +310,8 @@ int32_t rwb_move_curve_handles(rws_char *ch, const rwb_location *location, float
     LocatedSegment g;
     if (!locate_segment(ch, location, &g))
         return 1;
-    if (seg_type(ch, g, g.s) == 14 || g.c1 < 0 || g.c2 < 0 || seg_type(ch, g, g.c1) != 14 ||
-        seg_type(ch, g, g.c2) != 14)
+    if (seg_type(ch, g, g.s) == kCurve || g.c1 < 0 || g.c2 < 0 || seg_type(ch, g, g.c1) != kCurve ||
+        seg_type(ch, g, g.c2) != kCurve)
         return 1;
     int32_t *marks = rws_char_marks(ch, 3);
     if (marks == nullptr)
@@ -399,8 +400,8 @@ int32_t rwb_drag_curve(rws_char *ch, const rwb_location *location, float dx, flo
         return 1;
     if (!same_drag(ch, g))
         remember_segment(ch, g);
-    if (seg_type(ch, g, g.s) == 14 || seg_type(ch, g, g.c1) != 14 ||
-        seg_type(ch, g, g.c2) != 14 || seg_type(ch, g, g.e) == 14)
+    if (seg_type(ch, g, g.s) == kCurve || seg_type(ch, g, g.c1) != kCurve ||
+        seg_type(ch, g, g.c2) != kCurve || seg_type(ch, g, g.e) == kCurve)
         return 1;
     fix_retracted_handles(g.s, g.f, g.l, ch->types, ch->xs, ch->ys);
     const SegmentMeasure before = measure(ch, g);

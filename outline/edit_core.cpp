@@ -14,6 +14,7 @@
 #include "outline/point_arrays.h"
 #include "outline/point_types.h"
 #include "outline/quadratic_edit.h"
+#include "outline/rws_status.h"
 #include "outline/zyvmalloc.h"
 
 namespace {
@@ -93,7 +94,7 @@ int32_t change_label_quadratic(int32_t *count, int16_t *types, float *x, float *
     outline_rotate_corners(directory, types, x, y);
     const int32_t implied = insert_implied_points(count, types, x, y, capacity);
     if (implied != 0)
-        return finish(implied == 2 ? 17 : 1, types, x, y, count, directory, directory_capacity);
+        return finish(implied == 2 ? RWS_FULL : 1, types, x, y, count, directory, directory_capacity);
     // The contour lookups below need the directory of the normalised list.
     int32_t status = rebuild(types, x, y, count, directory, directory_capacity);
     if (status != 0)
@@ -110,8 +111,8 @@ int32_t change_label_quadratic(int32_t *count, int16_t *types, float *x, float *
         remove_deleted_points(count, types, x, y);
     } else {
         // A foot outside the straight segment changes nothing.
-        if (insert_at_foot(count, types, x, y, *capacity, s, c, c, kCurve, px, py) == 17)
-            result = 17;
+        if (insert_at_foot(count, types, x, y, *capacity, s, c, c, kCurve, px, py) == RWS_FULL)
+            result = RWS_FULL;
     }
     return finish(result, types, x, y, count, directory, directory_capacity);
 }

@@ -8,6 +8,7 @@
 #include "outline/path_building.h"
 #include "outline/plane_geometry.h"
 #include "outline/point_entries.h"
+#include "outline/point_types.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ bool place_point(rws_char *ch, int32_t mode, float x, float y)
         return true;
     case 3:
     case 4:
-        rwb_push_point(ch, x, y, mode == 3 ? 14 : 15);
+        rwb_push_point(ch, x, y, mode == 3 ? kCurve : kTangent);
         return true;
     default:
         return false;
@@ -78,7 +79,7 @@ int32_t close_contour(rws_char *ch, float limit)
 void pull_back_last_control(rws_char *ch, float h)
 {
     const int32_t n = ch->point_count, s = open_start(ch) >= 0 ? ch->contour_start : 0;
-    if (n - 3 < s || ch->types[n - 2] != 14 || !on_point(ch, n - 2, n - 1))
+    if (n - 3 < s || ch->types[n - 2] != kCurve || !on_point(ch, n - 2, n - 1))
         return;
     float len, ux, uy;
     unit_direction2(&ch->xs[n - 1], &ch->ys[n - 1], &ch->xs[n - 3], &ch->ys[n - 3], &len, &ux,
@@ -94,7 +95,7 @@ void append_pending_curve(rws_char *ch, float x, float y)
     const int32_t before = ch->point_count;
     rwb_curveto(ch, x, y, x, y, x, y);
     if (ch->point_count == before + 3)
-        ch->types[ch->point_count - 1] = 15;
+        ch->types[ch->point_count - 1] = kTangent;
 }
 
 } // namespace
@@ -118,9 +119,9 @@ int32_t rwb_pen_tail_state(const rws_char *ch)
         return 0;
     if (c - s == 2)
         return 1;
-    if (ch->types[k1] != 14)
+    if (ch->types[k1] != kCurve)
         return 2;
-    if (ch->types[k2] == 14) {
+    if (ch->types[k2] == kCurve) {
         if (on_point(ch, k1, l) && on_point(ch, k2, l))
             return 5;
         if (on_point(ch, k2, l))
@@ -256,7 +257,7 @@ int32_t rwb_pen_add_be(rws_char *ch, int32_t mode, float x, float y, float limit
         return 0;
     int32_t c0 = ch->point_count;
     rwb_reopen_path(ch, 0);
-    const int32_t r = rwb_add_point_smooth(ch, x, y, mode == 3 ? 14 : 13);
+    const int32_t r = rwb_add_point_smooth(ch, x, y, mode == 3 ? kCurve : kCorner);
     if (ch->point_count == c0)
         c0 -= 3; // a pending segment was completed in place
     if (r == 0 || r == 3) {
@@ -264,7 +265,7 @@ int32_t rwb_pen_add_be(rws_char *ch, int32_t mode, float x, float y, float limit
             rwb_close_if_near(ch, limit);
         } else {
             rws_char_rebuild_directory(ch);
-            if (c0 >= 1 && c0 - 1 < ch->point_count && ch->types[c0 - 1] == 13)
+            if (c0 >= 1 && c0 - 1 < ch->point_count && ch->types[c0 - 1] == kCorner)
                 rwb_change_point_label(ch, ch->xs[c0 - 1], ch->ys[c0 - 1]);
             rwb_close_if_near(ch, limit);
             if (mode == 4 && ch->point_count - c0 == 3)
@@ -369,8 +370,8 @@ int32_t rwb_pen_snap_be(rws_char *ch, int32_t mode, float x, float y, float limi
             }
             set_point(ch, n - 2, x, y);
             set_point(ch, n - 1, x, y);
-            if (ch->types[n - 1] == 15)
-                ch->types[n - 1] = 13;
+            if (ch->types[n - 1] == kTangent)
+                ch->types[n - 1] = kCorner;
             if (mode == 2)
                 rwb_pen_default_handles(&ch->xs[n - 4], &ch->ys[n - 4], h);
             r = 2;
@@ -390,7 +391,7 @@ int32_t rwb_pen_snap_be(rws_char *ch, int32_t mode, float x, float y, float limi
         } else {
             const int32_t l = n - 1, p = n - 2;
             float rx = ch->xs[p], ry = ch->ys[p];
-            if (ch->types[p] == 14 && n - 4 >= s) {
+            if (ch->types[p] == kCurve && n - 4 >= s) {
                 float sh = 0, eh = 0, sdy, sdx, sa, edy, edx, ea;
                 cubic_end_tangents(&ch->xs[n - 4], &ch->ys[n - 4], &sh, &eh, &sdy, &sdx, &sa,
                                    &edy, &edx, &ea);
@@ -405,7 +406,7 @@ int32_t rwb_pen_snap_be(rws_char *ch, int32_t mode, float x, float y, float limi
                 if (t == 3) {
                     fx = 2 * ch->xs[l] - ch->xs[n - 2];
                     fy = 2 * ch->ys[l] - ch->ys[n - 2];
-                    ch->types[l] = 15;
+                    ch->types[l] = kTangent;
                 } else {
                     ch->point_count = n - 1;
                 }
@@ -418,7 +419,7 @@ int32_t rwb_pen_snap_be(rws_char *ch, int32_t mode, float x, float y, float limi
                 r = ch->point_count - n;
             } else {
                 if (t == 3)
-                    ch->types[l] = 15;
+                    ch->types[l] = kTangent;
                 r = rwb_pen_snap_vq(ch, 2, ax, ay, limit, hit);
                 if (hit != nullptr) {
                     hit->x = ch->xs[n - 2];
@@ -492,7 +493,7 @@ int32_t rwb_pen_drag_be(rws_char *ch, int32_t mode, float x, float y, float limi
     const float h = default_length(limit);
     const float lx = ch->xs[l], ly = ch->ys[l];
     const bool away = !rwb_within_distance(x, y, lx, ly, limit);
-    if (away && n - 2 >= s && ch->types[n - 2] != 14 && hit != nullptr)
+    if (away && n - 2 >= s && ch->types[n - 2] != kCurve && hit != nullptr)
         hit->corner_drag = 1;
     int32_t r = 0;
     switch (mode) {
@@ -528,23 +529,23 @@ int32_t rwb_pen_drag_be(rws_char *ch, int32_t mode, float x, float y, float limi
             }
             rwb_pen_default_handles(&ch->xs[n - 2], &ch->ys[n - 2], h);
             if (mode == 3) {
-                ch->types[ch->point_count - 1] = 15;
+                ch->types[ch->point_count - 1] = kTangent;
                 append_pending_curve(ch, x, y);
             }
             r = 1;
         } else if (t == 3 && away) {
             set_point(ch, n - 2, 2 * lx - x, 2 * ly - y);
-            if (n - 4 >= s && ch->types[n - 4] == 13)
+            if (n - 4 >= s && ch->types[n - 4] == kCorner)
                 set_point(ch, n - 3, ch->xs[n - 4], ch->ys[n - 4]);
             if (n - 4 >= s)
                 rwb_pen_default_handles(&ch->xs[n - 4], &ch->ys[n - 4], h);
             r = 2;
         } else if (t == 5) {
             const int32_t sp = n - 4;
-            if (sp - 1 > s && ch->types[sp - 1] == 14)
+            if (sp - 1 > s && ch->types[sp - 1] == kCurve)
                 set_point(ch, sp - 1, 2 * ch->xs[sp] - x, 2 * ch->ys[sp] - y);
             if (hit != nullptr && hit->corner_drag == 1 && sp - 3 >= s &&
-                ch->types[sp - 2] == 14 && ch->types[sp - 1] == 14) {
+                ch->types[sp - 2] == kCurve && ch->types[sp - 1] == kCurve) {
                 set_point(ch, sp - 2, ch->xs[sp - 3], ch->ys[sp - 3]);
                 rwb_pen_default_handles(&ch->xs[sp - 3], &ch->ys[sp - 3], h);
             }
@@ -554,7 +555,7 @@ int32_t rwb_pen_drag_be(rws_char *ch, int32_t mode, float x, float y, float limi
         } else if (t == 6 && away) {
             set_point(ch, n - 2, 2 * lx - x, 2 * ly - y);
             if (mode == 3) {
-                ch->types[l] = 15;
+                ch->types[l] = kTangent;
                 append_pending_curve(ch, x, y);
             }
             r = ch->point_count - n + 1;
@@ -573,7 +574,7 @@ int32_t rwb_pen_drag_be(rws_char *ch, int32_t mode, float x, float y, float limi
                               &py);
             set_point(ch, l, px, py);
             if (t == 4)
-                ch->types[n - 2] = 15;
+                ch->types[n - 2] = kTangent;
             r = 1;
         } else if (t == 3 && away) {
             float kx = 2 * ch->xs[s] - x, ky = 2 * ch->ys[s] - y;

@@ -5,6 +5,7 @@
 #include "outline/outline_geometry.h"
 #include "outline/plane_geometry.h"
 #include "outline/point_arrays.h"
+#include "outline/point_types.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,8 +42,8 @@ int32_t resample_contour(int32_t degree, const char *name, const int16_t *types,
                 return 1;
             const int32_t n = static_cast<int32_t>(steps);
             for (int32_t j = 1; j <= n - 1; ++j)
-                put(13, x[a - 1] + j * g * ux, y[a - 1] + j * g * uy, ot, ox, oy, count);
-            put(13, x[a], y[a], ot, ox, oy, count);
+                put(kCorner, x[a - 1] + j * g * ux, y[a - 1] + j * g * uy, ot, ox, oy, count);
+            put(kCorner, x[a], y[a], ot, ox, oy, count);
             ++a;
         } else if (k == 14 && a + degree - 1 <= last) {
             const int32_t end = a + degree - 1;
@@ -65,9 +66,9 @@ int32_t resample_contour(int32_t degree, const char *name, const int16_t *types,
                     qbezier_point_ref(&x[a - 1], &y[a - 1], &x[a], &y[a], &x[a + 1], &y[a + 1],
                                       &t, &px, &py);
                 }
-                put(13, px, py, ot, ox, oy, count);
+                put(kCorner, px, py, ot, ox, oy, count);
             }
-            put(13, x[end], y[end], ot, ox, oy, count);
+            put(kCorner, x[end], y[end], ot, ox, oy, count);
             a = end + 1;
         } else {
             std::printf("<%s> - unknown k", name);
@@ -139,7 +140,7 @@ void biarc_points(int32_t run_first, int32_t run_last, int32_t contour_first, co
             *status = 1;
             return;
         }
-        put(k == contour_first ? 12 : 13, x[i], y[i], out_types, out_x, out_y, count);
+        put(k == contour_first ? kStart : kCorner, x[i], y[i], out_types, out_x, out_y, count);
         const float h = chord_length[i];
         float c1, c2, d1, d2;
         int32_t sense = 0;
@@ -219,12 +220,12 @@ void zwischenpunkte_vq(int16_t *types, const float *x, const float *y, float *tx
     const float g = spacing;
     int32_t i = F + 1;
     while (i <= L) {
-        if (types[i - 1] == 14) {
+        if (types[i - 1] == kCurve) {
             const int32_t s = i - 1;
-            while (i < L && types[i - 1] == 14)
+            while (i < L && types[i - 1] == kCurve)
                 ++i;
             if (i == s + 1) {
-                types[i - 1] = 13; // a lone closing curve point is a line end
+                types[i - 1] = kCorner; // a lone closing curve point is a line end
             } else {
                 fit_segment(s, i, F, L, types, x, y, tx, ty, work, chord_x, chord_y,
                             chord_length);
@@ -243,7 +244,7 @@ void zwischenpunkte_vq(int16_t *types, const float *x, const float *y, float *tx
                 *status = 1;
             return;
         }
-        put(i - 1 == F ? types[p] : 13, x[p], y[p], out_types, out_x, out_y, count);
+        put(i - 1 == F ? types[p] : kCorner, x[p], y[p], out_types, out_x, out_y, count);
         float d, ux, uy;
         unit_direction(&x[p], &y[p], &x[p + 1], &y[p + 1], &d, &ux, &uy);
         const int32_t n = round_half_away(d / g);
@@ -255,8 +256,8 @@ void zwischenpunkte_vq(int16_t *types, const float *x, const float *y, float *tx
                 return;
             }
             const float f = static_cast<float>(k) / static_cast<float>(n);
-            put(13, x[p] + f * (x[p + 1] - x[p]), y[p] + f * (y[p + 1] - y[p]), out_types, out_x,
-                out_y, count);
+            put(kCorner, x[p] + f * (x[p + 1] - x[p]), y[p] + f * (y[p + 1] - y[p]), out_types,
+                out_x, out_y, count);
         }
         ++i;
     }
@@ -264,7 +265,7 @@ void zwischenpunkte_vq(int16_t *types, const float *x, const float *y, float *tx
         *status = 1;
         return;
     }
-    put(13, x[L - 1], y[L - 1], out_types, out_x, out_y, count);
+    put(kCorner, x[L - 1], y[L - 1], out_types, out_x, out_y, count);
 }
 
 int32_t zwischenpunkte(int32_t kind, const int16_t *directory, const int16_t *types,

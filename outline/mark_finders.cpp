@@ -7,6 +7,7 @@
 #include "outline/outline_geometry.h"
 #include "outline/plane_geometry.h"
 #include "outline/point_detail.h"
+#include "outline/point_types.h"
 #include "outline/quadratic_fit.h"
 
 namespace {
@@ -112,7 +113,7 @@ int32_t find_flat_bezier_curves(int32_t n, const int16_t *types, const float *xs
     Output out{capacity, out_xs, out_ys, count};
     *count = 0;
     for (int32_t i = 0; i + 3 < n; ++i) {
-        if (types[i + 1] != 14 || types[i + 2] != 14)
+        if (types[i + 1] != kCurve || types[i + 2] != kCurve)
             continue;
         const Segment seg(xs, ys, i, i + 1, i + 2, i + 3);
         float t;
@@ -131,7 +132,7 @@ int32_t find_flat_qspline_curves(int32_t n, const int16_t *types, const float *x
     Output out{capacity, out_xs, out_ys, count};
     *count = 0;
     for (int32_t i = 0; i + 2 < n; ++i) {
-        if (types[i + 1] != 14)
+        if (types[i + 1] != kCurve)
             continue;
         if (std::fabs(distance_from_line(xs, ys, i + 1, i, i + 2)) < 1.0f && out.room(2)) {
             out.add(xs[i], ys[i]);
@@ -157,7 +158,7 @@ int32_t find_bezier_inflections(int32_t n, const int16_t *types, const float *xs
         };
         for (int32_t i = f; i < l - 2; ++i) {
             const int32_t next = step(i, 1, 1), next2 = step(i, 1, 2), next3 = step(i, 1, 3);
-            if (types[next] != 14 || types[next2] != 14)
+            if (types[next] != kCurve || types[next2] != kCurve)
                 continue;
             const Segment cur(xs, ys, i, next, next2, next3);
             float t;
@@ -171,8 +172,8 @@ int32_t find_bezier_inflections(int32_t n, const int16_t *types, const float *xs
                 continue;
             }
             const int32_t prev = step(i, -1, 1), prev2 = step(i, -1, 2), prev3 = step(i, -1, 3);
-            if ((i == f && !points_coincide(xs, ys, f, l)) || types[prev] != 14 ||
-                types[prev2] != 14)
+            if ((i == f && !points_coincide(xs, ys, f, l)) || types[prev] != kCurve ||
+                types[prev2] != kCurve)
                 continue;
             const Segment before(xs, ys, prev3, prev2, prev, i);
             float tb;
@@ -198,10 +199,10 @@ int32_t find_qspline_inflections(int32_t n, const int16_t *types, const float *x
         if (l - f <= 1)
             return;
         for (int32_t i = f; i < l; ++i) {
-            if (types[i] == 14 || (i == f && !points_coincide(xs, ys, f, l)))
+            if (types[i] == kCurve || (i == f && !points_coincide(xs, ys, f, l)))
                 continue;
             const int32_t prev = nextind(f, l, -1, i), next = nextind(f, l, 1, i);
-            if (types[prev] != 14 || types[next] != 14)
+            if (types[prev] != kCurve || types[next] != kCurve)
                 continue;
             const int32_t prev2 = nextind(f, l, -1, prev), next2 = nextind(f, l, 1, next);
             const float d1 = distance_from_line(xs, ys, prev, prev2, i);

@@ -2,6 +2,7 @@
 
 #include "outline/contour_directory.h"
 #include "outline/plane_geometry.h"
+#include "outline/point_types.h"
 
 #include <cmath>
 
@@ -17,13 +18,13 @@ int32_t joint_angle(const int16_t *types, const float *xs, const float *ys, cons
     if (ia >= 2) {
         inx = x[ia] - x[ia - 1];
         iny = y[ia] - y[ia - 1];
-        if (inx == 0.0f && iny == 0.0f && ty[ia - 1] == 14 && ia >= 3 && ty[ia - 2] == 14) {
+        if (inx == 0.0f && iny == 0.0f && ty[ia - 1] == kCurve && ia >= 3 && ty[ia - 2] == kCurve) {
             inx = x[ia] - x[ia - 2];
             iny = y[ia] - y[ia - 2];
         }
     }
     float outx = x[ib + 1] - x[ib], outy = y[ib + 1] - y[ib];
-    if (outx == 0.0f && outy == 0.0f && ty[ib + 1] == 14 && ty[ib + 2] == 14) {
+    if (outx == 0.0f && outy == 0.0f && ty[ib + 1] == kCurve && ty[ib + 2] == kCurve) {
         outx = x[ib + 2] - x[ib];
         outy = y[ib + 2] - y[ib];
     }
@@ -212,14 +213,14 @@ int32_t fix_retracted_handles(int32_t i, int32_t first, int32_t last, int16_t *t
 {
     if (i < first || i > last || first >= last)
         return -1;
-    if (types[i] != 14) {
+    if (types[i] != kCurve) {
         i = nextind(first, last, 1, i);
-        if (types[i] != 14)
+        if (types[i] != kCurve)
             return -1;
     }
     const int32_t p = nextind(first, last, -1, i);
     int32_t p0, c1, c2, p3;
-    if (types[p] == 13 || types[p] == 15) {
+    if (types[p] == kCorner || types[p] == kTangent) {
         p0 = p;
         c1 = i;
         c2 = nextind(first, last, 1, i);

@@ -4,6 +4,7 @@
 
 #include "outline/outline_geometry.h"
 #include "outline/point_detail.h"
+#include "outline/point_types.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ void rwb_reopen_path(rws_char *ch, int32_t auto_close)
     // A scan character's count is not checked against the arrays.
     const int32_t n = (ch->types != nullptr) ? std::min(ch->point_count, ch->point_capacity) : 0;
     int32_t s = n - 1;
-    while (s >= 0 && ch->types[s] != 12)
+    while (s >= 0 && ch->types[s] != kStart)
         --s;
     if (s < 0) {
         rwb_begin_path(ch);
@@ -109,7 +110,7 @@ void rwb_moveto(rws_char *ch, float x, float y)
     if (rwb_path_check(ch, 1, kActive) != 0)
         return;
     ch->flags |= kOpen;
-    append(ch, 12, x, y);
+    append(ch, kStart, x, y);
     ch->contour_start = ch->point_count - 1;
 }
 
@@ -122,19 +123,19 @@ void rwb_push_point(rws_char *ch, float x, float y, int32_t type)
 
 int32_t rwb_lineto(rws_char *ch, float x, float y)
 {
-    rwb_push_point(ch, x, y, 13);
+    rwb_push_point(ch, x, y, kCorner);
     return rws_char_status(ch);
 }
 
-void rwb_curveto_ctl(rws_char *ch, float x, float y) { rwb_push_point(ch, x, y, 14); }
+void rwb_curveto_ctl(rws_char *ch, float x, float y) { rwb_push_point(ch, x, y, kCurve); }
 
 rws_char *rwb_curveto(rws_char *ch, float x1, float y1, float x2, float y2, float x3, float y3)
 {
     if (ch == nullptr || rwb_path_check(ch, 3, kActive | kOpen) != 0)
         return ch;
-    append(ch, 14, x1, y1);
-    append(ch, 14, x2, y2);
-    append(ch, 13, x3, y3);
+    append(ch, kCurve, x1, y1);
+    append(ch, kCurve, x2, y2);
+    append(ch, kCorner, x3, y3);
     return ch;
 }
 
@@ -143,7 +144,7 @@ int32_t rwb_path_curve_state(rws_char *ch)
     if (ch == nullptr || ch->types == nullptr)
         return 0;
     const int32_t c = ch->point_count, s = ch->contour_start;
-    if (c - s < 4 || ch->types[c - 3] != 14 || ch->types[c - 2] != 14)
+    if (c - s < 4 || ch->types[c - 3] != kCurve || ch->types[c - 2] != kCurve)
         return 0;
     const float lx = ch->xs[c - 1], ly = ch->ys[c - 1];
     if (lx != ch->xs[c - 2] || ly != ch->ys[c - 2])
@@ -171,11 +172,11 @@ int32_t rwb_add_point_smooth(rws_char *ch, float x, float y, int32_t type)
         return 3;
     }
     switch (type) {
-    case 13:
-    case 15:
+    case kCorner:
+    case kTangent:
         rwb_push_point(ch, x, y, type);
         return 0;
-    case 14:
+    case kCurve:
         if (r == 3) {
             const float fx = 2 * ch->xs[c - 1] - ch->xs[c - 2];
             const float fy = 2 * ch->ys[c - 1] - ch->ys[c - 2];

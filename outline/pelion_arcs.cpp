@@ -5,6 +5,7 @@
 #include "outline/outline_geometry.h"
 #include "outline/plane_geometry.h"
 #include "outline/point_types.h"
+#include "outline/rws_status.h"
 
 namespace {
 
@@ -339,10 +340,10 @@ int32_t fit_arc_pieces(const int32_t *m, const float *scale, const float *sx, co
         }
         if (kind != 0) {
             if (!append(kCorner, f * tx, f * ty) || !append(kCurve, w, 0.0f))
-                return 17;
+                return RWS_FULL;
         }
         if (!append(kTangent, f * sx[b - 1], f * sy[b - 1]))
-            return 17;
+            return RWS_FULL;
         a = b;
     }
     return 0;

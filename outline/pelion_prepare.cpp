@@ -9,6 +9,7 @@
 #include "outline/plane_geometry.h"
 #include "outline/point_arrays.h"
 #include "outline/point_types.h"
+#include "outline/rws_status.h"
 
 namespace {
 
@@ -133,12 +134,12 @@ int32_t rebuild_contour_directory(const int16_t *types, const int32_t *count, in
         while (e < n && types[e] != kStart)
             ++e;
         if (e - s > INT16_MAX)
-            return 17;
+            return RWS_FULL;
         ++contours;
         s = e;
     }
     if (capacity < 6 * contours + 2)
-        return 17;
+        return RWS_FULL;
     int32_t c = 0;
     for (int32_t s = p; s < n;) {
         int32_t e = s + 1;
@@ -175,7 +176,7 @@ int32_t split_sharp_curve_chords(int32_t *start, int32_t *end, int32_t *first, i
         angle_difference(&a2, &a1, &d);
         if (std::fabs(d) > 0.71f) {
             if (!insert_curve_point(i, hx, hy, count, capacity, types, x, y))
-                return 17;
+                return RWS_FULL;
             run.grew();
             run.tangents();
         }
@@ -271,7 +272,7 @@ int32_t place_extreme_point(int16_t *types, float *x, float *y, const float *ex,
             return 0;
     }
     if (!insert_curve_point(a, *ex, *ey, count, capacity, types, x, y))
-        return 17;
+        return RWS_FULL;
     ++*end;
     ++*last;
     return 0;
@@ -296,11 +297,11 @@ int32_t insert_extreme_points(int32_t *start, int32_t *end, int32_t *first, int3
             float zero = 0.0f;
             if (place_extreme_point(types, x, y, &e2x, &e2y, &i2, capacity, count, start, end,
                                     first, last, &zero) != 0)
-                return 17;
+                return RWS_FULL;
             zero = 0.0f;
             if (place_extreme_point(types, x, y, &e1x, &e1y, &i1, capacity, count, start, end,
                                     first, last, &zero) != 0)
-                return 17;
+                return RWS_FULL;
             // The tangents must follow the points before the chords are read again.
             run.tangents();
         }
@@ -317,7 +318,7 @@ int32_t insert_extreme_points(int32_t *start, int32_t *end, int32_t *first, int3
             const int32_t before = *count;
             if (place_extreme_point(types, x, y, &ex, &ey, &i, capacity, count, start, end, first,
                                     last, tex) != 0)
-                return 17;
+                return RWS_FULL;
             run.tangents();
             int32_t sense = 0;
             chord_turn_sense(&i, types, tx, ty, corner, ux, uy, len, &sense);

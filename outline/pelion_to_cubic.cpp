@@ -11,6 +11,7 @@
 #include "outline/point_arrays.h"
 #include "outline/point_detail.h"
 #include "outline/point_types.h"
+#include "outline/rws_status.h"
 #include "outline/zyvmalloc.h"
 
 namespace {
@@ -35,7 +36,7 @@ int32_t vq_contour_to_arcs(const int32_t *first, const int32_t *last, const floa
     *status = 0;
     auto append = [&](int16_t type, int32_t p) {
         if (*count >= *capacity) {
-            *status = 17;
+            *status = RWS_FULL;
             return false;
         }
         out_types[*count] = type;
@@ -94,7 +95,7 @@ int32_t vq_contour_to_arcs(const int32_t *first, const int32_t *last, const floa
             if (npts != 2 || sense_prev != 0) {
                 const int32_t m = kPerChord * npts - 4;
                 if (m > kArcSamples) {
-                    *status = 17;
+                    *status = RWS_FULL;
                     return 0;
                 }
                 sample_arc_chain(x, y, types, tx, ty, corner, ux, uy, len, &g0, &gi, sx, sy, sc,
@@ -111,7 +112,7 @@ int32_t vq_contour_to_arcs(const int32_t *first, const int32_t *last, const floa
                                        out_x + *count, out_y + *count, tol, &room);
                     *count += written - 1;
                     if (st != 0) {
-                        *status = 17;
+                        *status = RWS_FULL;
                         return 0;
                     }
                     fitted = true;
@@ -192,10 +193,10 @@ int32_t vq_to_bezier_points(const int16_t *directory, const int16_t *types, cons
         return true;
     };
     if (n == 1)
-        return put(types[0], x[0], y[0]) ? 0 : 17;
+        return put(types[0], x[0], y[0]) ? 0 : RWS_FULL;
     point_detail *detail = vqdetail(&n, directory, types, x, y);
     if (detail == nullptr)
-        return 100;
+        return RWS_NO_MEMORY;
     int32_t status = 0;
     for (int32_t c = 0; c < contours && status == 0; ++c) {
         int32_t first, last;
@@ -203,7 +204,7 @@ int32_t vq_to_bezier_points(const int16_t *directory, const int16_t *types, cons
             last < first)
             break;
         if (!put(types[first], x[first], y[first])) {
-            status = 17;
+            status = RWS_FULL;
             break;
         }
         int32_t k = first;
@@ -230,13 +231,13 @@ int32_t vq_to_bezier_points(const int16_t *directory, const int16_t *types, cons
                                        y[j] - y[k], &h1x, &h1y, &h2x, &h2y);
                 if (!put(kCurve, h1x, h1y) || !put(kCurve, h2x, h2y) ||
                     !put(kCorner, x[j], y[j])) {
-                    status = 17;
+                    status = RWS_FULL;
                     break;
                 }
                 k = j;
             } else {
                 if (!put(kCorner, x[k + 1], y[k + 1])) {
-                    status = 17;
+                    status = RWS_FULL;
                     break;
                 }
                 ++k;

@@ -8,6 +8,7 @@
 #include "outline/plane_geometry.h"
 #include "outline/point_types.h"
 #include "outline/quadratic_fit.h"
+#include "outline/rws_status.h"
 
 namespace {
 
@@ -138,9 +139,9 @@ struct ContourState {
     {
         const int32_t n = L - K + 1;
         if (n == 2 && M == 0)
-            return store(kTangent, L) ? 0 : 17;
+            return store(kTangent, L) ? 0 : RWS_FULL;
         if (kSamplesPerInterval * (n - 1) > kFitMaxSamples - 1)
-            return 17;
+            return RWS_FULL;
         if (L == contour_last && types[L] == kCorner && L >= 2) {
             tx[L] = g[L - 2];
             ty[L] = g[L - 1];
@@ -156,7 +157,7 @@ struct ContourState {
         if (end_extreme)
             snap_to_axis(&C[ns], &S[ns]);
         if (C[0] == C[ns] && S[0] == S[ns])
-            return store(kTangent, L) ? 0 : 17;
+            return store(kTangent, L) ? 0 : RWS_FULL;
         const int16_t tangents_only = (fit_kind == 2 && (start_extreme || end_extreme)) ? 1 : 0;
         int32_t written = 0;
         const int32_t st =
@@ -247,7 +248,7 @@ void vq_contour_to_qq(const int32_t *fit_kind, const int32_t *first, const int32
             // A contour that opens with a curve point has no run start: the
             // point is kept as an on-curve point.
             if (!w.store(types[i] == kStart ? kStart : kTangent, i)) {
-                *status = 17;
+                *status = RWS_FULL;
                 break;
             }
             ++i;
@@ -258,7 +259,7 @@ void vq_contour_to_qq(const int32_t *fit_kind, const int32_t *first, const int32
         while (e < l && types[e] == kCurve)
             ++e;
         if (w.count > w.capacity || w.run(s, e, f, l) != 0) {
-            *status = 17;
+            *status = RWS_FULL;
             break;
         }
         i = e + 1;

@@ -1,5 +1,7 @@
 #include "outline/plane_geometry.h"
 
+#include "outline/point_types.h"
+
 #include <cmath>
 
 void unit_direction(const float *x1, const float *y1, const float *x2, const float *y2,
@@ -409,13 +411,13 @@ void chord_directions(const int32_t *first, const int32_t *last, const int32_t *
 {
     const int32_t f = *first, l = *last, cf = *contour_first, cl = *contour_last;
     int32_t i = f;
-    if (types[f - 1] == 15 && cf < f)
+    if (types[f - 1] == kTangent && cf < f)
         --i;
     for (; i < l; ++i)
         store_chord(xs, ys, i, i + 1, ux, uy, lengths);
-    if (types[l - 1] == 15 && l - f >= 2) {
+    if (types[l - 1] == kTangent && l - f >= 2) {
         // Wrap around a closed contour when the range ends at its last point.
-        int32_t next = (l == cl || types[l] < 13) ? cf + 1 : l + 1;
+        int32_t next = (l == cl || types[l] < kCorner) ? cf + 1 : l + 1;
         store_chord(xs, ys, l, next, ux, uy, lengths);
     }
 }

@@ -1,5 +1,7 @@
 #include "outline/point_arrays.h"
 
+#include "outline/rws_status.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -198,7 +200,7 @@ void append_scaled_point(const int32_t *capacity, const float *scale, const int3
     // A full list keeps its count: a count above the capacity would send the
     // next reader past the arrays.
     if (*count < 0 || *count >= *capacity) {
-        *status = 17;
+        *status = RWS_FULL;
         return;
     }
     *status = 0;

@@ -2,6 +2,7 @@
 
 #include "outline/contour_directory.h"
 #include "outline/point_types.h"
+#include "outline/rws_status.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ int qq_contour_to_cubic(const int16_t *types, const float *x, const float *y, in
     Sink probe{nullptr, nullptr, nullptr, *out_count};
     contour_to_cubic(types, x, y, first, last, probe);
     if (probe.count > capacity)
-        return 17;
+        return RWS_FULL;
     Sink out{out_types, out_x, out_y, *out_count};
     contour_to_cubic(types, x, y, first, last, out);
     *out_count = out.count;
@@ -162,7 +163,7 @@ int qq_outline_to_cubic(const int16_t *types, const float *x, const float *y, in
     Sink probe{nullptr, nullptr, nullptr, 0};
     outline_to_cubic(types, x, y, count, probe);
     if (probe.count > capacity)
-        return 17;
+        return RWS_FULL;
     Sink out{out_types, out_x, out_y, 0};
     outline_to_cubic(types, x, y, count, out);
     *out_count = out.count;
@@ -178,7 +179,7 @@ int qq_list_to_cubic_list(const int16_t *directory, const int16_t *types, const 
     Sink probe{nullptr, nullptr, nullptr, 0};
     list_to_cubic(directory, types, x, y, contours, probe);
     if (probe.count > capacity) {
-        *status = 17;
+        *status = RWS_FULL;
         return *status;
     }
     Sink out{out_types, out_x, out_y, 0};

@@ -12,6 +12,7 @@
 #include "outline/outline_location.h"
 #include "outline/plane_geometry.h"
 #include "outline/point_types.h"
+#include "outline/rws_status.h"
 
 int32_t line_intersection_point(float ax, float ay, float bx, float by, float, float, float cx,
                                 float cy, float dx, float dy, float *out_x, float *out_y,
@@ -65,7 +66,7 @@ int32_t splitqq(int32_t *count, int16_t *types, float *x, float *y, int32_t capa
     const int16_t split_types[3] = {kCurve, kCorner, kCurve};
     // The old control moves up and is overwritten with the first one.
     if (insert_points_at(count, types, x, y, capacity, s + 2, 2, split_types, nx, ny) != 0)
-        return 17;
+        return RWS_FULL;
     put_points(types, x, y, s + 1, 3, split_types, nx, ny);
     return 0;
 }

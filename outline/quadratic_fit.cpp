@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "outline/plane_geometry.h"
+#include "outline/point_types.h"
+#include "outline/rws_status.h"
 
 int32_t bezier_tangent_angle(const float *xs, const float *ys, int32_t i, float t, float *angle)
 {
@@ -317,13 +319,13 @@ int32_t qq_fit_run(int32_t n, const float *scale, const float *tolerance, const 
             }
         }
         if (ok == 1 && count > 0) {
-            if (!store(14, x1, y1, -1))
-                return 17;
-            if (count == 2 && !store(14, x2, y2, -1))
-                return 17;
+            if (!store(kCurve, x1, y1, -1))
+                return RWS_FULL;
+            if (count == 2 && !store(kCurve, x2, y2, -1))
+                return RWS_FULL;
         }
-        if (!store(15, X[last], Y[last], src[last]))
-            return 17;
+        if (!store(kTangent, X[last], Y[last], src[last]))
+            return RWS_FULL;
         if (last >= n)
             return 0;
         first = last;

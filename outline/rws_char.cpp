@@ -5,6 +5,7 @@
 #include "outline/instr_block.h"
 #include "outline/contour_directory.h"
 #include "outline/point_arrays.h"
+#include "outline/point_types.h"
 #include "outline/zyvmalloc.h"
 
 #include <algorithm>
@@ -333,40 +334,40 @@ int32_t rws_char_update_header(rws_char *obj, int32_t shift, int32_t rebuild)
     if (st)
         return st;
     float *h = obj->header;
-    h[0] = 0;
-    h[1] = 0;
-    h[2] = 3;
-    h[3] = static_cast<float>(obj->code);
-    h[4] = 0;
-    h[5] = 12;
-    h[6] = 1;
-    h[7] = static_cast<float>(obj->point_count);
-    h[8] = static_cast<float>(obj->advance_width);
-    h[9] = static_cast<float>(obj->lsb);
-    h[16] = 1;
+    h[RWS_H_SLOT0] = 0;
+    h[RWS_H_SLOT1] = 0;
+    h[RWS_H_SLOT2] = 3;
+    h[RWS_H_CODE] = static_cast<float>(obj->code);
+    h[RWS_H_SLOT4] = 0;
+    h[RWS_H_SLOT5] = 12;
+    h[RWS_H_SLOT6] = 1;
+    h[RWS_H_POINT_COUNT] = static_cast<float>(obj->point_count);
+    h[RWS_H_WIDTH] = static_cast<float>(obj->advance_width);
+    h[RWS_H_LSB] = static_cast<float>(obj->lsb);
+    h[RWS_H_SLOT16] = 1;
     int32_t n = stored_points(obj);
     if (is_scan(obj)) {
         shift = 0;
-        h[10] = h[13] - h[12] + 1;
+        h[RWS_H_BOX_WIDTH] = h[RWS_H_XMAX] - h[RWS_H_XMIN] + 1;
         if (obj->point_count == 0) {
-            h[12] = h[13] = h[14] = h[15] = 1;
-            h[10] = 0;
+            h[RWS_H_XMIN] = h[RWS_H_XMAX] = h[RWS_H_YMIN] = h[RWS_H_YMAX] = 1;
+            h[RWS_H_BOX_WIDTH] = 0;
         }
         if (rebuild)
             empty_directory(obj);
         rebuild = 0;
     } else {
-        minmax_points(obj->types, obj->xs, &n, &h[12], &h[13]);
-        minmax_points(obj->types, obj->ys, &n, &h[14], &h[15]);
-        h[10] = h[13] - h[12];
+        minmax_points(obj->types, obj->xs, &n, &h[RWS_H_XMIN], &h[RWS_H_XMAX]);
+        minmax_points(obj->types, obj->ys, &n, &h[RWS_H_YMIN], &h[RWS_H_YMAX]);
+        h[RWS_H_BOX_WIDTH] = h[RWS_H_XMAX] - h[RWS_H_XMIN];
     }
-    h[11] = h[8] - h[9] - h[10];
-    if (shift && h[12] != 0) {
-        float dx = h[12];
+    h[RWS_H_RSB] = h[RWS_H_WIDTH] - h[RWS_H_LSB] - h[RWS_H_BOX_WIDTH];
+    if (shift && h[RWS_H_XMIN] != 0) {
+        float dx = h[RWS_H_XMIN];
         for (int32_t i = 0; i < n; ++i)
             obj->xs[i] -= dx;
-        h[13] -= dx;
-        h[12] = 0;
+        h[RWS_H_XMAX] -= dx;
+        h[RWS_H_XMIN] = 0;
     }
     if (rebuild)
         rws_char_rebuild_directory(obj);
@@ -380,7 +381,7 @@ int32_t rws_char_count_contours(const rws_char *obj)
     int32_t c = 0;
     const int32_t n = stored_points(obj);
     for (int32_t i = 0; i < n; ++i)
-        if (obj->types[i] == 12)
+        if (obj->types[i] == kStart)
             ++c;
     return c;
 }

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "outline/rws_status.h"
+
 struct rws_char {
     float *header;              // 100 floats, slots below
     int16_t *directory;         // contour directory
@@ -47,6 +49,29 @@ enum {
     RWS_INITIAL_POINTS = 30000,
 };
 
+// Header slots.  The constant slots hold the value rws_char_update_header
+// writes (other writers may store other values there); slots without a name
+// are 0 after allocation and travel with copies.
+enum {
+    RWS_H_SLOT0 = 0,        // constant 0
+    RWS_H_SLOT1 = 1,        // constant 0
+    RWS_H_SLOT2 = 2,        // constant 3
+    RWS_H_CODE = 3,         // character number
+    RWS_H_SLOT4 = 4,        // constant 0
+    RWS_H_SLOT5 = 5,        // constant 12
+    RWS_H_SLOT6 = 6,        // constant 1
+    RWS_H_POINT_COUNT = 7,
+    RWS_H_WIDTH = 8,        // advance width
+    RWS_H_LSB = 9,          // left side bearing
+    RWS_H_BOX_WIDTH = 10,   // xmax - xmin; scan: columns, xmax - xmin + 1
+    RWS_H_RSB = 11,         // width - lsb - box width
+    RWS_H_XMIN = 12,
+    RWS_H_XMAX = 13,
+    RWS_H_YMIN = 14,
+    RWS_H_YMAX = 15,
+    RWS_H_SLOT16 = 16,      // constant 1
+};
+
 // Outline kinds (flag bits 0-3).
 enum {
     RWS_KIND_MASK = 0xf,
@@ -69,23 +94,6 @@ enum : uint32_t {
     RWS_SCAN_ORIENTATION_MASK = 0x7000, // bits 12-14
     RWS_FLAG15 = 0x8000,
     RWS_VERTICAL = 0x10000,
-};
-
-// Status codes (0 success).
-enum {
-    RWS_OK = 0,
-    RWS_DIRECTORY_FULL = 17,
-    RWS_NO_MEMORY = 100,
-    RWS_NO_SUCH_CONTOUR = 101,
-    RWS_NO_OBJECT = 103,
-    RWS_WRONG_KIND = 105,
-    RWS_POINTS_TOO_SMALL = 106,
-    RWS_DIRECTORY_TOO_SMALL = 107,
-    RWS_PATH_STATE = 108,
-    RWS_RECORD_TOO_SMALL = 109,
-    RWS_BAD_RECORD = 110,
-    RWS_UNSUPPORTED = 112,
-    RWS_ERROR_BASE = 1000,
 };
 
 // Resize permissions (`how`): bit 0 grow, bit 1 shrink, 0 only checks.

@@ -38,7 +38,7 @@ int32_t int_slot(const rws_char *obj, int i)
 
 void refresh_rsb(float *h)
 {
-    h[11] = h[8] - h[9] - h[10];
+    h[RWS_H_RSB] = h[RWS_H_WIDTH] - h[RWS_H_LSB] - h[RWS_H_BOX_WIDTH];
 }
 
 // Orientation codes by flag bits 12-14.
@@ -76,23 +76,23 @@ double rws_char_get_width(const rws_char *obj) { return obj ? obj->advance_width
 double rws_char_get_lsb(const rws_char *obj) { return obj ? obj->lsb : 0.0; }
 double rws_char_get_vadvance(const rws_char *obj) { return obj ? obj->vertical_advance : 0.0; }
 double rws_char_get_tsb(const rws_char *obj) { return obj ? obj->tsb : 0.0; }
-double rws_char_get_bbox_width(const rws_char *obj) { return slot(obj, 10); }
-double rws_char_get_rsb(const rws_char *obj) { return slot(obj, 11); }
-double rws_char_get_xmin(const rws_char *obj) { return slot(obj, 12); }
-double rws_char_get_xmax(const rws_char *obj) { return slot(obj, 13); }
-double rws_char_get_ymin(const rws_char *obj) { return slot(obj, 14); }
-double rws_char_get_ymax(const rws_char *obj) { return slot(obj, 15); }
+double rws_char_get_bbox_width(const rws_char *obj) { return slot(obj, RWS_H_BOX_WIDTH); }
+double rws_char_get_rsb(const rws_char *obj) { return slot(obj, RWS_H_RSB); }
+double rws_char_get_xmin(const rws_char *obj) { return slot(obj, RWS_H_XMIN); }
+double rws_char_get_xmax(const rws_char *obj) { return slot(obj, RWS_H_XMAX); }
+double rws_char_get_ymin(const rws_char *obj) { return slot(obj, RWS_H_YMIN); }
+double rws_char_get_ymax(const rws_char *obj) { return slot(obj, RWS_H_YMAX); }
 
 double rws_char_get_bbox_height(const rws_char *obj)
 {
-    return obj && obj->header ? obj->header[15] - obj->header[14] : 0.0;
+    return obj && obj->header ? obj->header[RWS_H_YMAX] - obj->header[RWS_H_YMIN] : 0.0;
 }
 
 double rws_char_get_bsb(const rws_char *obj)
 {
     if (!obj)
         return 0.0;
-    float height = obj->header ? obj->header[15] - obj->header[14] : 0.0f;
+    float height = obj->header ? obj->header[RWS_H_YMAX] - obj->header[RWS_H_YMIN] : 0.0f;
     return static_cast<float>(obj->vertical_advance - obj->tsb) - height;
 }
 
@@ -100,18 +100,18 @@ void rws_char_get_bbox(const rws_char *obj, double *xmin, double *xmax, double *
                        double *ymax)
 {
     if (xmin)
-        *xmin = slot(obj, 12);
+        *xmin = slot(obj, RWS_H_XMIN);
     if (xmax)
-        *xmax = slot(obj, 13);
+        *xmax = slot(obj, RWS_H_XMAX);
     if (ymin)
-        *ymin = slot(obj, 14);
+        *ymin = slot(obj, RWS_H_YMIN);
     if (ymax)
-        *ymax = slot(obj, 15);
+        *ymax = slot(obj, RWS_H_YMAX);
 }
 
-int32_t rws_char_get_header_slot4(const rws_char *obj) { return int_slot(obj, 4); }
-int32_t rws_char_get_header_slot6(const rws_char *obj) { return int_slot(obj, 6); }
-int32_t rws_char_get_header_slot16(const rws_char *obj) { return int_slot(obj, 16); }
+int32_t rws_char_get_header_slot4(const rws_char *obj) { return int_slot(obj, RWS_H_SLOT4); }
+int32_t rws_char_get_header_slot6(const rws_char *obj) { return int_slot(obj, RWS_H_SLOT6); }
+int32_t rws_char_get_header_slot16(const rws_char *obj) { return int_slot(obj, RWS_H_SLOT16); }
 
 int32_t rws_char_get_units(const rws_char *obj, int32_t default_units)
 {
@@ -270,7 +270,7 @@ int32_t rws_char_set_code(rws_char *obj, int32_t code)
     if (st)
         return st;
     obj->code = code;
-    obj->header[3] = static_cast<float>(code);
+    obj->header[RWS_H_CODE] = static_cast<float>(code);
     return 0;
 }
 
@@ -280,7 +280,7 @@ int32_t rws_char_set_width(rws_char *obj, double width)
     if (st)
         return st;
     obj->advance_width = width;
-    obj->header[8] = static_cast<float>(width);
+    obj->header[RWS_H_WIDTH] = static_cast<float>(width);
     refresh_rsb(obj->header);
     return 0;
 }
@@ -291,7 +291,7 @@ int32_t rws_char_set_lsb(rws_char *obj, double lsb)
     if (st)
         return st;
     obj->lsb = lsb;
-    obj->header[9] = static_cast<float>(lsb);
+    obj->header[RWS_H_LSB] = static_cast<float>(lsb);
     refresh_rsb(obj->header);
     return 0;
 }
@@ -323,9 +323,9 @@ int32_t rws_char_set_code_metrics(rws_char *obj, int32_t code, double width, dou
     obj->advance_width = width;
     obj->lsb = lsb;
     float *h = obj->header;
-    h[3] = static_cast<float>(code);
-    h[8] = static_cast<float>(width);
-    h[9] = static_cast<float>(lsb);
+    h[RWS_H_CODE] = static_cast<float>(code);
+    h[RWS_H_WIDTH] = static_cast<float>(width);
+    h[RWS_H_LSB] = static_cast<float>(lsb);
     refresh_rsb(h);
     obj->status = 0;
     return 0;
@@ -348,8 +348,8 @@ namespace {
 
 void origin_of(const rws_char *src, double *ox, double *oy)
 {
-    float x = src->header[12] - static_cast<float>(src->lsb);
-    float y = src->header[15] + static_cast<float>(src->tsb);
+    float x = src->header[RWS_H_XMIN] - static_cast<float>(src->lsb);
+    float y = src->header[RWS_H_YMAX] + static_cast<float>(src->tsb);
     *ox = x;
     *oy = y;
 }
@@ -384,7 +384,8 @@ void rws_char_header(rws_char *obj, int32_t mode, int32_t *code, int32_t *slot4,
                      double *ymin, double *ymax, int32_t *slot16)
 {
     int32_t *ints[5] = {code, slot4, slot6, point_count, slot16};
-    const int int_slots[5] = {3, 4, 6, 7, 16};
+    const int int_slots[5] = {RWS_H_CODE, RWS_H_SLOT4, RWS_H_SLOT6, RWS_H_POINT_COUNT,
+                              RWS_H_SLOT16};
     double *doubles[8] = {width, lsb, bbox_width, rsb, xmin, xmax, ymin, ymax};
 
     if (!obj) {
@@ -408,15 +409,15 @@ void rws_char_header(rws_char *obj, int32_t mode, int32_t *code, int32_t *slot4,
                 *ints[i] = round_half_away(h[int_slots[i]]);
         for (int i = 0; i < 8; ++i)
             if (doubles[i])
-                *doubles[i] = h[8 + i];
+                *doubles[i] = h[RWS_H_WIDTH + i];
         return;
     }
     for (int i = 0; i < 5; ++i) {
-        bool counted = int_slots[i] == 3 || int_slots[i] == 7;
+        bool counted = int_slots[i] == RWS_H_CODE || int_slots[i] == RWS_H_POINT_COUNT;
         if (ints[i] && (!counted || mode == 2))
             h[int_slots[i]] = static_cast<float>(*ints[i]);
     }
     for (int i = 0; i < 8; ++i)
         if (doubles[i])
-            h[8 + i] = static_cast<float>(*doubles[i]);
+            h[RWS_H_WIDTH + i] = static_cast<float>(*doubles[i]);
 }

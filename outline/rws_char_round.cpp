@@ -51,34 +51,39 @@ void rws_char_round_scaled(rws_char *obj)
         return;
     float *h = obj->header;
     float m = 32767.0f;
-    const float sizes[] = {std::fabs(h[8]),        std::fabs(h[9]),  std::fabs(h[10]),
-                           std::fabs(h[11]),       std::fabs(h[13] - h[12]),
-                           std::fabs(h[14]),       std::fabs(h[15]),
-                           h[13] - h[12] + 1.0f,   h[15] - h[14] + 1.0f};
+    const float sizes[] = {std::fabs(h[RWS_H_WIDTH]),
+                           std::fabs(h[RWS_H_LSB]),
+                           std::fabs(h[RWS_H_BOX_WIDTH]),
+                           std::fabs(h[RWS_H_RSB]),
+                           std::fabs(h[RWS_H_XMAX] - h[RWS_H_XMIN]),
+                           std::fabs(h[RWS_H_YMIN]),
+                           std::fabs(h[RWS_H_YMAX]),
+                           h[RWS_H_XMAX] - h[RWS_H_XMIN] + 1.0f,
+                           h[RWS_H_YMAX] - h[RWS_H_YMIN] + 1.0f};
     for (float s : sizes)
         if (s > m)
             m = s;
     float f = 1.0f;
     if (m > 32767.0f)
         f = std::ceil(m / 32767.0f);
-    float t = -h[12];
+    float t = -h[RWS_H_XMIN];
 
-    h[8] = f * rf(h[8] / f);
-    h[9] = f * rf(h[9] / f);
-    h[12] = h[12] + t;
-    h[13] = h[12] + f * rf((h[13] + t - h[12]) / f);
-    h[14] = f * rf(h[14] / f);
-    h[15] = f * rf(h[15] / f);
-    h[10] = h[13] - h[12];
-    h[11] = h[8] - h[9] - h[10];
-    obj->advance_width = h[8];
-    obj->lsb = h[9];
+    h[RWS_H_WIDTH] = f * rf(h[RWS_H_WIDTH] / f);
+    h[RWS_H_LSB] = f * rf(h[RWS_H_LSB] / f);
+    h[RWS_H_XMIN] = h[RWS_H_XMIN] + t;
+    h[RWS_H_XMAX] = h[RWS_H_XMIN] + f * rf((h[RWS_H_XMAX] + t - h[RWS_H_XMIN]) / f);
+    h[RWS_H_YMIN] = f * rf(h[RWS_H_YMIN] / f);
+    h[RWS_H_YMAX] = f * rf(h[RWS_H_YMAX] / f);
+    h[RWS_H_BOX_WIDTH] = h[RWS_H_XMAX] - h[RWS_H_XMIN];
+    h[RWS_H_RSB] = h[RWS_H_WIDTH] - h[RWS_H_LSB] - h[RWS_H_BOX_WIDTH];
+    obj->advance_width = h[RWS_H_WIDTH];
+    obj->lsb = h[RWS_H_LSB];
     round_vertical_metrics(obj);
 
     int32_t n = outline_points(obj);
     for (int32_t i = 0; i < n; ++i) {
-        obj->xs[i] = h[12] + f * (rf((obj->xs[i] + t - h[12]) / f + 1.0f) - 1.0f);
-        obj->ys[i] = h[14] + f * (rf((obj->ys[i] - h[14]) / f + 1.0f) - 1.0f);
+        obj->xs[i] = h[RWS_H_XMIN] + f * (rf((obj->xs[i] + t - h[RWS_H_XMIN]) / f + 1.0f) - 1.0f);
+        obj->ys[i] = h[RWS_H_YMIN] + f * (rf((obj->ys[i] - h[RWS_H_YMIN]) / f + 1.0f) - 1.0f);
     }
 }
 
@@ -87,17 +92,17 @@ void rws_char_round_plain(rws_char *obj)
     if (!obj || !obj->header)
         return;
     float *h = obj->header;
-    float d = rf(h[9]) - rf(h[12]);
-    h[8] = rf(h[8]);
-    h[9] = rf(h[9]);
-    h[12] = rf(h[12] + d);
-    h[13] = rf(h[13] + d);
-    h[14] = rf(h[14]);
-    h[15] = rf(h[15]);
-    h[10] = h[13] - h[12];
-    h[11] = h[8] - h[9] - h[10];
-    obj->advance_width = h[8];
-    obj->lsb = h[9];
+    float d = rf(h[RWS_H_LSB]) - rf(h[RWS_H_XMIN]);
+    h[RWS_H_WIDTH] = rf(h[RWS_H_WIDTH]);
+    h[RWS_H_LSB] = rf(h[RWS_H_LSB]);
+    h[RWS_H_XMIN] = rf(h[RWS_H_XMIN] + d);
+    h[RWS_H_XMAX] = rf(h[RWS_H_XMAX] + d);
+    h[RWS_H_YMIN] = rf(h[RWS_H_YMIN]);
+    h[RWS_H_YMAX] = rf(h[RWS_H_YMAX]);
+    h[RWS_H_BOX_WIDTH] = h[RWS_H_XMAX] - h[RWS_H_XMIN];
+    h[RWS_H_RSB] = h[RWS_H_WIDTH] - h[RWS_H_LSB] - h[RWS_H_BOX_WIDTH];
+    obj->advance_width = h[RWS_H_WIDTH];
+    obj->lsb = h[RWS_H_LSB];
     round_vertical_metrics(obj);
 
     int32_t n = outline_points(obj);
@@ -224,7 +229,7 @@ int32_t rws_code_free(int32_t *numbers, int32_t count, int32_t wish, int32_t opt
 int32_t rws_delete_font_file(const char *path)
 {
     if (!path)
-        return 101;
+        return RWS_NO_PATH;
     std::size_t len = std::strlen(path) + sizeof "_LOCK";
     if (len > INT32_MAX)
         return RWS_NO_MEMORY;

@@ -7,6 +7,7 @@
 #include "outline/conversion_entries.h"
 #include "outline/edit_core.h"
 #include "outline/path_building.h"
+#include "outline/point_types.h"
 
 namespace {
 
@@ -311,13 +312,13 @@ void rwb_complete_marked_segments(rws_char *ch)
     int32_t *m = ch->marks;
     const int16_t *t = ch->types;
     for (int32_t i = 0; i < n; ++i) {
-        if (m[i] == 0 || t[i] != 14)
+        if (m[i] == 0 || t[i] != kCurve)
             continue;
-        if (i + 1 < n && t[i + 1] != 12)
+        if (i + 1 < n && t[i + 1] != kStart)
             m[i + 1] = 1;
         if (i > 0)
             m[i - 1] = 1;
-        if (i > 1 && t[i - 1] == 14)
+        if (i > 1 && t[i - 1] == kCurve)
             m[i - 2] = 1;
     }
 }

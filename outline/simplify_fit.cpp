@@ -11,6 +11,7 @@
 #include "outline/intermediate_points.h"
 #include "outline/outline_location.h"
 #include "outline/plane_geometry.h"
+#include "outline/point_types.h"
 #include "outline/quad_to_cubic.h"
 #include "outline/zyvmalloc.h"
 
@@ -20,7 +21,7 @@ const int32_t kSampleCapacity = 100000;
 const int32_t kResultCapacity = 100;
 const float kStraightLimit = 50.0f;
 
-bool on_curve(const int16_t *types, int32_t i) { return types[i] != 14; }
+bool on_curve(const int16_t *types, int32_t i) { return types[i] != kCurve; }
 
 int32_t step(int32_t first, int32_t last, int32_t direction, int32_t i, int32_t times = 1)
 {
@@ -167,7 +168,7 @@ void one_cubic(const Blocks &b, int32_t ns, bool have_q, float qx, float qy, int
         c2y = y0 + 2.0f * (y3 - y0) / 3.0f;
     }
     const float xs[4] = {x0, c1x, c2x, x3}, ys[4] = {y0, c1y, c2y, y3};
-    const int16_t ts[4] = {13, 14, 14, 13};
+    const int16_t ts[4] = {kCorner, kCurve, kCurve, kCorner};
     for (int32_t k = 0; k < 4; ++k) {
         b.rt[k] = ts[k];
         b.rx[k] = xs[k];
@@ -205,13 +206,14 @@ void report_deviation(const Blocks &b, int32_t ns, int32_t n)
         float nearest = -1.0f;
         for (int32_t j = 0; j + 1 < n; ++j) {
             float d = -1.0f;
-            if (j + 3 < n && b.rt[j + 1] == 14 && b.rt[j + 2] == 14 && b.rt[j + 3] != 14) {
+            if (j + 3 < n && b.rt[j + 1] == kCurve && b.rt[j + 2] == kCurve &&
+                b.rt[j + 3] != kCurve) {
                 float t, normal, tangential;
                 cubic_nearest_param(b.sx[k], b.sy[k], &b.rx[j], &b.ry[j], &t, &normal,
                                     &tangential);
                 if (t > 0.01f && t < 0.99f)
                     d = std::fabs(normal);
-            } else if (b.rt[j + 1] != 14) {
+            } else if (b.rt[j + 1] != kCurve) {
                 float perp, lx, ly;
                 int32_t outside = 1;
                 segment_offset(b.sx[k], b.sy[k], b.rx[j], b.ry[j], b.rx[j + 1], b.ry[j + 1],
@@ -247,7 +249,7 @@ int32_t simplify_cubic(const simplify_params &given, int32_t method, int32_t *co
     if (found != 0 || m < 0 || contour_of_point(m, directory, &first, &last, &contour) != 0)
         return 0;
     // A directory that does not fit the list, or a segment that is no curve.
-    if (first < 0 || last >= *count || m < first || m + 3 > last || types[m + 1] != 14)
+    if (first < 0 || last >= *count || m < first || m + 3 > last || types[m + 1] != kCurve)
         return 0;
     float chord, dx, dy;
     unit_direction(&x[m], &y[m], &x[m + 3], &y[m + 3], &chord, &dx, &dy);
@@ -290,7 +292,7 @@ int32_t simplify_cubic(const simplify_params &given, int32_t method, int32_t *co
     b.ux[ns - 1] = std::cos(arr_u);
     b.uy[ns - 1] = std::sin(arr_u);
 
-    b.rt[0] = 13;
+    b.rt[0] = kCorner;
     b.rx[0] = x[v];
     b.ry[0] = y[v];
     int32_t n = 0, st = 0;
@@ -427,7 +429,7 @@ float point_turn_angle(const int16_t *types, const float *x, const float *y, int
                        float *arriving, float *leaving, int32_t first, int32_t last)
 {
     const int32_t prev = nextind(first, last, -1, i), next = nextind(first, last, 1, i);
-    if (types[prev] == 14) {
+    if (types[prev] == kCurve) {
         int32_t s = step(first, last, -1, i, 3);
         if (s == last)
             s = first;
@@ -435,7 +437,7 @@ float point_turn_angle(const int16_t *types, const float *x, const float *y, int
     } else {
         *arriving = std::atan2(y[i] - y[prev], x[i] - x[prev]);
     }
-    if (types[next] == 14)
+    if (types[next] == kCurve)
         *leaving = cubic_direction_angle(x, y, i == last ? first : i, first, last, false);
     else
         *leaving = std::atan2(y[next] - y[i], x[next] - x[i]);
@@ -448,10 +450,10 @@ int32_t extremum_flags(const int16_t *types, const float *x, const float *y, int
                        int32_t first, int32_t last)
 {
     const int32_t type = types[i == first ? last : i];
-    if (type != 13 && type != 15)
+    if (type != kCorner && type != kTangent)
         return 0;
     for (int32_t d = -1; d <= 1; d += 2)
-        if (types[step(first, last, d, i)] != 14 || types[step(first, last, d, i, 2)] != 14)
+        if (types[step(first, last, d, i)] != kCurve || types[step(first, last, d, i, 2)] != kCurve)
             return 0;
     const int32_t pp = step(first, last, -1, i, 3), nn = step(first, last, 1, i, 3);
     int32_t flags = 0;

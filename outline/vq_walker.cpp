@@ -5,6 +5,7 @@
 #include "outline/char_contours.h"
 #include "outline/char_locate.h"
 #include "outline/plane_geometry.h"
+#include "outline/point_types.h"
 
 void rwb_clamp_unit(float *value)
 {
@@ -36,9 +37,9 @@ int32_t rwb_walk_vq_contour(void *context, int32_t contour, int32_t f, int32_t l
             callback(context, contour, k, types[k], xs[k], ys[k], 1, 0, 1, 0, sign);
         const int32_t prev = k == f ? l - 1 : k - 1;
         const int32_t next = k == l ? f + 1 : k + 1;
-        const bool beside_curve = (prev >= f && prev <= l && types[prev] == 14) ||
-                                  (next >= f && next <= l && types[next] == 14);
-        if (types[k] == 14 || (types[k] == 15 && beside_curve)) {
+        const bool beside_curve = (prev >= f && prev <= l && types[prev] == kCurve) ||
+                                  (next >= f && next <= l && types[next] == kCurve);
+        if (types[k] == kCurve || (types[k] == kTangent && beside_curve)) {
             float sx = tx[k], sy = ty[k];
             rwb_clamp_unit(&sx);
             rwb_clamp_unit(&sy);

@@ -1,6 +1,7 @@
 // PS difference plots.
 #include "plot/plot_writers.h"
 
+#include "outline/point_types.h"
 #include "plot/plot_text.h"
 
 int plot_ps_header(FILE *stream)
@@ -32,11 +33,11 @@ int plot_ps_contours(FILE *stream, const int16_t *types, const float *x, const f
     for (int32_t k = 0; k < count; ++k) {
         const int32_t px = plot_coord(x[k]), py = plot_coord(y[k]);
         char *p = out.room(plot_text::kRoom);  // a line: at most six numbers
-        if (types[k] == 12) {
+        if (types[k] == kStart) {
             p = put_decimal(p, px);
             *p++ = ' ';
             p = put_literal(put_decimal(p, py), " M\n");
-        } else if (types[k] == 14 && k + 2 < count) {
+        } else if (types[k] == kCurve && k + 2 < count) {
             const int32_t ex = plot_coord(x[k + 2]), ey = plot_coord(y[k + 2]);
             const int32_t numbers[] = {px, py, plot_coord(x[k + 1]), plot_coord(y[k + 1]), ex};
             for (int32_t v : numbers) {
@@ -48,7 +49,8 @@ int plot_ps_contours(FILE *stream, const int16_t *types, const float *x, const f
             *p++ = ' ';
             p = put_literal(put_decimal(p, ey), " M\n");
             k += 2;
-        } else if (types[k] == 13 || types[k] == 15 || types[k] == 14 || k == count - 1) {
+        } else if (types[k] == kCorner || types[k] == kTangent || types[k] == kCurve ||
+                   k == count - 1) {
             p = put_decimal(p, px);
             *p++ = ' ';
             p = put_literal(put_decimal(p, py), " L S ");
@@ -79,7 +81,7 @@ int plot_ps_marks(FILE *stream, const int16_t *types, const float *x, const floa
             continue;
         const int32_t px = plot_coord(x[k]), py = plot_coord(y[k]);
         ps_square(out, px, py, 3);
-        if (types[k] == 12)
+        if (types[k] == kStart)
             ps_square(out, px, py, 2);
     }
     return 0;

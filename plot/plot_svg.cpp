@@ -1,6 +1,7 @@
 // SVG difference plots.
 #include "plot/plot_writers.h"
 
+#include "outline/point_types.h"
 #include "plot/plot_text.h"
 
 int plot_svg_header(FILE *stream)
@@ -23,14 +24,15 @@ int plot_svg_contours(FILE *stream, const int16_t *types, const float *x, const 
     out.s("<path stroke=\"").s(colour).s("\" stroke-width=\"1\" fill=\"none\" d=\"");
     for (int32_t k = 0; k < count; ++k) {
         const int32_t px = plot_coord(x[k]), py = 1000 - plot_coord(y[k]);
-        if (types[k] == 12) {
+        if (types[k] == kStart) {
             out.s("M ").d(px).s(" ").d(py).s(" ");
-        } else if (types[k] == 14 && k + 2 < count) {
+        } else if (types[k] == kCurve && k + 2 < count) {
             out.s("C ").d(px).s(" ").d(py).s(" ").d(plot_coord(x[k + 1])).s(" ");
             out.d(1000 - plot_coord(y[k + 1])).s(" ").d(plot_coord(x[k + 2])).s(" ");
             out.d(1000 - plot_coord(y[k + 2])).s(" ");
             k += 2;
-        } else if (types[k] == 13 || types[k] == 15 || types[k] == 14 || k == count - 1) {
+        } else if (types[k] == kCorner || types[k] == kTangent || types[k] == kCurve ||
+                   k == count - 1) {
             out.s("L ").d(px).s(" ").d(py).s(" ");
         }
     }
@@ -46,7 +48,7 @@ int plot_svg_marks(FILE *stream, const int16_t *types, const float *x, const flo
         if (flags[k] != 0)
             continue;
         const int32_t px = plot_coord(x[k]), py = plot_coord(y[k]);
-        out.s("<path stroke=\"").s(colour).s("\" stroke-width=\"").d(types[k] == 12 ? 5 : 1);
+        out.s("<path stroke=\"").s(colour).s("\" stroke-width=\"").d(types[k] == kStart ? 5 : 1);
         out.s("\" fill=\"none\" d=\"M ").d(px - 3).s(" ").d(1003 - py).s(" L ").d(px + 3);
         out.s(" ").d(1003 - py).s(" L ").d(px + 3).s(" ").d(997 - py).s(" L ").d(px - 3);
         out.s(" ").d(997 - py).s(" L ").d(px - 3).s(" ").d(1003 - py).s(" \"/>\n");

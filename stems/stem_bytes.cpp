@@ -1,5 +1,6 @@
 #include "stems/stem_bytes.h"
 
+#include "outline/point_types.h"
 #include "outline/zyvmalloc.h"
 #include "stems/stem_geometry.h"
 
@@ -282,7 +283,7 @@ int16_t extbs_decode(const uint8_t *stream, int32_t size, HintPoint *records, in
         state->first_contour = 0;
         state->last_x = sx;
         state->last_y = sy;
-        if (!d.put(sx, sy, 12)) {
+        if (!d.put(sx, sy, kStart)) {
             status = EXTBS_NO_ROOM;
             break;
         }
@@ -315,9 +316,9 @@ int16_t extbs_decode(const uint8_t *stream, int32_t size, HintPoint *records, in
                     x = d.px + dx;
                     y = d.py + dy;
                 }
-                int16_t kind = points == 1 ? 13 : 14;
+                int16_t kind = points == 1 ? kCorner : kCurve;
                 if (points == 3 && k == 2)
-                    kind = (end || escape) ? -1 : 13;
+                    kind = (end || escape) ? -1 : kCorner;
                 if (!d.put(x, y, kind)) {
                     status = EXTBS_NO_ROOM;
                     break;

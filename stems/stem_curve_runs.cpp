@@ -3,6 +3,7 @@
 
 #include "outline/outline_geometry.h"
 #include "outline/plane_geometry.h"
+#include "outline/point_types.h"
 #include "stems/stem_classify.h"
 #include "stems/stem_geometry.h"
 
@@ -397,7 +398,7 @@ bool usable_biarc(int32_t k, const DiagOutlineF &o, BiarcF *b)
     const float len = o.chord_len[k - 1];
     b->t0x = o.tan_x[k - 1];
     b->t0y = o.tan_y[k - 1];
-    if (o.types[k] == 13 && k >= 2) {
+    if (o.types[k] == kCorner && k >= 2) {
         b->t1x = o.tan_work[k - 2];
         b->t1y = o.tan_work[k - 1];
     } else {
@@ -441,7 +442,7 @@ void diag_piece_point_at(int32_t k, int32_t contour_first, int32_t contour_last,
     const float x0 = o.xs[k - 1], y0 = o.ys[k - 1], x1 = o.xs[k], y1 = o.ys[k];
     const int16_t start_type = k == contour_first ? o.types[contour_last - 1] : o.types[k - 1];
     BiarcF b{};
-    if ((start_type == 14 || o.types[k] == 14) && usable_biarc(k, o, &b)) {
+    if ((start_type == kCurve || o.types[k] == kCurve) && usable_biarc(k, o, &b)) {
         const float arc1 = b.r1 * b.a1, arc2 = b.r2 * b.a2;
         const float s = fraction * (arc1 + arc2);
         const float sg = (float)b.sense;

@@ -2,6 +2,7 @@
 // the moving of one line with its neighbouring points.
 #include "stems/stem_ecd.h"
 
+#include "outline/point_types.h"
 #include "stems/stem_geometry.h"
 
 #include <cmath>
@@ -58,10 +59,10 @@ int32_t ring_next(int32_t i, int32_t first, int32_t last, int32_t dir)
 void mark_extrema(EcdPoint *pts, int32_t first, int32_t last)
 {
     for (int32_t i = first; i < last; ++i) {
-        if (pts[i].type != 14)
+        if (pts[i].type != kCurve)
             continue;
         const int32_t p = ring_next(i, first, last, -1), n = ring_next(i, first, last, 1);
-        if ((pts[p].type != 14 && pts[p].type != 114) || pts[n].type != 14)
+        if ((pts[p].type != kCurve && pts[p].type != 114) || pts[n].type != kCurve)
             continue;
         const EcdPoint &a = pts[p], &b = pts[i], &c = pts[n];
         const bool ex = (b.x < a.x && b.x < c.x) || (b.x > a.x && b.x > c.x) ||
@@ -75,7 +76,7 @@ void unmark_extrema(EcdPoint *pts, int32_t first, int32_t last)
 {
     for (int32_t i = first; i <= last; ++i)
         if (pts[i].type == 114)
-            pts[i].type = 14;
+            pts[i].type = kCurve;
 }
 
 double sgn(double v)
@@ -94,7 +95,7 @@ void drag_stretch(EcdPoint *pts, const EcdLine &line, int32_t from, int32_t dir,
     std::vector<int32_t> stretch;
     int32_t i = from, w = -1;
     for (int32_t steps = 0; steps < last - first; ++steps) {
-        if (pts[i].type != 14) {
+        if (pts[i].type != kCurve) {
             w = i;
             break;
         }
@@ -131,7 +132,7 @@ Vec move_end(EcdPoint *pts, const EcdLine &line, int32_t e, int32_t dir, Vec n, 
     const int32_t nb = ring_next(e == last ? first : e, first, last, dir);
     const Vec p = at(pts, e);
     const Vec u = {line.ux, line.uy};
-    if (pts[nb].type == 14) {
+    if (pts[nb].type == kCurve) {
         drag_stretch(pts, line, nb, dir, p, h);
         return {p.x + h * n.x, p.y + h * n.y};
     }

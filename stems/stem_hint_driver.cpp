@@ -4,6 +4,7 @@
 #include "outline/contour_directory.h"
 #include "outline/cubic_to_pelion.h"
 #include "outline/point_arrays.h"
+#include "outline/rws_char.h"
 #include "outline/zyvmalloc.h"
 #include "stems/stem_contour_order.h"
 #include "stems/stem_geometry.h"
@@ -155,13 +156,13 @@ void unreverse_point_index(int32_t *index, const int32_t *reversed_flags,
 
 int32_t jj_header_from_char(const float *header, JJChar *record)
 {
-    record->number = (uint32_t)trunc_i32(header[3]);
-    record->header_marker = trunc_i32(header[16]);
-    record->point_count = (uint32_t)trunc_i32(header[7]);
+    record->number = (uint32_t)trunc_i32(header[RWS_H_CODE]);
+    record->header_marker = trunc_i32(header[RWS_H_SLOT16]);
+    record->point_count = (uint32_t)trunc_i32(header[RWS_H_POINT_COUNT]);
     float *metrics[8] = {&record->advance, &record->lsb,  &record->width, &record->rsb,
                          &record->xmin,    &record->xmax, &record->ymin,  &record->ymax};
     for (int i = 0; i < 8; ++i)
-        *metrics[i] = header[8 + i];
+        *metrics[i] = header[RWS_H_WIDTH + i];
     return 0;
 }
 
@@ -229,7 +230,7 @@ int32_t stemhint_be(const float *header, int16_t *directory, int32_t directory_c
         if (!(result->*a))
             return STEMHINT_ERR_INPUT;
     // 1. Sizes from the header and the directory, which must agree.
-    const double header_n = header[7];
+    const double header_n = header[RWS_H_POINT_COUNT];
     if (!(header_n >= 1 && header_n <= kMaxPoints) || !std::isfinite(units_per_em) ||
         directory_capacity < 2)
         return STEMHINT_ERR_INPUT;
@@ -240,7 +241,7 @@ int32_t stemhint_be(const float *header, int16_t *directory, int32_t directory_c
         return STEMHINT_ERR_INPUT;
     const float lengths[] = {options->hv_tolerance, options->len150, options->zone_top_b,
                              options->zone_top_a, options->zone_bottom};
-    if (!stem_finite_points(xs, ys, n) || !stem_finite_floats(header + 8, 8) ||
+    if (!stem_finite_points(xs, ys, n) || !stem_finite_floats(header + RWS_H_WIDTH, 8) ||
         !stem_finite_floats(lengths, 5))
         return STEMHINT_ERR_INPUT;
 

@@ -1,5 +1,6 @@
 #include "stems/stem_hint_gen.h"
 
+#include "outline/point_types.h"
 #include "outline/zyvmalloc.h"
 #include "stems/stem_geometry.h"
 
@@ -169,13 +170,15 @@ int32_t hint_points_from_jj(const JJChar *record, int16_t *types, float *xs, flo
         xs[i] = pts.x[i];
         ys[i] = pts.y[i];
         attributes[i] = -1;
-        flags[i] = types[i] == 13 || types[i] == 15 ? 0x4000 : types[i] == 14 ? 0x8000 : 0;
+        flags[i] = types[i] == kCorner || types[i] == kTangent ? 0x4000
+                   : types[i] == kCurve                        ? 0x8000
+                                                               : 0;
     }
     hpairs->count = vpairs->count = 0;
     if (!record->records || !with_pairs)
         return 0;
     int32_t status = 0;
-    auto curve_or_bad = [&](int32_t p) { return p < 0 || p >= n || types[p] == 14; };
+    auto curve_or_bad = [&](int32_t p) { return p < 0 || p >= n || types[p] == kCurve; };
 
     Kind k3 = kind_of(record, 3);
     for (int32_t e = 0; e < k3.count(); ++e) {
@@ -195,10 +198,10 @@ int32_t hint_points_from_jj(const JJChar *record, int16_t *types, float *xs, flo
         const int32_t z = k8.at(e, 1);
         if (curve_or_bad(p))
             continue;
-        if (types[p] == 12) {
+        if (types[p] == kStart) {
             // The binding travels with the contour's closing point.
             int32_t q = p + 1;
-            while (q < n && types[q] != 12)
+            while (q < n && types[q] != kStart)
                 ++q;
             p = q - 1;
         }

@@ -4,6 +4,7 @@
 #include "outline/outline_geometry.h"
 #include "outline/plane_geometry.h"
 #include "outline/point_arrays.h"
+#include "outline/point_types.h"
 #include "outline/zyvmalloc.h"
 #include "stems/stem_classify.h"
 #include "stems/stem_geometry.h"
@@ -323,9 +324,9 @@ void diag_probe_contour(const DiagOutlineF &o, int32_t first, int32_t last, floa
     };
     for (int32_t k = first; k < last && *status == 0; ++k) {
         const float x0 = o.xs[k - 1], y0 = o.ys[k - 1], x1 = o.xs[k], y1 = o.ys[k];
-        if (type(k) == 14 || type(k + 1) == 14) {
+        if (type(k) == kCurve || type(k + 1) == kCurve) {
             const float t0x = o.tan_x[k - 1], t0y = o.tan_y[k - 1];
-            const bool corner = type(k + 1) == 13 && k >= 2;
+            const bool corner = type(k + 1) == kCorner && k >= 2;
             const float t1x = corner ? o.tan_work[k - 2] : o.tan_x[k];
             const float t1y = corner ? o.tan_work[k - 1] : o.tan_y[k];
             float jx, jy, r1, c1x, c1y, r2, c2x, c2y;
@@ -393,12 +394,12 @@ void diag_contour_of_point(const int16_t *types, int32_t n, int32_t p, int32_t *
     if (p < 1 || p > n)
         return;
     int32_t f = p;
-    while (f >= 1 && types[f - 1] % 100 != 12)
+    while (f >= 1 && types[f - 1] % 100 != kStart)
         --f;
     if (f < 1)
         return;
     int32_t l = p + 1;
-    while (l <= n && types[l - 1] % 100 != 12)
+    while (l <= n && types[l - 1] % 100 != kStart)
         ++l;
     *first = f;
     *last = l - 1;

@@ -6,6 +6,7 @@
 #include "outline/implied_points.h"
 #include "outline/plane_geometry.h"
 #include "outline/point_arrays.h"
+#include "outline/point_types.h"
 #include "outline/zyvmalloc.h"
 #include "stems/stem_core.h"
 #include "stems/stem_geometry.h"
@@ -328,7 +329,7 @@ int32_t stem_addframe(int32_t *n, int16_t *types, float *xs, float *ys,
     *bottom = ymin - m;
     *right = xmax + m;
     *top = ymax + m;
-    const int16_t t[5] = {12, 13, 13, 13, 13};
+    const int16_t t[5] = {kStart, kCorner, kCorner, kCorner, kCorner};
     const float fx[5] = {*left, *left, *right, *right, *left};
     const float fy[5] = {*bottom, *top, *top, *bottom, *bottom};
     for (int i = 0; i < 5; ++i) {

@@ -2,6 +2,7 @@
 #include "stems/stem_result.h"
 
 #include "outline/plane_geometry.h"
+#include "outline/point_types.h"
 #include "stems/stem_classify.h"
 
 #include <cmath>
@@ -86,7 +87,10 @@ void add_stem(StemResultTable *r, int32_t at, const StemSource &s, int32_t k, do
 
 int16_t point_type(int32_t flags)
 {
-    return (flags & PF_CORNER) ? 13 : (flags & PF_CURVE) ? 14 : (flags & PF_TANGENT) ? 15 : 12;
+    return (flags & PF_CORNER)    ? kCorner
+           : (flags & PF_CURVE)   ? kCurve
+           : (flags & PF_TANGENT) ? kTangent
+                                  : kStart;
 }
 
 }  // namespace
@@ -218,7 +222,7 @@ int32_t stem_build_result(const StemPointTable *points, const StemLineTable *lin
         const int32_t p[4] = {r->p1[k], r->p2[k], r->p3[k], r->p4[k]};
         int16_t *t[4] = {r->t1, r->t2, r->t3, r->t4};
         for (int i = 0; i < 4; ++i)
-            t[i][k] = p[i] >= 0 && p[i] < a.flag_count ? point_type(a.point_flags[p[i]]) : 12;
+            t[i][k] = p[i] >= 0 && p[i] < a.flag_count ? point_type(a.point_flags[p[i]]) : kStart;
     }
     r->n_stems = at;
     return 0;

@@ -1,6 +1,7 @@
 // Allocation, release and loading of the stem work tables.
 #include "stems/stem_tables.h"
 
+#include "outline/point_types.h"
 #include "outline/zyvmalloc.h"
 #include "stems/stem_geometry.h"
 
@@ -205,7 +206,7 @@ void stem_setup(StemPointTable *points, StemLineTable *lines, StemSegmentTable *
         a.x[j] = x;
         a.y[j] = y;
         switch (types[j]) {
-        case 12: {
+        case kStart: {
             const int32_t c = contours++;
             points->contour_class[c] = (int16_t)contour_values1[c];
             points->contour_orient[c] = (int16_t)contour_values2[c];
@@ -215,13 +216,13 @@ void stem_setup(StemPointTable *points, StemLineTable *lines, StemSegmentTable *
             a.point_flags[j] = 0x80;
             break;
         }
-        case 13:
+        case kCorner:
             a.point_flags[j] = 0x100;
             break;
-        case 14:
+        case kCurve:
             a.point_flags[j] = 0x200;
             break;
-        case 15:
+        case kTangent:
             a.point_flags[j] = 0x400;
             break;
         default:

@@ -1,5 +1,6 @@
 #include "stems/stem_tables_io.h"
 
+#include "outline/point_types.h"
 #include "outline/rws_char.h"
 #include "outline/zyvmalloc.h"
 #include "stems/stem_bytes.h"
@@ -235,19 +236,23 @@ int32_t contours_from_directory(StemPointTable *points, const int16_t *directory
 
 int32_t header_to_point_table(StemPointTable *points, const float *header)
 {
-    int32_t o = float_to_int(header[2]) - 1;
-    if (o < 0 || o + 14 >= RWS_HEADER_SLOTS || !stem_finite_floats(header + o + 6, 8))
+    // Slot 2 holds its own 1-based position; the slots from slot 6 on move
+    // with it.
+    int32_t o = float_to_int(header[RWS_H_SLOT2]) - 1;
+    const int32_t d = o - RWS_H_SLOT2;
+    if (o < 0 || d + RWS_H_SLOT16 >= RWS_HEADER_SLOTS ||
+        !stem_finite_floats(header + d + RWS_H_WIDTH, 8))
         return STEM_ERR_RECORD;
-    points->tag = float_to_int(header[3]);
-    points->reserved_a = float_to_i16(header[o + 4]);
-    points->reserved_b = float_to_i16(header[o + 14]);
-    points->point_count = float_to_int(header[o + 5]);
+    points->tag = float_to_int(header[RWS_H_CODE]);
+    points->reserved_a = float_to_i16(header[d + RWS_H_SLOT6]);
+    points->reserved_b = float_to_i16(header[d + RWS_H_SLOT16]);
+    points->point_count = float_to_int(header[d + RWS_H_POINT_COUNT]);
     for (int32_t i = 0; i < 4; ++i)
-        points->reserved_box[i] = header[o + 6 + i];
-    points->xmin = header[o + 10];
-    points->xmax = header[o + 11];
-    points->ymin = header[o + 12];
-    points->ymax = header[o + 13];
+        points->reserved_box[i] = header[d + RWS_H_WIDTH + i];
+    points->xmin = header[d + RWS_H_XMIN];
+    points->xmax = header[d + RWS_H_XMAX];
+    points->ymin = header[d + RWS_H_YMIN];
+    points->ymax = header[d + RWS_H_YMAX];
     return 0;
 }
 
@@ -261,9 +266,9 @@ int32_t point_flags_from_types(StemPointTable *points, const int16_t *types)
     if (!a->point_flags || !a->point_link || !a->point_aux)
         return STEM_ERR_MEMORY;
     for (int32_t i = 0; i < n; ++i) {
-        if (types[i] < 12 || types[i] > 15)
+        if (types[i] < kStart || types[i] > kTangent)
             return STEM_ERR_RECORD;
-        a->point_flags[i] = 0x80 << (types[i] - 12);
+        a->point_flags[i] = 0x80 << (types[i] - kStart);
     }
     return 0;
 }
@@ -300,16 +305,16 @@ int32_t point_table_from_char(StemPointTable *points, const rws_char *record)
 
 void header_from_point_table(const StemPointTable *points, float *header)
 {
-    header[3] = (float)points->tag;
-    header[6] = points->reserved_a;
-    header[16] = points->reserved_b;
-    header[7] = (float)points->point_count;
+    header[RWS_H_CODE] = (float)points->tag;
+    header[RWS_H_SLOT6] = points->reserved_a;
+    header[RWS_H_SLOT16] = points->reserved_b;
+    header[RWS_H_POINT_COUNT] = (float)points->point_count;
     for (int32_t i = 0; i < 4; ++i)
-        header[8 + i] = (float)points->reserved_box[i];
-    header[12] = (float)points->xmin;
-    header[13] = (float)points->xmax;
-    header[14] = (float)points->ymin;
-    header[15] = (float)points->ymax;
+        header[RWS_H_WIDTH + i] = (float)points->reserved_box[i];
+    header[RWS_H_XMIN] = (float)points->xmin;
+    header[RWS_H_XMAX] = (float)points->xmax;
+    header[RWS_H_YMIN] = (float)points->ymin;
+    header[RWS_H_YMAX] = (float)points->ymax;
 }
 
 int32_t contours_to_directory(const StemPointTable *points, int16_t *directory, int32_t capacity)
@@ -343,7 +348,10 @@ int32_t point_table_to_char(const StemPointTable *points, rws_char *record)
         return rc;
     for (int32_t i = 0; i < n; ++i) {
         int32_t f = a->point_flags[i];
-        record->types[i] = (f & 0x80) ? 12 : (f & 0x100) ? 13 : (f & 0x200) ? 14 : 15;
+        record->types[i] = (f & 0x80)    ? kStart
+                           : (f & 0x100) ? kCorner
+                           : (f & 0x200) ? kCurve
+                                         : kTangent;
         record->xs[i] = (float)a->x[i];
         record->ys[i] = (float)a->y[i];
     }

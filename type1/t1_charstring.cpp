@@ -1,6 +1,8 @@
 // Type 1 charstring interpreter: points, width and grouped hints of a glyph.
 #include "type1/t1_charstring.h"
 
+#include "outline/point_types.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -151,7 +153,7 @@ int moveto(Decoder &d, int op, const int16_t *s)
             d.y = static_cast<int16_t>(d.y + dy);
             return 0;
         }
-        int type = (d.flex_count == 4 || d.flex_count == 7) ? 15 : 14;
+        int type = (d.flex_count == 4 || d.flex_count == 7) ? kTangent : kCurve;
         return put_relative(d, dx, dy, type, true);
     }
     int32_t dx = op == kVmoveto ? s[1] : s[0];
@@ -351,10 +353,10 @@ int t1_interpret_charstring(Decoder &d, int op, int32_t count, const int16_t *s,
             d.n = d.p = d.k = d.depth = 0;
             d.x = d.y = 0;
             d.istart[*d.group] = 0;
-            d.work->header[8] = d.work->header[11] = s[1];
+            d.work->header[T1_H_WIDTH] = d.work->header[T1_H_RSB] = s[1];
             d.x = s[0];
         } else if (d.accent_pending) {
-            d.work->header[8] = d.work->header[11] = s[1];
+            d.work->header[T1_H_WIDTH] = d.work->header[T1_H_RSB] = s[1];
             d.x = s[0];
         } else {
             d.x = d.accent_x;
@@ -418,9 +420,9 @@ int t1_init_state(t1_work *work)
         return 0;
     for (int i = 0; i < T1_HEADER_SIZE; ++i)
         work->header[i] = 0;
-    work->header[2] = 3;
-    work->header[5] = 12;
-    work->header[16] = 1;
+    work->header[T1_H_SLOT2] = 3;
+    work->header[T1_H_SLOT5] = 12;
+    work->header[T1_H_SLOT16] = 1;
     return 0;
 }
 
@@ -571,7 +573,7 @@ int t1_copy_points(const t1_point *points, const t1_font *font, const t1_work *w
                    float *width, int32_t *overflow)
 {
     *overflow = 0;
-    *width = work && work->header ? static_cast<float>(work->header[8]) : 0.0f;
+    *width = work && work->header ? static_cast<float>(work->header[T1_H_WIDTH]) : 0.0f;
     int32_t n = font ? font->point_count : 0;
     if (n < 0)
         n = 0;

@@ -38,6 +38,15 @@ enum {
     T1_COUNTER_START = 1000, // othersubr 12/13 arrays fill down from index 999
 };
 
+// Slots of the glyph header, laid out as the character header's.
+enum {
+    T1_H_SLOT2 = 2,   // 3
+    T1_H_SLOT5 = 5,   // 12
+    T1_H_WIDTH = 8,   // advance width
+    T1_H_RSB = 11,    // the advance width as well
+    T1_H_SLOT16 = 16, // 1
+};
+
 // Glyph work record, owned by the caller.
 struct t1_work {
     int32_t *header;   // 19 values; index 8 (and 11) the advance width
