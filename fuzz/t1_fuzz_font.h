@@ -7,6 +7,7 @@
 #define GW_FUZZ_T1_FUZZ_FONT_H
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -134,5 +135,14 @@ inline void load_and_decode(const uint8_t *data, size_t size)
 }
 
 } // namespace t1fuzz
+
+// Each target includes this header once.  The decoder reports hint-table
+// mismatches on standard output.
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    if (!std::freopen("/dev/null", "w", stdout))
+        return 0;
+    return 0;
+}
 
 #endif

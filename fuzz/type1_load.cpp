@@ -1,17 +1,8 @@
 // Type 1 reader and interpreter over arbitrary bytes, taken as the font file
 // itself (t1_fuzz_font.h says what is done with it).
 #include <cstdint>
-#include <cstdio>
 
 #include "t1_fuzz_font.h"
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    // The decoder reports hint-table mismatches on standard output.
-    if (!std::freopen("/dev/null", "w", stdout))
-        return 0;
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -4,19 +4,10 @@
 // subroutine and charstring tables, their numbers and byte counts, lenIV and
 // the charstrings themselves.  Then as type1_load (t1_fuzz_font.h).
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "t1_encrypt.h"
 #include "t1_fuzz_font.h"
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    // The decoder reports hint-table mismatches on standard output.
-    if (!std::freopen("/dev/null", "w", stdout))
-        return 0;
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
