@@ -277,6 +277,8 @@ TEST(RecordWriters, ScanRows)
         {"without repeats", "WWRF", Rows(3, {3, 7}), {2, 4, 0, 2, 4, 0, 2, 4, 0, 0}},
         {"no rows", "write", {}, {}},
         {"difference 200", "write", {{1, 201}}, {0, 129, 72, 0}},
+        {"difference 127, the largest one-byte value", "write", {{1, 128}}, {0, 127, 0, 0}},
+        {"difference 128, the smallest two-byte value", "write", {{1, 129}}, {0, 129, 0, 0}},
         {"empty rows", "NEW", {{}, {}, {}, {2, 4}}, {2, 0, 1, 2, 0, 0}},
         {"mixed", "write", {{2, 4, 6, 9}, {2, 4, 6, 9}, {5, 6}, {}}, {1, 2, 2, 3, 1, 0, 4, 1, 0,
                                                                       0, 0, 0}},

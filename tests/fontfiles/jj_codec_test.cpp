@@ -88,6 +88,9 @@ TEST(JJCodec, BoxIsGatheredFromTheStoredOneAndXMinimumMovesToZero)
         {"box 100..500", {100, 500, -200, 700}, 600, {600, 0, 0, 400, -200, 700}, 1, 100},
         {"stored box zero", {0, 0, 0, 0}, 600, {600, 0, 0, 500, -200, 700}, 1, 0},
         {"largest value 40000", {100, 500, -200, 700}, 40000, {20000, 0, 0, 200, -100, 350}, 2, 100},
+        // The scale steps where the largest value reaches 32767.5.
+        {"largest value 32767", {100, 500, -200, 700}, 32767, {32767, 0, 0, 400, -200, 700}, 1, 100},
+        {"largest value 32768", {100, 500, -200, 700}, 32768, {16384, 0, 0, 200, -100, 350}, 2, 100},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);

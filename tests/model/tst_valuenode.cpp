@@ -138,6 +138,11 @@ void TestValueNode::assignmentsKeepFormsAgreeing_data()
     QTest::newRow("2 text too long") << 2 << false << "ab" << "text" << "abcdef" << "'ab  '" << 0
                                      << 0.0
         << "[ERROR] Node \"/v\" string \"abcdef\" has more than 4 characters.";
+    QTest::newRow("2 text of the declared length") << 2 << false << "ab" << "text" << "abcd"
+                                                   << "'abcd'" << 0 << 0.0 << "";
+    QTest::newRow("2 text one byte too long") << 2 << false << "ab" << "text" << "abcde"
+                                              << "'ab  '" << 0 << 0.0
+        << "[ERROR] Node \"/v\" string \"abcde\" has more than 4 characters.";
     QTest::newRow("2 text quoted") << 2 << false << "" << "text" << "'xyz'" << "'xyz '" << 0 << 0.0
                                    << "";
     QTest::newRow("2 data ab") << 2 << false << "" << "data" << "ab" << "'ab  '" << 0 << 0.0 << "";

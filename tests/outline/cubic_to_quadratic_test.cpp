@@ -52,6 +52,16 @@ Result convert(const std::vector<P> &in, std::vector<int32_t> lasts, int32_t cap
     return r;
 }
 
+// How the first segment's two off-curve points were placed.
+enum Placed { kUnchecked, kOnChord, kFitted };
+
+// True when (x, y) lies at the cubic's point for t (its first four points).
+bool at_cubic_point(const std::vector<P> &p, double t, float x, float y)
+{
+    const Pt q[4] = {{p[0].x, p[0].y}, {p[1].x, p[1].y}, {p[2].x, p[2].y}, {p[3].x, p[3].y}};
+    return dist(cubic_at(q, t), {x, y}) < 0.5;
+}
+
 }  // namespace
 
 TEST(CubicToQuadratic, SmallContoursTable)
@@ -64,6 +74,7 @@ TEST(CubicToQuadratic, SmallContoursTable)
         std::vector<int16_t> types;
         std::vector<int32_t> src;
         const char *trace32;  // a line the 32-bit layout prints, or null
+        Placed placed = kUnchecked;  // straight: samples at t = 1/3 and 2/3; else a fit's control points
     } cases[] = {
         {"empty list", {}, {}, 10, 0, {12}, {0}, nullptr},
         {"one point", {{13, 7, 8}}, {0}, 10, 0, {13}, {0}, nullptr},
@@ -82,7 +93,27 @@ TEST(CubicToQuadratic, SmallContoursTable)
          0,
          {12, 14, 14, 15, 15, 15},
          {0, -1, -1, 3, 4, 5},
-         "equal tangents but found & no inflection = straight line.\n"},
+         "equal tangents but found & no inflection = straight line.\n",
+         kOnChord},
+        // Straight takes both end tangent components equal; one is not enough.
+        {"arch: end tangents share the cosine only",
+         {{12, 0, 0}, {14, 300, 300}, {14, 600, 300}, {13, 900, 0}, {13, 0, 0}},
+         {4},
+         10,
+         0,
+         {12, 14, 14, 15, 15},
+         {0, -1, -1, 3, 4},
+         " qqtncn2 u,v,s,dmax",
+         kFitted},
+        {"bow: end tangents share the sine only",
+         {{12, 0, 0}, {14, 300, 300}, {14, 300, 600}, {13, 0, 900}, {13, 0, 0}},
+         {4},
+         10,
+         0,
+         {12, 14, 14, 15, 15},
+         {0, -1, -1, 3, 4},
+         " qqtncn2 u,v,s,dmax",
+         kFitted},
         {"S-shaped segment",
          {{12, 0, 0}, {14, 400, 300}, {14, 600, -300}, {13, 1000, 0}, {13, 0, 0}},
          {4},
@@ -133,6 +164,11 @@ TEST(CubicToQuadratic, SmallContoursTable)
         for (int32_t k = 0; k < r.count; ++k) {
             EXPECT_EQ(r.t[k], c.types[k]) << k;
             EXPECT_EQ(r.src[k], c.src[k]) << k;
+        }
+        if (c.placed != kUnchecked) {
+            const bool thirds = at_cubic_point(c.in, 1.0 / 3, r.x[1], r.y[1]) &&
+                                at_cubic_point(c.in, 2.0 / 3, r.x[2], r.y[2]);
+            EXPECT_EQ(thirds, c.placed == kOnChord) << r.x[1] << " " << r.y[1];
         }
         if (kLayout32 && c.trace32 != nullptr) {
             EXPECT_NE(r.trace.find(c.trace32), std::string::npos) << r.trace;

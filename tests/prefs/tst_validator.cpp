@@ -57,6 +57,8 @@ void TestValidator::toIntegerReadsInOrder_data()
     QTest::newRow("3: 200 as signed byte") << 3 << 1 << "200" << true << -56;
     QTest::newRow("3: 0xff") << 3 << 1 << "0xff" << true << -1;
     QTest::newRow("3: -129 converts") << 3 << 1 << "-129" << true << -129;
+    QTest::newRow("6: 65535 as signed 16 bits") << 6 << 1 << "65535" << true << -1;
+    QTest::newRow("6: 65536 converts") << 6 << 1 << "65536" << true << 65536;
     QTest::newRow("10: 1F hexadecimal") << 10 << 1 << "1F" << true << 31;
     QTest::newRow("10: -5 unsigned with minus") << 10 << 1 << "-5" << false << 0;
     QTest::newRow("10: 65536 converts") << 10 << 1 << "65536" << true << 65536;

@@ -74,6 +74,10 @@ std::vector<HostileCase> hostile_cases()
         {"subroutine number past the count",
          raw_font("/Subrs 2 array\ndup 7 5 RD " + charstring({11}) + " NP\n"), 0,
          T1_PARSE_BAD_SUBR_NUMBER, -1},
+        {"subroutine number equal to the count",
+         raw_font("/Subrs 2 array\ndup 0 5 RD " + charstring({11}) + " NP\ndup 2 5 RD " +
+                  charstring({11}) + " NP\n"),
+         0, T1_PARSE_BAD_SUBR_NUMBER, -1},
         {"Subrs count unreadable", raw_font("/Subrs x array\ndup 0 5 RD " + charstring({11})), 0,
          T1_PARSE_SUBRS_UNREADABLE, -1},
         {"no /Subrs before a subroutine", raw_font("dup 0 5 RD " + charstring({11})), 0,

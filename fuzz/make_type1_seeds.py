@@ -1,0 +1,221 @@
+#!/usr/bin/python3
+"""Seeds of the type1_private target: small subsets of Latin Modern and of
+Ghostscript's base fonts in decrypted form (see t1_encrypt.h): a byte that
+chooses the packing, then the font with its eexec part and every charstring
+in clear.  Each subset keeps a few glyphs (one with flex, one with hint
+replacement and one accented composite where the font has them) and the
+subroutines they reach; the subroutines keep their numbers.
+
+    fuzz/make_type1_seeds.py [output directory]
+"""
+import glob
+import os
+import re
+import sys
+
+from fontTools.encodings.StandardEncoding import StandardEncoding
+from fontTools.misc import eexec
+
+LATIN_MODERN = "/usr/share/texmf/fonts/type1/public/lm"
+BASE_FONTS = "/usr/share/fonts/type1/urw-base35"
+TRAILER = b"0" * 64 + b"\n"
+
+# (directory, file-name ending, packing of the seed, glyphs always kept)
+FONTS = [
+    (LATIN_MODERN, "lmr10.pfb", b"B", ["A", "a", "g", "one"]),
+    (LATIN_MODERN, "lmbx10.pfb", b"A", ["O", "e", "k", "period"]),
+    (LATIN_MODERN, "lmri10.pfb", b"R", ["H", "f", "s"]),
+    (BASE_FONTS, "Sans-Regular.t1", b"R", ["B", "a", "g", "space"]),
+    (BASE_FONTS, "Roman-Bold.t1", b"A", ["R", "e", "y"]),
+    (BASE_FONTS, "MonoPS-Regular.t1", b"B", ["M", "o", "zero"]),
+]
+
+
+def find(directory, ending):
+    hits = sorted(p for p in glob.glob(os.path.join(directory, "*")) if p.endswith(ending))
+    if not hits:
+        sys.exit("no font ending in %s under %s" % (ending, directory))
+    return hits[0]
+
+
+def split_font(data):
+    """Clear text (up to eexec), encrypted part and trailer of a PFB or of a
+    font with a binary or hexadecimal eexec part."""
+    if data[0] == 0x80:
+        segments, i = [], 0
+        while i + 6 <= len(data) and data[i] == 0x80 and data[i + 1] in (1, 2):
+            n = int.from_bytes(data[i + 2:i + 6], "little")
+            segments.append(data[i + 6:i + 6 + n])
+            i += 6 + n
+        return segments[0], segments[1]
+    k = data.index(b"eexec") + 5
+    clear, rest = data[:k], data[k:].lstrip(b"\r\n")
+    end = rest.rindex(b"cleartomark")
+    while end > 0 and rest[end - 1:end] in b"0\r\n \t":
+        end -= 1
+    body = rest[:end]
+    if re.fullmatch(rb"[0-9a-fA-F\s]+", body[:64]):
+        body = bytes.fromhex(body.decode("ascii"))
+    return clear, body
+
+
+def charstring_decrypt(data, len_iv):
+    return data if len_iv < 0 else eexec.decrypt(data, 4330)[0]
+
+
+def operators(program, len_iv):
+    """(operator, operands) of one charstring, the stack emulated so far as
+    finding subroutine numbers needs: callothersubr hands its arguments to
+    pop, as the hint-replacement and flex calls use them."""
+    code = program[max(len_iv, 0):]
+    stack, ps, i = [], [], 0
+    while i < len(code):
+        v = code[i]
+        if v >= 32:
+            if v <= 246:
+                stack.append(v - 139)
+                i += 1
+            elif v <= 250:
+                stack.append((v - 247) * 256 + code[i + 1] + 108)
+                i += 2
+            elif v <= 254:
+                stack.append(-(v - 251) * 256 - code[i + 1] - 108)
+                i += 2
+            else:
+                stack.append(int.from_bytes(code[i + 1:i + 5], "big", signed=True))
+                i += 5
+            continue
+        op = v if v != 12 else 1200 + code[i + 1]
+        i += 1 if v != 12 else 2
+        yield op, list(stack)
+        if op == 1216 and len(stack) >= 2:  # callothersubr
+            count = stack[-2]
+            ps = stack[-2 - count:-2][::-1] if 0 <= count <= len(stack) - 2 else []
+            stack = []
+        elif op == 1217:  # pop
+            stack.append(ps.pop() if ps else 0)
+        elif op == 10 and stack:  # callsubr
+            stack.pop()
+        elif op != 11:
+            stack = []
+
+
+def parse_private(text):
+    """Head, subroutines {number: entry}, middle, glyphs [(name, entry)], tail."""
+    entry = rb"(\d+) (RD|-\|) "
+    s = text.index(b"/Subrs")
+    head = text[:s]
+    pos = text.index(b"\n", s) + 1
+    subrs = {}
+    while True:
+        m = re.compile(rb"dup (\d+) " + entry).match(text, pos)
+        if not m:
+            break
+        start, n = m.end(), int(m.group(2))
+        stop = text.index(b"\n", start + n) + 1
+        subrs[int(m.group(1))] = (text[pos:start], text[start:start + n], text[start + n:stop])
+        pos = stop
+    c = text.index(b"/CharStrings", pos)
+    middle = text[pos:c]
+    pos = text.index(b"begin", c) + 5
+    glyphs_line = text[c:pos]
+    glyphs = []
+    while True:
+        m = re.compile(rb"\s*/(\S+) " + entry).match(text, pos)
+        if not m:
+            break
+        start, n = m.end(), int(m.group(2))
+        stop = start + n
+        while text[stop:stop + 1] != b"\n":
+            stop += 1
+        glyphs.append((m.group(1).decode("latin-1"), (text[pos:start], text[start:start + n],
+                                                       text[start + n:stop])))
+        pos = stop
+    return head, subrs, middle, glyphs_line, glyphs, text[pos:]
+
+
+def subset(path, packing, keep, name):
+    clear, encrypted = split_font(open(path, "rb").read())
+    plain = eexec.decrypt(encrypted, 55665)[0]
+    lead, text = plain[:4], plain[4:]
+    text = text[:text.index(b"closefile") + 9] + b"\n"
+    m = re.search(rb"/lenIV\s+(-?\d+)", text)
+    len_iv = int(m.group(1)) if m else 4
+    head, subrs, middle, glyphs_line, glyphs, tail = parse_private(text)
+    clear_cs = {k: charstring_decrypt(e[1], len_iv) for k, e in subrs.items()}
+    by_name = dict(glyphs)
+    programs = {g: charstring_decrypt(e[1], len_iv) for g, e in glyphs}
+
+    def uses(program, test):
+        return any(test(op, args) for op, args in operators(program, len_iv))
+
+    kinds = [
+        lambda op, a: op == 1216 and a[-1:] == [1],  # flex starts
+        lambda op, a: op == 1216 and a[-1:] == [3],  # hint replacement
+        lambda op, a: op == 1206,  # seac
+    ]
+    chosen = [g for g in [".notdef"] + keep if g in by_name]
+    for kind in kinds:
+        for g in sorted(programs):
+            if g not in chosen and (uses(programs[g], kind) or any(
+                    uses(clear_cs[s], kind) for s in reached(programs[g], clear_cs, len_iv))):
+                chosen.append(g)
+                break
+    for g in list(chosen):
+        for op, args in operators(programs[g], len_iv):
+            if op == 1206 and len(args) >= 2:
+                for code in args[-2:]:
+                    base = StandardEncoding[code] if 0 <= code < 256 else ""
+                    if base in by_name and base not in chosen:
+                        chosen.append(base)
+
+    needed = {k for k in range(4) if k in subrs}
+    for g in chosen:
+        needed |= reached(programs[g], clear_cs, len_iv)
+    count = max(needed) + 1
+    out = head + b"/Subrs %d array\n" % count
+    for k in sorted(needed):
+        before, _, after = subrs[k]
+        out += before + clear_cs[k] + after
+    out += middle
+    out += re.sub(rb"/CharStrings \d+", b"/CharStrings %d" % len(chosen), glyphs_line)
+    for g in [g for g, _ in glyphs if g in chosen]:
+        before, _, after = by_name[g]
+        out += before + programs[g] + after
+    out += tail
+
+    font_name = re.search(rb"/FontName\s*/(\S+)", clear).group(1)
+    clear = clear.replace(font_name, name.encode("ascii")).rstrip(b"\r\n") + b"\n"
+    # The reader takes no encoding from the font: a vector of its own is
+    # only text for the fuzzer to spend its mutations on.
+    clear = re.sub(rb"/Encoding 256 array.*?readonly def", b"/Encoding StandardEncoding def",
+                   clear, flags=re.S)
+    return packing + clear + lead + out + TRAILER * 8 + b"cleartomark\n"
+
+
+def reached(program, subrs, len_iv, seen=None):
+    """Numbers of the subroutines a charstring reaches, directly or not."""
+    seen = set() if seen is None else seen
+    for op, args in operators(program, len_iv):
+        if op == 10 and args and args[-1] in subrs and args[-1] not in seen:
+            seen.add(args[-1])
+            reached(subrs[args[-1]], subrs, len_iv, seen)
+    return seen
+
+
+def main():
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "corpus", "type1_private")
+    os.makedirs(out, exist_ok=True)
+    for i, (directory, ending, packing, keep) in enumerate(FONTS):
+        path = find(directory, ending)
+        stem = os.path.splitext(ending)[0].lower().lstrip("-")
+        seed = subset(path, packing, keep, "GlintSeed%d" % (i + 1))
+        name = "%s.%s" % (stem, {b"B": "pfb", b"A": "pfa"}.get(packing, "raw"))
+        with open(os.path.join(out, name), "wb") as f:
+            f.write(seed)
+        print(name, len(seed))
+
+
+if __name__ == "__main__":
+    main()
