@@ -91,8 +91,9 @@ inline void decode_all(t1_font &font, unsigned char *buffer)
                 hint_count = hints;
                 group_count = groups;
                 std::memcpy(first.data(), font.points, sizeof(t1_point) * size_t(point_count));
-            } else if (got != rc || font.point_count != point_count || header[T1_H_WIDTH] != advance ||
-                       hints != hint_count || groups != group_count ||
+            } else if (got != rc || font.point_count != point_count ||
+                       header[T1_H_WIDTH] != advance || hints != hint_count ||
+                       groups != group_count ||
                        std::memcmp(first.data(), font.points,
                                    sizeof(t1_point) * size_t(point_count)) != 0) {
                 std::abort(); // the number map and the table search disagree
