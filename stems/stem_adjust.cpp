@@ -1,6 +1,7 @@
 // Stem-preserving scaling of digitized and cubic outlines.
 #include "stems/stem_adjust.h"
 
+#include "outline/point_types.h"
 #include "stems/stem_core.h"
 #include "stems/stem_geometry.h"
 #include "stems/stem_lists.h"
@@ -36,7 +37,7 @@ std::vector<std::pair<int32_t, int32_t>> contour_spans(const std::vector<int16_t
 {
     std::vector<std::pair<int32_t, int32_t>> spans;
     for (int32_t i = 0; i < n; ++i)
-        if (t[i] == 12 || i == 0) {
+        if (t[i] == kStart || i == 0) {
             if (!spans.empty())
                 spans.back().second = i - 1;
             spans.push_back({i, n - 1});
@@ -95,7 +96,7 @@ void reverse_contours(StemPointTable *points, const int32_t *orientations)
 bool point_types_known(const int16_t *types, int32_t n)
 {
     for (int32_t i = 0; i < n; ++i)
-        if (types[i] < 12 || types[i] > 15)
+        if (types[i] < kStart || types[i] > kTangent)
             return false;
     return true;
 }
@@ -137,13 +138,13 @@ int32_t core_pass(Scaling &s, bool x_stage, double f)
         for (int32_t i = 0; i < s.n; ++i) {
             s.x[i] = (float)a.x[i];
             s.y[i] = (float)a.y[i];
-            int16_t type = 12;
+            int16_t type = kStart;
             if (a.point_flags[i] & 0x100)
-                type = 13;
+                type = kCorner;
             if (a.point_flags[i] & 0x200)
-                type = 14;
+                type = kCurve;
             if (a.point_flags[i] & 0x400)
-                type = 15;
+                type = kTangent;
             s.t[i] = type;
         }
         if (status == 0 && !stem_result_within(&tb.result, 500))

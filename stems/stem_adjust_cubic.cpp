@@ -5,6 +5,8 @@
 #include "outline/contour_directory.h"
 #include "outline/cubic_to_pelion_marked.h"
 #include "outline/pelion_to_cubic.h"
+#include "outline/point_types.h"
+#include "outline/rws_status.h"
 #include "stems/stem_geometry.h"
 #include "stems/stem_scale_check.h"
 
@@ -41,7 +43,8 @@ void restore_handles(int32_t count, const int16_t *types, const float *xs, const
     std::vector<int32_t> anchor(count, -1);
     std::vector<char> carried(count, 0);
     for (int32_t i = 1; i + 2 < count; ++i) {
-        if (types[i] != 14 || types[i + 1] != 14 || types[i - 1] == 14 || types[i + 2] == 14)
+        if (types[i] != kCurve || types[i + 1] != kCurve || types[i - 1] == kCurve ||
+            types[i + 2] == kCurve)
             continue;
         const int32_t s = i - 1, e = i + 2;
         const float cx = xs[e] - xs[s], cy = ys[e] - ys[s];
@@ -97,16 +100,16 @@ int32_t mark_hori_vert_tangents(const int16_t *directory, const int16_t *types, 
             l <= f)
             continue;
         for (int32_t i = f; i <= l; ++i) {
-            if (types[i] == 14)
+            if (types[i] == kCurve)
                 continue;
             const int32_t prev = nextind(f, l, -1, i), next = nextind(f, l, 1, i);
-            if (types[prev] == 14 && i != f) {
+            if (types[prev] == kCurve && i != f) {
                 if (xs[i] == xs[prev])
                     marks[prev] = 1;
                 if (ys[i] == ys[prev])
                     marks[prev] = 3;
             }
-            if (types[next] == 14 && i != l) {
+            if (types[next] == kCurve && i != l) {
                 if (xs[i] == xs[next])
                     marks[next] = 2;
                 if (ys[i] == ys[next])
@@ -121,7 +124,7 @@ int32_t re_adjust_hori_vert_tangents(const int32_t *count, const int16_t *types,
                                      float *ys, const int16_t *marks)
 {
     for (int32_t i = 1; i <= *count - 2; ++i) {
-        if (types[i] != 14 || marks[i] == 0)
+        if (types[i] != kCurve || marks[i] == 0)
             continue;
         switch (marks[i]) {
         case 1:
@@ -178,16 +181,16 @@ int32_t stemadjust_be(const int32_t *mode_selector, const int16_t *directory, in
                                dt.data(), dx.data(), dy.data(), map.data(), &room, &digits,
                                &status);
         if (status != 0 || digits <= 0)
-            return 17;
+            return RWS_FULL;
         for (int32_t i = 0; i < digits; ++i)
             map[i] -= 1;
         // The digitised outline must have the contours the per-contour
         // values describe.
         int32_t starts = 0;
         for (int32_t i = 0; i < digits; ++i)
-            starts += dt[i] == 12;
+            starts += dt[i] == kStart;
         if (starts > contours)
-            return 17;
+            return RWS_FULL;
         const int32_t zero = 0;
         const float zone_extent = 0;
         float heights[4] = {0, 0, 0, 0};
@@ -203,7 +206,7 @@ int32_t stemadjust_be(const int32_t *mode_selector, const int16_t *directory, in
         build_contour_directory(dt.data(), dx.data(), dy.data(), &digits, dir.data(), &dir_room,
                                 &status);
         if (status != 0)
-            return 17;
+            return RWS_FULL;
         int32_t got = 0;
         const int32_t rc = vq_to_bezier_points(dir.data(), dt.data(), dx.data(), dy.data(),
                                                map.data(), ct.data(), out_x.data(), out_y.data(),
@@ -216,7 +219,7 @@ int32_t stemadjust_be(const int32_t *mode_selector, const int16_t *directory, in
         } else {
             bool same_kinds = true;
             for (int32_t i = 0; i < got; ++i)
-                same_kinds = same_kinds && (ct[i] == 14) == (types[i] == 14);
+                same_kinds = same_kinds && (ct[i] == kCurve) == (types[i] == kCurve);
             if (same_kinds)
                 restore_handles(got, types, xs, ys, fx, fy, out_x.data(), out_y.data());
             re_adjust_hori_vert_tangents(&got, ct.data(), out_x.data(), out_y.data(),
@@ -267,6 +270,6 @@ int32_t stemadjust_be(const int32_t *mode_selector, const int16_t *directory, in
         *right_bearing = bearings[1];
         return 0;
     } catch (const std::bad_alloc &) {
-        return 100;
+        return RWS_NO_MEMORY;
     }
 }

@@ -1,6 +1,7 @@
 #include "stems/stem_contour_order.h"
 
 #include "outline/contour_directory.h"
+#include "outline/point_types.h"
 #include "outline/zyvmalloc.h"
 #include "stems/stem_classify.h"
 #include "stems/stem_geometry.h"
@@ -20,7 +21,7 @@ void collect_contour_starts(const int16_t *types, const int32_t *point_count,
     *found = 0;
     *status = 0;
     for (int32_t i = 0; i < n; ++i) {
-        if (types[i] != 12)
+        if (types[i] != kStart)
             continue;
         if (*found < cap)
             starts[*found] = i + 1;

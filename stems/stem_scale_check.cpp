@@ -2,6 +2,7 @@
 #include "stems/stem_scale_check.h"
 
 #include "outline/contour_directory.h"
+#include "outline/point_types.h"
 
 #include <algorithm>
 #include <array>
@@ -46,7 +47,7 @@ void contour_segments(int32_t kind, const int16_t *t, const float *x, const floa
     int32_t k = 0, index = 0;
     while (k + 1 < m) {
         int32_t e = k + 1;
-        while (!pieces && e + 1 < m && t[idx[e]] == 14 && idx[e] != first)
+        while (!pieces && e + 1 < m && t[idx[e]] == kCurve && idx[e] != first)
             ++e;
         Segment s{contour, index++, {}, 0, 0, 0, 0};
         const Pt p0{x[idx[k]], y[idx[k]]}, p1{x[idx[e]], y[idx[e]]};
@@ -91,7 +92,7 @@ Outline outline_of(int32_t kind, const int16_t *t, int32_t n, const float *x0, c
     Outline o;
     int32_t first = 0;
     for (int32_t i = 1; i <= n; ++i)
-        if (i == n || t[i] == 12) {
+        if (i == n || t[i] == kStart) {
             const int32_t c = (int32_t)o.contours.size();
             const int32_t before = (int32_t)o.segments.size();
             const int32_t last = i - 1;
@@ -235,7 +236,7 @@ int32_t stem_contour_parts(const int16_t *types, int32_t n, const float *xs, con
 {
     std::vector<int32_t> first, last; // 1-based, as the nesting test takes them
     for (int32_t i = 0; i < n; ++i)
-        if (i == 0 || types[i] == 12) {
+        if (i == 0 || types[i] == kStart) {
             if (!first.empty())
                 last.back() = i;
             first.push_back(i + 1);
@@ -318,8 +319,8 @@ double stem_part_faults(int32_t kind, const int16_t *types, int32_t n, const flo
     {
         int32_t k = -1;
         for (int32_t i = 0; i < n; ++i) {
-            k += i == 0 || types[i] == 12;
-            if (types[i] != 14 && part_index[part_of[k]] >= 0)
+            k += i == 0 || types[i] == kStart;
+            if (types[i] != kCurve && part_index[part_of[k]] >= 0)
                 point_part[i] = part_index[part_of[k]];
         }
     }
@@ -436,7 +437,7 @@ int32_t stem_plain_parts(int32_t kind, const int16_t *types, int32_t n, const fl
     }
     int32_t k = -1;
     for (int32_t i = 0; i < n; ++i) {
-        k += i == 0 || types[i] == 12;
+        k += i == 0 || types[i] == kStart;
         if (blame[part_of[k]] <= slack)
             continue;
         if (types1)
