@@ -7,12 +7,17 @@
 #include "stems/stem_core_old.h"
 #include "stems/stem_core_phases.h"
 #include "stems/stem_curved.h"
+#include "stems/stem_diag_pairing.h"
 #include "stems/stem_edges.h"
+#include "stems/stem_fit_phases.h"
 #include "stems/stem_geometry.h"
 #include "stems/stem_lists.h"
 #include "stems/stem_mixed.h"
 #include "stems/stem_pair_table.h"
 #include "stems/stem_result.h"
+#include "stems/stem_scaled_edges.h"
+#include "stems/stem_scaled_merge.h"
+#include "stems/stem_scaling.h"
 #include "stems/stem_state.h"
 
 #include <cmath>

@@ -1,7 +1,6 @@
 // Pairing of candidate edges into diagonal stems, and the core's entries.
 #include "stems/stem_diag_pairing.h"
 
-#include "stems/stem_core_phases.h"
 #include "stems/stem_diag_lines.h"
 #include "stems/stem_geometry.h"
 #include "stems/stem_probe.h"

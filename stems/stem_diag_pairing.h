@@ -9,6 +9,7 @@
 // would outgrow its table (one entry per point).
 #pragma once
 
+#include "stems/stem_core_work.h"
 #include "stems/stem_tables.h"
 
 #include <cstdint>
@@ -31,3 +32,9 @@ int32_t diag_segment_stems(StemPointTable *points, const StemCoordTable *coords,
 int32_t diag_lines_all(StemPointTable *points, StemCoordTable *coords, StemLineTable *lines);
 int32_t diag_lines_curves(StemPointTable *points, StemCoordTable *coords, StemLineTable *lines);
 int32_t diag_lines_mixed(StemPointTable *points, StemCoordTable *coords, StemLineTable *lines);
+
+// The engine core's slots for these, over its work record.
+int32_t diag_segment_stems(StemCoreWork *w);
+int32_t diag_lines_all(StemCoreWork *w);
+int32_t diag_lines_curves(StemCoreWork *w);
+int32_t diag_lines_mixed(StemCoreWork *w);

@@ -1,6 +1,6 @@
 // The engine core's slots for the zone runs and the grid-fitting passes of
 // one sub-group: each hands the core's lists and ranges to its phase.
-#include "stems/stem_core_phases.h"
+#include "stems/stem_fit_phases.h"
 
 #include "stems/stem_fitting.h"
 #include "stems/stem_interpolate.h"

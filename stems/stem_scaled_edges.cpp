@@ -3,9 +3,10 @@
 // keep (or, in the width change, reach) the stem's width about its centre.
 // The masters keep the whole set; one sub-group at a time takes the pairs
 // that lie in its box.
-#include "stems/stem_core_phases.h"
+#include "stems/stem_scaled_edges.h"
 
 #include "stems/stem_classify.h"
+#include "stems/stem_diag_pairing.h"
 #include "stems/stem_fitting.h"
 #include "stems/stem_geometry.h"
 #include "stems/stem_lists.h"

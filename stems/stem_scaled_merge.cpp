@@ -2,9 +2,10 @@
 // contour that share a position, stems put back about their former centre,
 // and the merge of the straight edges into the scaled lists, whose chains
 // then take their widths back and give the new x of the points.
-#include "stems/stem_core_phases.h"
+#include "stems/stem_scaled_merge.h"
 
 #include "stems/stem_edges.h"
+#include "stems/stem_fit_phases.h"
 #include "stems/stem_fitting.h"
 #include "stems/stem_lists.h"
 #include "stems/stem_state.h"

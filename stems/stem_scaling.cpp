@@ -1,7 +1,7 @@
 // Scaling passes of the engine core: in the stem-preserving scaling mode
 // the outline reaches the core already scaled, so the width limits and the
 // length thresholds are scaled down with it.
-#include "stems/stem_core_phases.h"
+#include "stems/stem_scaling.h"
 
 #include "stems/stem_state.h"
 

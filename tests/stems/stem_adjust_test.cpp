@@ -6,7 +6,7 @@
 
 #include "stem_glyph_support.h"
 #include "stems/stem_adjust.h"
-#include "stems/stem_core_phases.h"
+#include "stems/stem_scaling.h"
 
 #include <array>
 #include <cmath>

@@ -4,7 +4,8 @@
 // the straight edges into the scaled lists.
 #include "stem_test_support.h"
 
-#include "stems/stem_core_phases.h"
+#include "stems/stem_scaled_edges.h"
+#include "stems/stem_scaled_merge.h"
 
 #include <cmath>
 #include <vector>
