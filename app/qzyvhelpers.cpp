@@ -1,7 +1,7 @@
 #include "app/qzyvhelpers.h"
 
-#include "fontfiles/index_ranges.h"
-#include "fontfiles/ucl_list.h"
+#include "fontfiles/codes/index_ranges.h"
+#include "fontfiles/codes/ucl_list.h"
 
 #include <QAction>
 #include <QDataStream>

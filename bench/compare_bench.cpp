@@ -1,6 +1,6 @@
 // Time of one whole comparison of lmr10 against lmb10 (all points), with and
 // without PostScript plots, per comparison and per compared glyph.
-#include "compare/compare_fonts.h"
+#include "compare/engine/compare_fonts.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // A whole comparison as one process, for timing against other tools:
 //   compare_run FIRST SECOND REPORT [MODE [PLOT_DIR [svg]]]
 // A plot directory turns plots on.  Exit status: compareFonts' result.
-#include "compare/compare_fonts.h"
+#include "compare/engine/compare_fonts.h"
 
 #include <cstdio>
 #include <cstdlib>

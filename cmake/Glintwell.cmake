@@ -1,10 +1,15 @@
-# gw_folder_library(<folder> <target> [DEPS ...] [QT])
-# One static library per folder, from every source file in it.  New files are
+# gw_folder_library(<target> [DEPS ...] [QT] [RECURSE])
+# One static library per folder, from every source file in it (RECURSE: and in
+# its topic subfolders).  New files are
 # picked up on the next build (CONFIGURE_DEPENDS), so parallel work on one
 # folder does not have to touch this file.
 function(gw_folder_library target)
-  cmake_parse_arguments(ARG "QT" "" "DEPS;EXCLUDE" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS
+  cmake_parse_arguments(ARG "QT;RECURSE" "" "DEPS;EXCLUDE" ${ARGN})
+  set(glob GLOB)
+  if(ARG_RECURSE)
+    set(glob GLOB_RECURSE)
+  endif()
+  file(${glob} srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c
        ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.ui
        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)

@@ -1,7 +1,7 @@
 #include "compare/t1diffwidget.h"
 
 #include "app/qzyvapplication.h"
-#include "compare/compare_fonts.h"
+#include "compare/engine/compare_fonts.h"
 
 #include <QCloseEvent>
 #include <QDir>

@@ -1,8 +1,8 @@
 // Opens arbitrary bytes as a block character file through the font-file
 // handle (read-only; whole-file or block mode, three type codes) and reads
 // every character it lists, before and after compacting the image.
-#include "fontfiles/blk_cmd.h"
-#include "fontfiles/rws_font.h"
+#include "fontfiles/charfiles/blk_cmd.h"
+#include "fontfiles/charfiles/rws_font.h"
 
 #include <cstddef>
 #include <cstdint>

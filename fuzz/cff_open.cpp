@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "compare/cff_context.h"
-#include "compare/cff_hints.h"
+#include "compare/engine/cff_context.h"
+#include "compare/engine/cff_hints.h"
 #include "outline/rws_char.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

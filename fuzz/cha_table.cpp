@@ -1,8 +1,8 @@
 // Reads arbitrary bytes as an encoding table file, then runs every query
 // over the columns it found and dumps it.  The reader takes a path, so the
 // bytes go through one scratch file per process.
-#include "fontfiles/cha_table.h"
-#include "fontfiles/ucl_cha.h"
+#include "fontfiles/codes/cha_table.h"
+#include "fontfiles/codes/ucl_cha.h"
 
 #include <cstddef>
 #include <cstdint>

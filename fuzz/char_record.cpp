@@ -2,7 +2,7 @@
 // A refused record must leave the character as it was; an accepted outline
 // record must pack back to the very bytes it came from.
 #include "outline/char_record.h"
-#include "fontfiles/jj_char_outline.h"
+#include "fontfiles/charfiles/jj_char_outline.h"
 #include "outline/rws_char.h"
 
 #include <cstdlib>

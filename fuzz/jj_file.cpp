@@ -1,11 +1,11 @@
 // Opens arbitrary bytes as a JJ file (read-only, in file or memory mode) and
 // reads every character it lists: through the record routine, through the
 // Pelion reader, and its record part as an instruction-code block.
-#include "fontfiles/instr_block_file.h"
-#include "fontfiles/jj_char_codec.h"
-#include "fontfiles/jj_file.h"
-#include "fontfiles/jj_index.h"
-#include "fontfiles/jj_pelion.h"
+#include "fontfiles/charfiles/instr_block_file.h"
+#include "fontfiles/charfiles/jj_char_codec.h"
+#include "fontfiles/charfiles/jj_file.h"
+#include "fontfiles/charfiles/jj_index.h"
+#include "fontfiles/charfiles/jj_pelion.h"
 
 #include <cstddef>
 #include <cstdint>

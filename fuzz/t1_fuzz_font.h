@@ -12,7 +12,7 @@
 #include <cstring>
 #include <vector>
 
-#include "compare/font_values.h"
+#include "compare/engine/font_values.h"
 #include "type1/t1_charstring.h"
 #include "type1/t1_font.h"
 

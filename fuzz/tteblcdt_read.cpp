@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "fontfiles/tteblcdt.h"
-#include "fontfiles/tteblcdt_read.h"
+#include "fontfiles/truetype/tteblcdt.h"
+#include "fontfiles/truetype/tteblcdt_read.h"
 
 namespace {
 

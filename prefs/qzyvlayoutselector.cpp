@@ -1,7 +1,7 @@
 #include "prefs/qzyvlayoutselector.h"
 
 #include "app/qzyvsettingsstore.h"
-#include "fontfiles/cha_table.h"
+#include "fontfiles/codes/cha_table.h"
 #include "prefs/qzyvpathcolcombo.h"
 #include "prefs/qzyvpathcoledit.h"
 #include "prefs/qzyvpathcolmemory.h"

@@ -2,7 +2,7 @@
 #include "prefs/qzyvvalidator.h"
 
 #include "app/qzyvhelpers.h"
-#include "fontfiles/tt_tags.h"
+#include "fontfiles/truetype/tt_tags.h"
 #include "outline/point_arrays.h"
 
 #include <QChar>

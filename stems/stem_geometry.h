@@ -4,7 +4,7 @@
 // and contour-table records of a JJ character live with those records.
 #pragma once
 
-#include "fontfiles/jj_char_outline.h"
+#include "fontfiles/charfiles/jj_char_outline.h"
 #include "stems/stem_tables.h"
 
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "stems/stem_hint_driver.h"
 
-#include "fontfiles/jj_char_outline.h"
+#include "fontfiles/charfiles/jj_char_outline.h"
 #include "outline/contour_directory.h"
 #include "outline/cubic_to_pelion.h"
 #include "outline/point_arrays.h"

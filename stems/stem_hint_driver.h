@@ -4,7 +4,7 @@
 // and zones generated from it.
 #pragma once
 
-#include "fontfiles/jj_char.h"
+#include "fontfiles/charfiles/jj_char.h"
 #include "stems/stem_rec_pairlists.h"
 
 #include <cstdint>

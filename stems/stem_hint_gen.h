@@ -3,7 +3,7 @@
 // glyph's smallest x).
 #pragma once
 
-#include "fontfiles/jj_char.h"
+#include "fontfiles/charfiles/jj_char.h"
 #include "stems/stem_bytes.h"
 #include "stems/stem_hint_list.h"
 

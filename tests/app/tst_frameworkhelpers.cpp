@@ -1,7 +1,7 @@
 // The framework's small helpers: times, value types, transforms, glyph
 // names, file names, tooltips, item-model drag data and code-list text.
 #include "app/qzyvhelpers.h"
-#include "fontfiles/ucl_list.h"
+#include "fontfiles/codes/ucl_list.h"
 
 #include "qzyvtestmain.h"
 

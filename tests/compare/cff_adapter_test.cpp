@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "cff/cff_test_support.h"
-#include "compare/cff_context.h"
-#include "compare/cff_hints.h"
+#include "compare/engine/cff_context.h"
+#include "compare/engine/cff_hints.h"
 #include "outline/rws_char.h"
 
 #include <unistd.h>

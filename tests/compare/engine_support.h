@@ -3,7 +3,7 @@
 // tools (t1utils, diff) that make edited fonts and compare reports.
 #pragma once
 
-#include "compare/compare_fonts.h"
+#include "compare/engine/compare_fonts.h"
 #include "required.h"
 
 #include <gtest/gtest.h>

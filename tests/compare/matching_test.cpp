@@ -1,4 +1,4 @@
-#include "compare/compare_rules.h"
+#include "compare/engine/compare_rules.h"
 
 #include <gtest/gtest.h>
 

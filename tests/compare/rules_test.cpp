@@ -1,5 +1,5 @@
-#include "compare/compare_rules.h"
-#include "compare/font_values.h"
+#include "compare/engine/compare_rules.h"
+#include "compare/engine/font_values.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // compaction with its fall back to block mode, and damaged files.
 #include "blk_test_support.h"
 
-#include "fontfiles/blk_records.h"
+#include "fontfiles/charfiles/blk_records.h"
 
 #include <functional>
 #include <map>

@@ -2,7 +2,7 @@
 // point signs, scan rows with repeats, failed packs and damaged records.
 #include "blk_test_support.h"
 
-#include "fontfiles/blk_records.h"
+#include "fontfiles/charfiles/blk_records.h"
 #include "outline/contour_directory.h"
 
 using namespace blktest;

@@ -3,9 +3,9 @@
 // with a fixed clock.
 #pragma once
 
-#include "fontfiles/blk_cmd.h"
-#include "fontfiles/blk_file.h"
-#include "fontfiles/rws_font.h"
+#include "fontfiles/charfiles/blk_cmd.h"
+#include "fontfiles/charfiles/blk_file.h"
+#include "fontfiles/charfiles/rws_font.h"
 #include "jj_test_support.h"
 
 #include <gtest/gtest.h>

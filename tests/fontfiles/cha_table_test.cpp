@@ -1,4 +1,4 @@
-#include "fontfiles/cha_table.h"
+#include "fontfiles/codes/cha_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "fontfiles/char_guidelines.h"
+#include "fontfiles/guides/char_guidelines.h"
 
 #include <gtest/gtest.h>
 

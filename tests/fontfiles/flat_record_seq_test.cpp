@@ -1,5 +1,5 @@
 // Flat character records back to back in one buffer.
-#include "fontfiles/flat_record_seq.h"
+#include "fontfiles/charfiles/flat_record_seq.h"
 #include "outline/rws_char.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "fontfiles/guide_crossings.h"
+#include "fontfiles/guides/guide_crossings.h"
 
 #include <gtest/gtest.h>
 

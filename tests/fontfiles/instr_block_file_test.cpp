@@ -1,6 +1,6 @@
 // Instruction-code blocks in a JJ file's byte order and format version.
-#include "fontfiles/instr_block_file.h"
-#include "fontfiles/jj_file.h"
+#include "fontfiles/charfiles/instr_block_file.h"
+#include "fontfiles/charfiles/jj_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "fontfiles/jj_char.h"
+#include "fontfiles/charfiles/jj_char.h"
 
 #include <gtest/gtest.h>
 

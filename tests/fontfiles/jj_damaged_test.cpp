@@ -3,7 +3,7 @@
 // outside the file's data (the suite runs under the sanitizers).
 #include "jj_test_support.h"
 
-#include "fontfiles/jj_pelion.h"
+#include "fontfiles/charfiles/jj_pelion.h"
 
 #include <functional>
 

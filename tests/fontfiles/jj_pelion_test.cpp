@@ -2,7 +2,7 @@
 // character object's arrays.
 #include "jj_test_support.h"
 
-#include "fontfiles/jj_pelion.h"
+#include "fontfiles/charfiles/jj_pelion.h"
 #include "outline/contour_directory.h"
 
 using namespace jjtest;

@@ -3,9 +3,9 @@
 // JJ file made by walking its layout independently of the reader.
 #pragma once
 
-#include "fontfiles/jj_char_codec.h"
-#include "fontfiles/jj_file.h"
-#include "fontfiles/jj_index.h"
+#include "fontfiles/charfiles/jj_char_codec.h"
+#include "fontfiles/charfiles/jj_file.h"
+#include "fontfiles/charfiles/jj_index.h"
 
 #include <gtest/gtest.h>
 

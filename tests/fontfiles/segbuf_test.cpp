@@ -6,7 +6,7 @@
 #include <ostream>
 #include <vector>
 
-#include "fontfiles/segbuf.h"
+#include "fontfiles/truetype/segbuf.h"
 
 namespace {
 

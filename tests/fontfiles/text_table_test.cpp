@@ -1,4 +1,4 @@
-#include "fontfiles/text_table.h"
+#include "fontfiles/text/text_table.h"
 #include "required.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "fontfiles/tt_tags.h"
+#include "fontfiles/truetype/tt_tags.h"
 #include "required.h"
 
 #include <gtest/gtest.h>

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "fontfiles/tteblcdt.h"
-#include "fontfiles/tteblcdt_read.h"
+#include "fontfiles/truetype/tteblcdt.h"
+#include "fontfiles/truetype/tteblcdt_read.h"
 #include "outline/dyna.h"
 
 namespace ebtest {

@@ -1,4 +1,4 @@
-#include "fontfiles/ucl_cha.h"
+#include "fontfiles/codes/ucl_cha.h"
 #include "outline/sid_table.h"
 
 #include <gtest/gtest.h>

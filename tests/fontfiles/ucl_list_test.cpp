@@ -1,4 +1,4 @@
-#include "fontfiles/ucl_list.h"
+#include "fontfiles/codes/ucl_list.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 // a log of what is written back or reverted.
 
 #include "fakefont.h"
-#include "model/qzyvbezieroutline.h"
-#include "model/qzyvoutlinefactory.h"
+#include "model/glyphs/qzyvbezieroutline.h"
+#include "model/glyphs/qzyvoutlinefactory.h"
 #include "outline/char_contours.h"
 #include "outlinetesthelpers.h"
 

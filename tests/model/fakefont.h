@@ -6,8 +6,8 @@
 // identifiers by glyph index, a flag word it may accept changes of, glyph
 // boxes and an encoding table.
 
-#include "fontfiles/cha_table.h"
-#include "model/qzyvfffont.h"
+#include "fontfiles/codes/cha_table.h"
+#include "model/font/qzyvfffont.h"
 #include "modeltesthelpers.h"
 
 #include <QFile>

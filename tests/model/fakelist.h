@@ -8,10 +8,10 @@
 // is logged, so that tests can see the order of the list's work.
 
 #include "app/qzyvclipboard.h"
-#include "model/qzyvfflist.h"
-#include "model/qzyvffselection.h"
-#include "model/qzyvffstruct.h"
-#include "model/qzyvffvalue.h"
+#include "model/nodes/qzyvfflist.h"
+#include "model/nodes/qzyvffselection.h"
+#include "model/nodes/qzyvffstruct.h"
+#include "model/nodes/qzyvffvalue.h"
 #include "modeltesthelpers.h"
 #include "outline/dyna.h"
 #include "prefs/qzyvvalidator.h"

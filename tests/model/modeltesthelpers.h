@@ -5,9 +5,9 @@
 // children in their own loaders from a shape, and a capture of what a
 // stream file descriptor receives.
 
-#include "model/qzyvfffile.h"
-#include "model/qzyvffnode.h"
-#include "model/qzyvffselection.h"
+#include "model/nodes/qzyvfffile.h"
+#include "model/nodes/qzyvffnode.h"
+#include "model/nodes/qzyvffselection.h"
 
 #include <QByteArray>
 #include <QList>

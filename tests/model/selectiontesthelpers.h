@@ -4,10 +4,10 @@
 // The selection fixture as an outline, with its element lists, selections
 // from their text form and a plain paint context.
 
-#include "model/qzyvoutline.h"
-#include "model/qzyvoutlineelements.h"
-#include "model/qzyvoutlinefactory.h"
-#include "model/qzyvpaintcontext.h"
+#include "model/glyphs/qzyvoutline.h"
+#include "model/glyphs/qzyvoutlineelements.h"
+#include "model/glyphs/qzyvoutlinefactory.h"
+#include "model/paint/qzyvpaintcontext.h"
 #include "outlinetesthelpers.h"
 
 #include <QString>

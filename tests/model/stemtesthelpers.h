@@ -4,8 +4,8 @@
 // The stem display as the stem tests see it, and real glyphs of Latin
 // Modern Roman 10 read with the project's Type 1 reader.
 
-#include "model/qzyvoutline.h"
-#include "model/qzyvpaintcontext.h"
+#include "model/glyphs/qzyvoutline.h"
+#include "model/paint/qzyvpaintcontext.h"
 #include "outlinetesthelpers.h"
 #include "prefs/qzyvcharviewsettings.h"
 #include "recordingpaintdevice.h"

@@ -4,9 +4,9 @@
 // probes and the dropped-font check.
 #include "app/qzyvtestmain.h"
 #include "charfont.h"
-#include "model/qzyvffcharacter.h"
-#include "model/qzyvimage.h"
-#include "model/qzyvoutline.h"
+#include "model/font/qzyvffcharacter.h"
+#include "model/images/qzyvimage.h"
+#include "model/glyphs/qzyvoutline.h"
 
 #include <memory>
 

@@ -4,9 +4,9 @@
 // and without the closing-point flag, the selections and the status text.
 #include "app/qzyvtestmain.h"
 #include "charfont.h"
-#include "model/qzyvffcharacter.h"
-#include "model/qzyvglyphguiderecord.h"
-#include "model/qzyvoutline.h"
+#include "model/font/qzyvffcharacter.h"
+#include "model/font/qzyvglyphguiderecord.h"
+#include "model/glyphs/qzyvoutline.h"
 #include "prefs/prefstesthelpers.h"
 #include "recordingpaintdevice.h"
 

@@ -3,9 +3,9 @@
 // tracking and the reference path.
 #include "app/qzyvtestmain.h"
 #include "charfont.h"
-#include "model/qzyvffcharacter.h"
-#include "model/qzyvglyphguiderecord.h"
-#include "model/qzyvoutline.h"
+#include "model/font/qzyvffcharacter.h"
+#include "model/font/qzyvglyphguiderecord.h"
+#include "model/glyphs/qzyvoutline.h"
 
 namespace {
 

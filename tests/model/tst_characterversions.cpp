@@ -3,8 +3,8 @@
 // through a glyph clipboard with version numbers.
 #include "app/qzyvtestmain.h"
 #include "charfont.h"
-#include "model/qzyvffcharacter.h"
-#include "model/qzyvoutline.h"
+#include "model/font/qzyvffcharacter.h"
+#include "model/glyphs/qzyvoutline.h"
 #include "prefs/prefstesthelpers.h"
 #include "recordingpaintdevice.h"
 

@@ -5,9 +5,9 @@
 // and the stroke/element files.
 #include "app/qzyvtestmain.h"
 #include "fakefont.h"
-#include "model/qzyvffcharset.h"
-#include "model/qzyvsmfdata.h"
-#include "model/qzyvwildcard.h"
+#include "model/font/qzyvffcharset.h"
+#include "model/strokes/qzyvsmfdata.h"
+#include "model/font/qzyvwildcard.h"
 
 #include <QVector>
 

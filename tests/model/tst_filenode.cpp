@@ -2,8 +2,8 @@
 // timer, access flags, storing under a path; file kinds and access tests.
 #include "app/qzyvtestmain.h"
 #include "fakelist.h"
-#include "model/qzyvfffile.h"
-#include "model/qzyvfffilekinds.h"
+#include "model/nodes/qzyvfffile.h"
+#include "model/nodes/qzyvfffilekinds.h"
 #include "prefs/prefstesthelpers.h"
 #include "unprivileged.h"
 

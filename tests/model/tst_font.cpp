@@ -4,8 +4,8 @@
 // lists, the font box and glyph references.
 #include "app/qzyvtestmain.h"
 #include "fakefont.h"
-#include "fontfiles/cha_table.h"
-#include "fontfiles/ucl_cha.h"
+#include "fontfiles/codes/cha_table.h"
+#include "fontfiles/codes/ucl_cha.h"
 #include "outline/sid_table.h"
 #include "prefs/prefstesthelpers.h"
 

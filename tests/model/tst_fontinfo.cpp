@@ -3,7 +3,7 @@
 // with the bound font index.
 #include "app/qzyvtestmain.h"
 #include "fakefont.h"
-#include "model/qzyvfffontinfo.h"
+#include "model/font/qzyvfffontinfo.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 // Overlay painting: guides, em square, grid and guideline list drawn from the
 // guideline record, the em extent, the option setters and the line clipping.
 #include "app/qzyvtestmain.h"
-#include "model/qzyvguidesettings.h"
-#include "model/qzyvpaintcontext.h"
+#include "model/paint/qzyvguidesettings.h"
+#include "model/paint/qzyvpaintcontext.h"
 #include "recordingpaintdevice.h"
 
 #include <climits>

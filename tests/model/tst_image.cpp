@@ -4,9 +4,9 @@
 // embedded bitmaps and packed bitmap data.
 #include "app/qzyvclipboard.h"
 #include "app/qzyvtestmain.h"
-#include "fontfiles/tteblcdt.h"
-#include "model/qzyvimage.h"
-#include "model/qzyvpaintcontext.h"
+#include "fontfiles/truetype/tteblcdt.h"
+#include "model/images/qzyvimage.h"
+#include "model/paint/qzyvpaintcontext.h"
 #include "outline/rws_char.h"
 #include "prefs/prefstesthelpers.h"
 

@@ -2,8 +2,8 @@
 // indices, value access by path, the node type tests and the child list.
 #include "app/qzyvtestmain.h"
 #include "fakelist.h"
-#include "model/qzyvffnodedictionary.h"
-#include "model/qzyvffnodetypes.h"
+#include "model/nodes/qzyvffnodedictionary.h"
+#include "model/nodes/qzyvffnodetypes.h"
 #include "prefs/prefstesthelpers.h"
 
 #include <QPointer>

@@ -2,9 +2,9 @@
 // changes, the owner's signals relayed, and the child iterators.
 #include "app/qzyvtestmain.h"
 #include "fakelist.h"
-#include "model/qzyvffchilditerator.h"
-#include "model/qzyvffchildnameiterator.h"
-#include "model/qzyvffxnode.h"
+#include "model/nodes/qzyvffchilditerator.h"
+#include "model/nodes/qzyvffchildnameiterator.h"
+#include "model/nodes/qzyvffxnode.h"
 
 #include <QPointer>
 #include <QSignalSpy>

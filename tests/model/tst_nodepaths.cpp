@@ -1,7 +1,7 @@
 // Path strings of the font-file model and the edit selection record.
 #include "app/qzyvtestmain.h"
-#include "model/qzyvffpaths.h"
-#include "model/qzyvffselection.h"
+#include "model/nodes/qzyvffpaths.h"
+#include "model/nodes/qzyvffselection.h"
 #include "modeltesthelpers.h"
 
 #include <climits>

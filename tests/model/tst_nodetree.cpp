@@ -3,8 +3,8 @@
 // default slots and the node dictionary.
 #include "app/qzyvclipboard.h"
 #include "app/qzyvtestmain.h"
-#include "model/qzyvffnodedictionary.h"
-#include "model/zyvnode.h"
+#include "model/nodes/qzyvffnodedictionary.h"
+#include "model/nodes/zyvnode.h"
 #include "modeltesthelpers.h"
 #include "prefs/prefstesthelpers.h"
 

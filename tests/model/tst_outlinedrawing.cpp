@@ -1,14 +1,14 @@
 // Outline drawing on a recording paint device: marker geometry and pens,
 // Pelion marks under a flipped y axis, handle lines, pieces between two
 // points, marks at positions, contour path sets and value labels.
-#include "model/qzyvoutlineservices.h"
+#include "model/glyphs/qzyvoutlineservices.h"
 #include "app/qzyvtestmain.h"
-#include "model/qzyvbezieroutline.h"
-#include "model/qzyvoutlinedrawing.h"
-#include "model/qzyvoutlinefactory.h"
-#include "model/qzyvoutlinepaths.h"
-#include "model/qzyvpaintcontext.h"
-#include "model/qzyvpelionoutline.h"
+#include "model/glyphs/qzyvbezieroutline.h"
+#include "model/glyphs/qzyvoutlinedrawing.h"
+#include "model/glyphs/qzyvoutlinefactory.h"
+#include "model/glyphs/qzyvoutlinepaths.h"
+#include "model/paint/qzyvpaintcontext.h"
+#include "model/glyphs/qzyvpelionoutline.h"
 #include "outline/point_detail.h"
 #include "outlinetesthelpers.h"
 #include "prefs/qzyvcharviewsettings.h"

@@ -2,7 +2,7 @@
 // painter or a graphics view, the glyph-space matrix conversions and upright
 // text through the text matrix.
 #include "app/qzyvtestmain.h"
-#include "model/qzyvpaintcontext.h"
+#include "model/paint/qzyvpaintcontext.h"
 #include "prefs/qzyvglyphedituisettingsobject.h"
 #include "recordingpaintdevice.h"
 

@@ -4,10 +4,10 @@
 #include "app/qzyvtestmain.h"
 #include "../prefs/prefstesthelpers.h"
 #include "fakefont.h"
-#include "model/qzyvsmfdata.h"
-#include "model/qzyvsmfelementcursor.h"
-#include "model/qzyvsmfpreferencessetup.h"
-#include "model/qzyvpaintcontext.h"
+#include "model/strokes/qzyvsmfdata.h"
+#include "model/strokes/qzyvsmfelementcursor.h"
+#include "model/strokes/qzyvsmfpreferencessetup.h"
+#include "model/paint/qzyvpaintcontext.h"
 #include "prefs/qzyvpathcoledit.h"
 
 #include <QImage>

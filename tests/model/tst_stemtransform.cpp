@@ -2,8 +2,8 @@
 // directly mapped points, new metrics, and the stem-preserving scaling with
 // its refusals.
 #include "app/qzyvtestmain.h"
-#include "model/qzyvoutline.h"
-#include "model/qzyvoutlinefactory.h"
+#include "model/glyphs/qzyvoutline.h"
+#include "model/glyphs/qzyvoutlinefactory.h"
 #include "outline/char_contours.h"
 #include "outline/rws_char.h"
 #include "outlinetesthelpers.h"

@@ -3,9 +3,9 @@
 // whole pixels, scrolling and painting glyphs of a fake font.
 #include "app/qzyvtestmain.h"
 #include "charfont.h"
-#include "model/qzyvffcharacter.h"
-#include "model/qzyvfftextscrollarea.h"
-#include "model/qzyvfftextwidget.h"
+#include "model/font/qzyvffcharacter.h"
+#include "model/text/qzyvfftextscrollarea.h"
+#include "model/text/qzyvfftextwidget.h"
 
 #include <QImage>
 #include <QMouseEvent>

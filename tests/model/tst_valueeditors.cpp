@@ -4,10 +4,10 @@
 // nothing.
 #include "app/qzyvtestmain.h"
 #include "fakelist.h"
-#include "model/qzyvffcheckmediator.h"
-#include "model/qzyvffcommentmediator.h"
-#include "model/qzyvffnodedictionary.h"
-#include "model/qzyvffvaluemediator.h"
+#include "model/nodes/qzyvffcheckmediator.h"
+#include "model/nodes/qzyvffcommentmediator.h"
+#include "model/nodes/qzyvffnodedictionary.h"
+#include "model/nodes/qzyvffvaluemediator.h"
 
 #include <QCheckBox>
 #include <QLabel>

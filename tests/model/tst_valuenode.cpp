@@ -2,7 +2,7 @@
 // display flags, change marking, the child factories and the copies into
 // plain storage.
 #include "app/qzyvtestmain.h"
-#include "model/qzyvffvalue.h"
+#include "model/nodes/qzyvffvalue.h"
 #include "modeltesthelpers.h"
 #include "prefs/prefstesthelpers.h"
 #include "prefs/qzyvvalidator.h"

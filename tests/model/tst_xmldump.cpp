@@ -2,7 +2,7 @@
 // whatever the names and texts of the tree hold.
 #include "app/qzyvtestmain.h"
 #include "fakelist.h"
-#include "model/qzyvffxml.h"
+#include "model/nodes/qzyvffxml.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "model/zyvselection.h"
+#include "model/nodes/zyvselection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "outline/char_record.h"
 
 #include "outline/instr_block.h"
-#include "fontfiles/jj_char_outline.h"
+#include "fontfiles/charfiles/jj_char_outline.h"
 #include "outline/char_contours.h"
 #include "outline/rws_char.h"
 

@@ -1,0 +1,29 @@
+#ifndef QZYVQSPLINEOUTLINE_H
+#define QZYVQSPLINEOUTLINE_H
+
+#include "model/glyphs/qzyvoutline.h"
+
+// A quadratic outline; its cubic copy is the cubic conversion of its points.
+class QZYVQSplineOutline : public QZYVOutline
+{
+public:
+    QZYVQSplineOutline(int count, const float *xs, const float *ys, const short *types,
+                      const unsigned *instructions, int charCode, double advanceWidth,
+                      double lsb, double verticalAdvance, double tsb, int unitsPerEm);
+    // A copy of source's points and metrics (defaultUnits when it has none).
+    QZYVQSplineOutline(rws_char *source, int defaultUnits);
+
+    int outlineType() const override;
+    void drawPointMarks(QPainter *painter, const QZYVPaintContext &pc,
+                        const QZYVCharViewSettings &settings) override;
+    void drawInflectionMarks(QPainter *painter, const QZYVPaintContext &pc,
+                             const QZYVCharViewSettings &settings) override;
+    void drawFlatCurveMarks(QPainter *painter, const QZYVPaintContext &pc,
+                            const QZYVCharViewSettings &settings) override;
+    void drawSelection(QPainter *painter, const QZYVPaintContext &pc, unsigned first,
+                       unsigned last, point_detail *details) override;
+    QZYVOutline *clone() const override;
+    void updateBezierData() override;
+};
+
+#endif // QZYVQSPLINEOUTLINE_H
