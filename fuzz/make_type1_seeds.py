@@ -17,7 +17,7 @@ from fontTools.encodings.StandardEncoding import StandardEncoding
 from fontTools.misc import eexec
 
 LATIN_MODERN = "/usr/share/texmf/fonts/type1/public/lm"
-BASE_FONTS = "/usr/share/fonts/type1/urw-base35"
+BASE_FONTS = "/usr/share/fonts/type1"  # Ghostscript's base fonts lie in a folder below
 TRAILER = b"0" * 64 + b"\n"
 
 # (directory, file-name ending, packing of the seed, glyphs always kept)
@@ -32,7 +32,8 @@ FONTS = [
 
 
 def find(directory, ending):
-    hits = sorted(p for p in glob.glob(os.path.join(directory, "*")) if p.endswith(ending))
+    hits = sorted(p for p in glob.glob(os.path.join(directory, "**", "*"), recursive=True)
+                  if p.endswith(ending))
     if not hits:
         sys.exit("no font ending in %s under %s" % (ending, directory))
     return hits[0]

@@ -178,11 +178,12 @@ int32_t fit_list_from_table(StemParams *params, const StemParamTable *table,
     }
     list->capacity = (int32_t)capacity;
 
+    // Parameter 3 is a record of 16-bit words; these hold its three heights.
+    const int32_t height_words[3] = {59, 61, 62};
     int16_t h[3] = {0, 0, 0};
     if (const int16_t *rec = static_cast<const int16_t *>(table_entry(table, 3))) {
-        h[0] = rec[59];
-        h[1] = rec[61];
-        h[2] = rec[62];
+        for (int32_t k = 0; k < 3; ++k)
+            h[k] = rec[height_words[k]];
     }
     const bool flagged = table_int(table, 75) == 0;
     FitBuilder fit{list, params->y_factor};
