@@ -10,6 +10,7 @@
 #include "required.h"
 #include "selectiontesthelpers.h"
 #include "stemtesthelpers.h"
+#include "stems/stem_scale_check.h"
 
 #include <QTransform>
 
@@ -266,6 +267,56 @@ private slots:
             QVERIFY2(std::hypot(xs[i] - x, ys[i] - y) <= 5,
                      qPrintable(QStringLiteral("point %1: %2,%3").arg(i).arg(xs[i]).arg(ys[i])));
         }
+    }
+
+    // Glyphs of several parts from Ghostscript's base fonts whose dots and
+    // rings the view once crushed, blew up, tore off their stems or pushed
+    // apart: each part now stays within the slack of where plain scaling
+    // puts it, and the outline stays sound.
+    void partsStayWholeAndInPlace_data()
+    {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<QString>("glyph");
+        QTest::addColumn<double>("sx");
+        QTest::addColumn<double>("sy");
+        QTest::addColumn<int>("flags");
+        QTest::newRow("round dot crushed") << "Bookman-Demi.t1" << "i" << 0.7 << 1.0 << 2;
+        QTest::newRow("round dot blown up") << "Bookman-Demi.t1" << "j" << 1.4 << 1.0 << 2;
+        QTest::newRow("dots piled together")
+            << "Bookman-Demi.t1" << "idieresis" << 0.7 << 1.0 << 2;
+        QTest::newRow("dot torn off its stem") << "Sans-Bold.t1" << "j" << 0.7 << 1.0 << 2;
+        QTest::newRow("dots pushed apart") << "Bookman-Demi.t1" << "odieresis" << 1.4 << 1.0 << 6;
+        QTest::newRow("ring grown") << "Gothic-Demi.t1" << "percent" << 1.4 << 1.4 << 6;
+    }
+    void partsStayWholeAndInPlace()
+    {
+        QFETCH(QString, face);
+        QFETCH(QString, glyph);
+        QFETCH(double, sx);
+        QFETCH(double, sy);
+        QFETCH(int, flags);
+        const PointList p = type1Glyph(t1test::type1_font_ending(face.toStdString()),
+                                       glyph.toLatin1().constData());
+        GW_REQUIRE_QTEST(p.count() > 0, "Ghostscript's base fonts");
+        auto o = outlineOf(p, RWS_KIND_CUBIC);
+        o->selection() = sel(4, "0");
+        QVERIFY(o->transformSelection(QTransform::fromScale(sx, sy), flags));
+        QCOMPARE(o->pointCount(), p.count());
+        const int32_t n = int32_t(p.count());
+        const float *xs = rws_char_get_xs(o->character());
+        const float *ys = rws_char_get_ys(o->character());
+        StemScaleFaults f;
+        stem_scale_faults(STEM_CHECK_CUBIC, p.types.data(), n, p.xs.data(), p.ys.data(), xs, ys,
+                          sx, sy, &f);
+        QCOMPARE(f.turned + f.crossings + f.wrong_way + f.extent, 0);
+        StemPartFaults parts;
+        const double figure = stem_part_faults(STEM_CHECK_CUBIC, p.types.data(), n, p.xs.data(),
+                                               p.ys.data(), xs, ys, sx, sy, &parts);
+        QVERIFY2(figure <= kStemPartSlack,
+                 qPrintable(QStringLiteral("size %1, alignment %2, placement %3")
+                                .arg(parts.size)
+                                .arg(parts.alignment)
+                                .arg(parts.placement)));
     }
 
     // Latin Modern's "n" and "m" (stems 69 wide) scaled in x: with the
