@@ -56,6 +56,37 @@ bool sweep_face(const std::string &path, const std::vector<std::string> &glyphs,
     return true;
 }
 
+// One sweep over faces and glyphs, its figures printed per face and
+// selector and over all; 1 when a face is missing.
+int run_sweep(const std::vector<std::string> &faces, const std::vector<std::string> &glyphs,
+              bool parts, bool verbose)
+{
+    int rc = 0;
+    SweepFigures total;
+    for (const std::string &path : faces) {
+        SweepFigures figures[3];
+        if (!sweep_face(path, glyphs, parts, verbose, figures)) {
+            std::printf("a face of the sweep is not installed or cannot be read: %s\n",
+                        path.c_str());
+            rc = 1;
+            continue;
+        }
+        for (int32_t selector = 0; selector < 3; ++selector) {
+            if (parts)
+                figures[selector].print_parts(face_name(path), selector);
+            else
+                figures[selector].print(face_name(path), selector);
+            total.add(figures[selector]);
+        }
+        std::fflush(stdout);
+    }
+    if (parts)
+        total.print_parts("all", -1);
+    else
+        total.print("all", -1);
+    return rc;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -66,40 +97,9 @@ int main(int argc, char **argv)
         parts_only = parts_only || std::strcmp(argv[i], "-p") == 0;
     }
     int rc = 0;
-    if (!parts_only) {
-        SweepFigures total;
-        for (const std::string &path : sweep_faces()) {
-            SweepFigures figures[3];
-            if (!sweep_face(path, sweep_glyphs(), false, verbose, figures)) {
-                std::printf("a face of the sweep is not installed or cannot be read: %s\n",
-                            path.c_str());
-                rc = 1;
-                continue;
-            }
-            for (int32_t selector = 0; selector < 3; ++selector) {
-                figures[selector].print(face_name(path), selector);
-                total.add(figures[selector]);
-            }
-            std::fflush(stdout);
-        }
-        total.print("all", -1);
-    }
+    if (!parts_only)
+        rc |= run_sweep(sweep_faces(), sweep_glyphs(), false, verbose);
     std::printf("glyphs of two or more parts:\n");
-    SweepFigures total;
-    for (const std::string &path : part_sweep_faces()) {
-        SweepFigures figures[3];
-        if (!sweep_face(path, part_sweep_glyphs(), true, verbose, figures)) {
-            std::printf("a face of the sweep is not installed or cannot be read: %s\n",
-                        path.c_str());
-            rc = 1;
-            continue;
-        }
-        for (int32_t selector = 0; selector < 3; ++selector) {
-            figures[selector].print_parts(face_name(path), selector);
-            total.add(figures[selector]);
-        }
-        std::fflush(stdout);
-    }
-    total.print_parts("all", -1);
+    rc |= run_sweep(part_sweep_faces(), part_sweep_glyphs(), true, verbose);
     return rc;
 }
