@@ -229,6 +229,38 @@ struct Part {
     double lo0, hi0, lo1, hi1;
 };
 
+// Two parts alike in the input, by their boxes b (xmin, xmax, ymin, ymax)
+// and areas.
+bool parts_alike(const double *a, double area_a, const double *b, double area_b)
+{
+    return std::fabs((a[1] - a[0]) - (b[1] - b[0])) <= kStemLikeBox &&
+           std::fabs((a[3] - a[2]) - (b[3] - b[2])) <= kStemLikeBox &&
+           std::fabs(area_a - area_b) <= kStemLikeArea * std::max(area_a, area_b);
+}
+
+// How far apart the widths or heights of two parts alike in the input came
+// out, by their boxes before and after (xmin, xmax, ymin, ymax each); 0 for
+// parts not alike.
+double unlike_by(const std::array<double, 8> &a, double area_a, const std::array<double, 8> &b,
+                 double area_b)
+{
+    if (!parts_alike(&a[0], area_a, &b[0], area_b))
+        return 0;
+    return std::max(std::fabs((a[5] - a[4]) - (b[5] - b[4])),
+                    std::fabs((a[7] - a[6]) - (b[7] - b[6])));
+}
+
+// Boxes apart, or overlapping on both axes.
+bool boxes_apart(const double *a, const double *b)
+{
+    return a[1] < b[0] || b[1] < a[0] || a[3] < b[2] || b[3] < a[2];
+}
+
+bool boxes_overlap(const double *a, const double *b)
+{
+    return a[0] < b[1] && b[0] < a[1] && a[2] < b[3] && b[2] < a[3];
+}
+
 } // namespace
 
 int32_t stem_contour_parts(const int16_t *types, int32_t n, const float *xs, const float *ys,
@@ -488,4 +520,45 @@ int32_t stem_scale_faults(int32_t kind, const int16_t *types, int32_t n, const f
     extent_of(out, &w1, &h1);
     faults->extent = extent_left_target(w0, w1, fx) + extent_left_target(h0, h1, fy);
     return faults->turned + faults->crossings + faults->wrong_way + faults->extent;
+}
+
+int32_t stem_apart_faults(int32_t kind, const int16_t *types, int32_t n, const float *x0,
+                          const float *y0, const float *x1, const float *y1, double fx,
+                          double fy, StemApartFaults *faults)
+{
+    *faults = {0, 0, 0};
+    if (n <= 0)
+        return 0;
+    const Outline in = outline_of(kind, types, n, x0, y0, x0, y0);
+    const Outline out = outline_of(kind, types, n, x0, y0, x1, y1);
+    const int32_t c = (int32_t)in.contours.size();
+    std::vector<int32_t> part_of(c);
+    stem_contour_parts(types, n, x0, y0, part_of.data(), c);
+    std::vector<std::array<double, 8>> boxes;
+    std::vector<double> areas;
+    const double f[2] = {fx, fy};
+    for (int32_t k = 0; k < c; ++k) {
+        std::array<double, 8> b;
+        if (!contour_box(in, k, &b[0]) || !contour_box(out, k, &b[4]))
+            continue;
+        if (part_of[k] == k) {
+            boxes.push_back(b);
+            areas.push_back(std::fabs(signed_area(in, in.contours[k])));
+            continue;
+        }
+        for (int32_t axis = 0; axis < 2; ++axis) {
+            const double e0 = b[2 * axis + 1] - b[2 * axis], e1 = b[5 + 2 * axis] - b[4 + 2 * axis];
+            if (f[axis] != 0 && f[axis] != 1 && e1 < kStemCounterShare * f[axis] * e0) {
+                ++faults->counters;
+                break;
+            }
+        }
+    }
+    for (size_t a = 0; a < boxes.size(); ++a)
+        for (size_t b = a + 1; b < boxes.size(); ++b) {
+            faults->like += unlike_by(boxes[a], areas[a], boxes[b], areas[b]) > kStemLikeSpread;
+            faults->overlaps +=
+                boxes_apart(&boxes[a][0], &boxes[b][0]) && boxes_overlap(&boxes[a][4], &boxes[b][4]);
+        }
+    return faults->overlaps + faults->counters;
 }

@@ -85,6 +85,31 @@ int32_t stem_plain_parts(int32_t kind, const int16_t *types, int32_t n, const fl
                          double cy, double slack, bool plain_x, bool plain_y, bool follow,
                          int16_t *types1 = nullptr);
 
+// Parts alike in the input: boxes of the same width and height within
+// kStemLikeBox, areas within kStemLikeArea of the larger.  Like parts
+// whose widths or heights come out more than kStemLikeSpread apart are no
+// longer alike.
+const double kStemLikeBox = 0.5;
+const double kStemLikeArea = 0.01;
+const double kStemLikeSpread = 6;
+// A counter (a contour inside a part) that ends below this share of its
+// plainly scaled extent on a scaled axis has closed.
+const double kStemCounterShare = 1.0 / 3;
+
+struct StemApartFaults {
+    int32_t like;     // pairs of like parts no longer alike
+    int32_t overlaps; // pairs of parts whose boxes were apart and now overlap on both axes
+    int32_t counters; // counters that closed on a scaled axis
+};
+
+// The like parts, the parts that were apart and the counters of the
+// scaled points (x1, y1) against the input (x0, y0); an axis is measured
+// for its counters only when its factor is neither 0 nor 1.  Returns
+// overlaps plus counters: what plain scaling can never do.
+int32_t stem_apart_faults(int32_t kind, const int16_t *types, int32_t n, const float *x0,
+                          const float *y0, const float *x1, const float *y1, double fx,
+                          double fy, StemApartFaults *faults);
+
 // Extent of the outline as the check measures it (curves flattened).
 void stem_check_extent(int32_t kind, const int16_t *types, int32_t n, const float *xs,
                        const float *ys, double *width, double *height);
