@@ -168,17 +168,25 @@ void plain_scale(Scaling &s, bool x_stage, double f, double centre)
             s.heights[k] = (float)(centre + (s.heights[k] - centre) * f);
 }
 
-// The working outline spoils none of what plain scaling keeps; in the x
-// stage the height is not scaled yet.
+// The working outline spoils none of what plain scaling keeps: nor runs
+// parts together or closes a counter; in the x stage the height is not
+// scaled yet.
 bool sound(const Scaling &s, bool x_stage)
 {
     StemScaleFaults faults;
+    StemApartFaults apart;
+    const double fy = x_stage ? 1 : s.target_fy;
     return stem_scale_faults(STEM_CHECK_DIGITIZED, s.t0, s.n, s.x0, s.y0, s.x.data(), s.y.data(),
-                             s.target_fx, x_stage ? 1 : s.target_fy, &faults) == 0;
+                             s.target_fx, fy, &faults) == 0 &&
+           stem_apart_faults(STEM_CHECK_DIGITIZED, s.t0, s.n, s.x0, s.y0, s.x.data(),
+                             s.y.data(), s.target_fx, fy, &apart) == 0;
 }
 
 // How far from its target a box may end and still count as on it.
 const double kBoxSlack = 2;
+// A later pass stands over an earlier one only when closer to the target
+// by this much: passes that stall at one extent still move the stems.
+const double kCloser = 0.5;
 
 // What mend_parts did.
 enum { PARTS_WHOLE = 0, PARTS_MENDED = 1, PARTS_BROKEN = 2 };
@@ -248,7 +256,7 @@ int32_t stage(Scaling &s, bool x_stage, double f, double target, double extent, 
         const bool pass_sound = sound(s, x_stage);
         if (pass_sound && (sound_error < 0 || error < sound_error))
             sound_error = error;
-        if ((best_error < 0 || error < best_error) && pass_sound) {
+        if ((best_error < 0 || error < best_error - kCloser) && pass_sound) {
             // Only the candidate has its broken parts mended: the passes
             // go on from the pass itself.
             const std::vector<int16_t> pass_t = s.t;
@@ -258,7 +266,7 @@ int32_t stage(Scaling &s, bool x_stage, double f, double target, double extent, 
             const double e =
                 std::fabs((x_stage ? b3.xmax - b3.xmin : b3.ymax - b3.ymin) - target);
             if (parts != PARTS_BROKEN) {
-                if (best_error < 0 || e < best_error) {
+                if (best_error < 0 || e < best_error - kCloser) {
                     best_error = e;
                     best_t = s.t;
                     best_x = s.x;

@@ -427,6 +427,31 @@ double stem_part_faults(int32_t kind, const int16_t *types, int32_t n, const flo
                     charge(b, off);
             }
     }
+    // Like parts that came out unlike are charged how far apart they came;
+    // parts alike in the input take the largest charge among them, so that
+    // they are treated alike.
+    if (blame) {
+        for (size_t a = 0; a < parts.size(); ++a)
+            for (size_t b = a + 1; b < parts.size(); ++b) {
+                const double off = unlike_by(boxes[a], parts[a].area, boxes[b], parts[b].area);
+                if (off > kStemLikeSpread) {
+                    charge(a, off);
+                    charge(b, off);
+                }
+            }
+        for (bool spread = true; spread;) {
+            spread = false;
+            for (size_t a = 0; a < parts.size(); ++a)
+                for (size_t b = a + 1; b < parts.size(); ++b) {
+                    double &ba = blame[parts[a].contour], &bb = blame[parts[b].contour];
+                    if (ba != bb && parts_alike(&boxes[a][0], parts[a].area, &boxes[b][0],
+                                                parts[b].area)) {
+                        ba = bb = std::max(ba, bb);
+                        spread = true;
+                    }
+                }
+        }
+    }
     return std::max({faults->size, faults->alignment, faults->placement});
 }
 
@@ -441,12 +466,13 @@ int32_t stem_plain_parts(int32_t kind, const int16_t *types, int32_t n, const fl
     const int32_t c = stem_contour_parts(types, n, x0, y0, part_of.data(), n);
     std::vector<double> blame(c);
     StemPartFaults faults;
-    if (stem_part_faults(kind, types, n, x0, y0, x1, y1, plain_x ? fx : 1, plain_y ? fy : 1,
-                         &faults, blame.data()) <= slack)
-        return 0;
+    stem_part_faults(kind, types, n, x0, y0, x1, y1, plain_x ? fx : 1, plain_y ? fy : 1, &faults,
+                     blame.data());
     int32_t replaced = 0;
     for (int32_t k = 0; k < c; ++k)
         replaced += part_of[k] == k && blame[k] > slack;
+    if (replaced == 0)
+        return 0;
     // Following the largest part: how far its box centre ended from where
     // plain scaling puts it.
     double shift_x = 0, shift_y = 0;
@@ -557,8 +583,8 @@ int32_t stem_apart_faults(int32_t kind, const int16_t *types, int32_t n, const f
     for (size_t a = 0; a < boxes.size(); ++a)
         for (size_t b = a + 1; b < boxes.size(); ++b) {
             faults->like += unlike_by(boxes[a], areas[a], boxes[b], areas[b]) > kStemLikeSpread;
-            faults->overlaps +=
-                boxes_apart(&boxes[a][0], &boxes[b][0]) && boxes_overlap(&boxes[a][4], &boxes[b][4]);
+            faults->overlaps += boxes_apart(&boxes[a][0], &boxes[b][0]) &&
+                                boxes_overlap(&boxes[a][4], &boxes[b][4]);
         }
     return faults->overlaps + faults->counters;
 }

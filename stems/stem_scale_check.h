@@ -67,7 +67,10 @@ int32_t stem_contour_parts(const int16_t *types, int32_t n, const float *xs, con
 // axis is measured only when its factor is neither 0 nor 1.  blame, when
 // given, has one entry per contour and receives, for each part's outer
 // contour, the largest figure that part has a share in (the largest part
-// takes no share in a figure of two parts); other entries are 0.  Returns
+// takes no share in a figure of two parts) or, with a part alike in the
+// input (see kStemLikeBox), how far their widths or heights came apart
+// where that is more than kStemLikeSpread; parts alike in the input take
+// the largest charge among them.  Other entries are 0.  Returns
 // the case's figure: the largest of the three, in units.
 double stem_part_faults(int32_t kind, const int16_t *types, int32_t n, const float *x0,
                         const float *y0, const float *x1, const float *y1, double fx, double fy,

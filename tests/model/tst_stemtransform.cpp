@@ -5,6 +5,7 @@
 #include "model/glyphs/qzyvoutline.h"
 #include "model/glyphs/qzyvoutlinefactory.h"
 #include "outline/char_contours.h"
+#include "outline/point_types.h"
 #include "outline/rws_char.h"
 #include "outlinetesthelpers.h"
 #include "required.h"
@@ -47,6 +48,37 @@ double contourExtent(const QZYVOutline &o, int k)
     const float *xs = rws_char_get_xs(o.character());
     const auto span = std::minmax_element(xs + first, xs + last + 1);
     return *span.second - *span.first;
+}
+
+// The smallest share of its plainly scaled room that the room between a
+// contour's side and its long vertical sides (a stem's edges, 100 units
+// or more, on-curve points alike in x) keeps: 1 when there is no such
+// room.
+double roomBesideStems(const PointList &p, const float *xs, double sx)
+{
+    double share = 1;
+    const int n = int(p.count());
+    for (int first = 0; first < n;) {
+        int last = first;
+        while (last + 1 < n && p.types[last + 1] != kStart)
+            ++last;
+        const auto span0 = std::minmax_element(p.xs.begin() + first, p.xs.begin() + last + 1);
+        const auto span1 = std::minmax_element(xs + first, xs + last + 1);
+        for (int i = first; i < last; ++i) {
+            int j = i + 1;
+            while (j <= last && p.types[j] == kCurve)
+                ++j;
+            if (j > last || p.xs[i] != p.xs[j] || std::fabs(p.ys[j] - p.ys[i]) < 100)
+                continue;
+            const double left = p.xs[i] - *span0.first, right = *span0.second - p.xs[i];
+            if (left > 10)
+                share = std::min(share, (xs[i] - *span1.first) / (sx * left));
+            if (right > 10)
+                share = std::min(share, (*span1.second - xs[i]) / (sx * right));
+        }
+        first = last + 1;
+    }
+    return share;
 }
 
 } // namespace
@@ -269,10 +301,14 @@ private slots:
         }
     }
 
-    // Glyphs of several parts from Ghostscript's base fonts whose dots and
-    // rings the view once crushed, blew up, tore off their stems or pushed
-    // apart: each part now stays within the slack of where plain scaling
-    // puts it, and the outline stays sound.
+    // Glyphs from Ghostscript's base fonts whose dots and rings the view
+    // once crushed, blew up, tore off their stems or pushed apart, whose
+    // like parts it treated unlike, whose parts it ran together or whose
+    // counters it closed, and the i whose serifs a pass no closer to the
+    // target squeezed: each part now stays within the slack of where plain
+    // scaling puts it, like parts alike, parts apart and counters open, the
+    // room beside the stems at least a third of its plain room, and the
+    // outline stays sound.
     void partsStayWholeAndInPlace_data()
     {
         QTest::addColumn<QString>("face");
@@ -287,6 +323,19 @@ private slots:
         QTest::newRow("dot torn off its stem") << "Sans-Bold.t1" << "j" << 0.7 << 1.0 << 2;
         QTest::newRow("dots pushed apart") << "Bookman-Demi.t1" << "odieresis" << 1.4 << 1.0 << 6;
         QTest::newRow("ring grown") << "Gothic-Demi.t1" << "percent" << 1.4 << 1.4 << 6;
+        QTest::newRow("like dots, one mended")
+            << "Gothic-Book.t1" << "adieresis" << 1.4 << 1.4 << 2;
+        QTest::newRow("like dots, one mended, narrower")
+            << "Gothic-Demi.t1" << "adieresis" << 0.85 << 0.85 << 2;
+        QTest::newRow("like chevrons, one plain")
+            << "MonoPS-Regular.t1" << "guillemotleft" << 1.4 << 1.4 << 6;
+        QTest::newRow("like marks judged apart")
+            << "Gothic-Demi.t1" << "quotedblright" << 0.85 << 0.85 << 6;
+        QTest::newRow("bars run together") << "Bookman-Demi.t1" << "equal" << 0.7 << 0.7 << 2;
+        QTest::newRow("chevrons run together")
+            << "Bookman-Demi.t1" << "guillemotleft" << 0.85 << 1.0 << 6;
+        QTest::newRow("eye closed") << "Bookman-Demi.t1" << "eacute" << 0.7 << 0.7 << 6;
+        QTest::newRow("bowl closed") << "Bookman-Demi.t1" << "b" << 0.7 << 1.0 << 2;
     }
     void partsStayWholeAndInPlace()
     {
@@ -317,6 +366,15 @@ private slots:
                                 .arg(parts.size)
                                 .arg(parts.alignment)
                                 .arg(parts.placement)));
+        StemApartFaults apart;
+        stem_apart_faults(STEM_CHECK_CUBIC, p.types.data(), n, p.xs.data(), p.ys.data(), xs, ys,
+                          sx, sy, &apart);
+        QCOMPARE(apart.like, 0);
+        QCOMPARE(apart.overlaps, 0);
+        QCOMPARE(apart.counters, 0);
+        if (sx != 1)
+            QVERIFY2(roomBesideStems(p, xs, sx) >= kStemCounterShare,
+                     qPrintable(QString::number(roomBesideStems(p, xs, sx))));
     }
 
     // Latin Modern's "n" and "m" (stems 69 wide) scaled in x: with the
