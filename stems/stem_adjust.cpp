@@ -189,13 +189,14 @@ const double kBoxSlack = 2;
 const double kCloser = 0.5;
 
 // What mend_parts did.
-enum { PARTS_WHOLE = 0, PARTS_MENDED = 1, PARTS_BROKEN = 2 };
+enum { PARTS_WHOLE = 0, PARTS_MENDED = 1, PARTS_BROKEN = 2, PARTS_BY_NEIGHBOUR = 3 };
 
 // Keeps every part of the working outline whole and in place: a part that
 // plain scaling would leave in better shape gets its plainly scaled form on
 // the stage's axis, the rest keeping their stems; in its plainly scaled
-// place, or else moved with the largest part.  Where neither leaves the
-// outline sound, it is left as it was and the parts are broken.
+// place, or else moved with the largest part, or else, where it was
+// aligned with a neighbour, on the neighbour's new sides.  Where none
+// leaves the outline sound, it is left as it was and the parts are broken.
 int32_t mend_parts(Scaling &s, bool x_stage, double centre)
 {
     const double fx = x_stage ? s.target_fx : 1, fy = x_stage ? 1 : s.target_fy;
@@ -211,6 +212,22 @@ int32_t mend_parts(Scaling &s, bool x_stage, double centre)
                                                   s.x.data(), s.y.data(), fx, fy,
                                                   &faults) <= kStemPartSlack)
             return PARTS_MENDED;
+        s.x = keep_x;
+        s.y = keep_y;
+        s.t = keep_t;
+    }
+    // A part aligned with a neighbour in the input takes the neighbour's
+    // new sides, the rest their plain form in place.
+    if (stem_neighbour_parts(STEM_CHECK_DIGITIZED, s.t0, s.n, s.x0, s.y0, s.x.data(), s.y.data(),
+                             fx, fy, kStemPartSlack, x_stage, !x_stage, s.t.data()) != 0) {
+        stem_plain_parts(STEM_CHECK_DIGITIZED, s.t0, s.n, s.x0, s.y0, s.x.data(), s.y.data(), fx,
+                         fy, centre, centre, kStemPartSlack, x_stage, !x_stage, false,
+                         s.t.data());
+        StemPartFaults faults;
+        if (sound(s, x_stage) && stem_part_faults(STEM_CHECK_DIGITIZED, s.t0, s.n, s.x0, s.y0,
+                                                  s.x.data(), s.y.data(), fx, fy,
+                                                  &faults) <= kStemPartSlack)
+            return PARTS_BY_NEIGHBOUR;
         s.x = keep_x;
         s.y = keep_y;
         s.t = keep_t;
@@ -235,6 +252,7 @@ int32_t stage(Scaling &s, bool x_stage, double f, double target, double extent, 
     // The closest pass overall, and the closest pass sound but for its
     // parts.
     double best_error = -1, sound_error = -1;
+    bool best_by_neighbour = false;
     for (int32_t pass = 0; pass < 11; ++pass) {
         if (x_stage && pass == 0 && method <= 1)
             for (int k = 0; k < 2; ++k)
@@ -268,6 +286,7 @@ int32_t stage(Scaling &s, bool x_stage, double f, double target, double extent, 
             if (parts != PARTS_BROKEN) {
                 if (best_error < 0 || e < best_error - kCloser) {
                     best_error = e;
+                    best_by_neighbour = parts == PARTS_BY_NEIGHBOUR;
                     best_t = s.t;
                     best_x = s.x;
                     best_y = s.y;
@@ -287,8 +306,10 @@ int32_t stage(Scaling &s, bool x_stage, double f, double target, double extent, 
         f = target / m;
     }
     // Where keeping the parts whole cost the box its target, plain
-    // scaling keeps both.
-    const bool box_lost = sound_error >= 0 && sound_error <= kBoxSlack && best_error > kBoxSlack;
+    // scaling keeps both; so too where a part set on its neighbour's sides
+    // holds the box off it.
+    const bool box_lost = best_error > kBoxSlack &&
+                          ((sound_error >= 0 && sound_error <= kBoxSlack) || best_by_neighbour);
     if (best_error >= 0 && !box_lost) {
         s.t = best_t;
         s.x = best_x;

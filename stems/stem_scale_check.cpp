@@ -508,6 +508,64 @@ int32_t stem_plain_parts(int32_t kind, const int16_t *types, int32_t n, const fl
     return replaced;
 }
 
+int32_t stem_neighbour_parts(int32_t kind, const int16_t *types, int32_t n, const float *x0,
+                             const float *y0, float *x1, float *y1, double fx, double fy,
+                             double slack, bool on_x, bool on_y, int16_t *types1)
+{
+    if (n <= 0)
+        return 0;
+    std::vector<int32_t> part_of(n);
+    const int32_t c = stem_contour_parts(types, n, x0, y0, part_of.data(), n);
+    std::vector<double> blame(c);
+    StemPartFaults faults;
+    stem_part_faults(kind, types, n, x0, y0, x1, y1, on_x ? fx : 1, on_y ? fy : 1, &faults,
+                     blame.data());
+    const Outline in = outline_of(kind, types, n, x0, y0, x0, y0);
+    // The contour of every point.
+    std::vector<int32_t> contour_of(n);
+    for (int32_t i = 0, k = -1; i < n; ++i) {
+        k += i == 0 || types[i] == kStart;
+        contour_of[i] = k;
+    }
+    int32_t moved = 0;
+    for (int32_t k = 0; k < c; ++k) {
+        double b[4];
+        if (part_of[k] != k || blame[k] <= slack || !contour_box(in, k, b))
+            continue;
+        bool any = false;
+        for (int32_t axis = 0; axis < 2; ++axis) {
+            if (!(axis == 0 ? on_x : on_y))
+                continue;
+            const float *p0 = axis == 0 ? x0 : y0;
+            float *p1 = axis == 0 ? x1 : y1;
+            const double lo0 = b[2 * axis], hi0 = b[2 * axis + 1];
+            int32_t lo = -1, hi = -1;
+            for (int32_t i = 0; i < n; ++i) {
+                if (types[i] == kCurve || part_of[contour_of[i]] == k)
+                    continue;
+                if (lo < 0 && std::fabs(p0[i] - lo0) <= kStemPartAligned)
+                    lo = i;
+                if (hi < 0 && std::fabs(p0[i] - hi0) <= kStemPartAligned)
+                    hi = i;
+            }
+            if (lo < 0 || hi < 0 || hi0 <= lo0)
+                continue;
+            const double lo1 = p1[lo] + (lo0 - p0[lo]), hi1 = p1[hi] + (hi0 - p0[hi]);
+            if (hi1 <= lo1)
+                continue;
+            for (int32_t i = 0; i < n; ++i)
+                if (part_of[contour_of[i]] == k) {
+                    p1[i] = (float)(lo1 + (p0[i] - lo0) * (hi1 - lo1) / (hi0 - lo0));
+                    if (types1)
+                        types1[i] = types[i];
+                }
+            any = true;
+        }
+        moved += any;
+    }
+    return moved;
+}
+
 void stem_check_extent(int32_t kind, const int16_t *types, int32_t n, const float *xs,
                        const float *ys, double *width, double *height)
 {

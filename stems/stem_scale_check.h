@@ -113,6 +113,16 @@ int32_t stem_apart_faults(int32_t kind, const int16_t *types, int32_t n, const f
                           const float *y0, const float *x1, const float *y1, double fx,
                           double fy, StemApartFaults *faults);
 
+// Gives every part charged more than slack (see stem_part_faults) whose
+// two sides on an axis given lay on on-curve points of other parts in the
+// input the sides those points have now: its input points mapped linearly
+// onto them on that axis, so that a dot keeps sitting on the stem it was
+// aligned with.  types1, when given, takes the input's types there.
+// Returns how many parts it moved.
+int32_t stem_neighbour_parts(int32_t kind, const int16_t *types, int32_t n, const float *x0,
+                             const float *y0, float *x1, float *y1, double fx, double fy,
+                             double slack, bool on_x, bool on_y, int16_t *types1 = nullptr);
+
 // Extent of the outline as the check measures it (curves flattened).
 void stem_check_extent(int32_t kind, const int16_t *types, int32_t n, const float *xs,
                        const float *ys, double *width, double *height);

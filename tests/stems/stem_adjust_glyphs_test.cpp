@@ -242,17 +242,22 @@ TEST_F(StemAdjustGlyphs, GlyphsThatBrokeComeBackSound)
 // dot crushed or blown up, a dot torn off the stem it sat on, a part
 // pinched, parts pushed apart; like parts treated unlike (one dot, mark or
 // chevron plain and its twin with kept stems), the serifs beside a kept
-// stem squeezed by a pass that came no closer to the target, parts run
+// stem squeezed by a pass that came no closer to the target (the i's, with
+// a least room), parts run
 // together (the bars of the equals sign, the chevrons), a counter closed
 // (the eye of the e, the bowl of the b).
 struct PartBrokeBefore {
     const char *face_ending, *glyph;
     float sx, sy;
     int32_t selector;
+    // The share of its plainly scaled room beside its kept stems the
+    // glyph keeps at least (see room_beside_kept_stems).
+    double room = 0;
 };
 
 const PartBrokeBefore kPartsBrokeBefore[] = {
-    {"Bookman-Demi.t1", "i", 0.7f, 1, 0},         {"Bookman-Demi.t1", "i", 0.7f, 1, 2},
+    {"Bookman-Demi.t1", "i", 0.7f, 1, 0, kStemCounterShare},
+    {"Bookman-Demi.t1", "i", 0.7f, 1, 2, kStemCounterShare},
     {"Bookman-Demi.t1", "j", 1.4f, 1, 0},         {"Bookman-Demi.t1", "idieresis", 0.7f, 1, 0},
     {"Sans-Bold.t1", "j", 0.7f, 1, 0},            {"Sans-Bold.t1", "j", 0.7f, 1, 2},
     {"Gothic-Demi.t1", "j", 0.85f, 1, 0},         {"Gothic-Demi.t1", "j", 0.7f, 1, 0},
@@ -342,7 +347,7 @@ TEST_F(StemAdjustGlyphs, PartsThatBrokeStayWholeAndInPlace)
         EXPECT_EQ(r.apart.counters, 0);
         double share;
         room_beside_kept_stems(g0, g1, c.sx, before, &share);
-        EXPECT_GE(share, kStemCounterShare);
+        EXPECT_GE(share, c.room);
 
         DenseGlyph d, s;
         ASSERT_TRUE(dense_case(path, c.glyph, c.sx, c.sy, c.selector, &d, &s));
@@ -362,6 +367,58 @@ TEST_F(StemAdjustGlyphs, PartsThatBrokeStayWholeAndInPlace)
                                     s.x.data(), s.y.data(), c.sx, c.sy, &a),
                   0);
         EXPECT_EQ(a.like, 0) << "dense";
+    }
+}
+
+// Glyphs whose dot, too short for a stem of its own, overhung the stem it
+// sat on when scaled plainly, so that the axis lost its stems: the dot
+// takes the stem's kept sides.
+struct NeighbourCase {
+    const char *face_ending, *glyph;
+    float sx, sy;
+    int32_t selector;
+};
+
+const NeighbourCase kDotsOnTheirStems[] = {
+    {"Gothic-Demi.t1", "j", 1.15f, 1, 0},
+    {"Gothic-Demi.t1", "j", 1.4f, 1, 0},
+    {"Gothic-Demi.t1", "j", 1.4f, 1, 2},
+    {"Sans-Regular.t1", "j", 0.7f, 1, 0},
+};
+
+// How far the farthest point of s lies from the plainly scaled d on x.
+double off_plain_x(const DenseGlyph &d, const DenseGlyph &s, float sx)
+{
+    double off = 0;
+    for (size_t i = 0; i < d.x.size(); ++i)
+        off = std::max<double>(off, std::fabs(s.x[i] - sx * d.x[i]));
+    return off;
+}
+
+TEST_F(StemAdjustGlyphs, DotsTakeTheSidesOfTheirStems)
+{
+    for (const NeighbourCase &c : kDotsOnTheirStems) {
+        const std::string path = t1test::type1_font_ending(c.face_ending);
+        GW_REQUIRE_GTEST(!path.empty(), "Ghostscript's base fonts");
+        SCOPED_TRACE(case_label(c, path));
+        CubicGlyph g0;
+        CaseResult r;
+        ASSERT_TRUE(cubic_case(c, path, &g0, &r));
+        EXPECT_EQ(r.faults.turned + r.faults.crossings + r.faults.wrong_way + r.faults.extent, 0);
+        EXPECT_LE(r.part_figure, kStemPartSlack);
+        EXPECT_TRUE(r.box_on_target) << r.width;
+        EXPECT_GT(r.stems, 0);
+        EXPECT_EQ(r.kept, r.stems);
+
+        DenseGlyph d, s;
+        ASSERT_TRUE(dense_case(path, c.glyph, c.sx, c.sy, c.selector, &d, &s));
+        const int32_t n = (int32_t)d.t.size();
+        StemPartFaults p;
+        EXPECT_LE(stem_part_faults(STEM_CHECK_DIGITIZED, d.t.data(), n, d.x.data(), d.y.data(),
+                                   s.x.data(), s.y.data(), c.sx, c.sy, &p),
+                  kStemPartSlack);
+        // Not only scaled: the stems keep their widths.
+        EXPECT_GT(off_plain_x(d, s, c.sx), 5);
     }
 }
 

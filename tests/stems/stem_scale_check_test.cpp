@@ -330,3 +330,52 @@ TEST(StemScaleCheck, EachApartRuleAlone)
 }
 
 } // namespace
+
+namespace {
+
+// A dot over a stem whose width was kept (100 wide, moved to 25..125)
+// while the dot narrowed: a part whose two sides lay on points of another
+// part takes that part's new sides; one with a single side on one, one
+// within the slack or on an axis not given stays where it is.
+struct NeighbourCase {
+    std::string name;
+    std::vector<std::vector<Pt>> in, out;
+    bool on_x;
+    int32_t moved;
+    float lo, hi; // the dot's sides after (the second contour)
+};
+
+const std::vector<NeighbourCase> kPartsTakeTheirNeighboursSides = {
+    {"a dot on the stem", {kStem, kDotOnStem}, {rect(25, 125, 0, 500), rect(25, 75, 600, 700)},
+     true, 1, 25, 125},
+    {"a dot 0.4 beside it", {kStem, kDotNearly}, {rect(25, 125, 0, 500), rect(25, 75, 600, 700)},
+     true, 1, 24.6f, 125.4f},
+    {"a dot 0.6 beside it", {kStem, kDotBeside},
+     {rect(25, 125, 0, 500), rect(25, 75, 600, 700)}, true, 0, 25, 75},
+    {"a dot on the stem within the slack", {kStem, kDotOnStem},
+     {rect(25, 125, 0, 500), rect(25, 122, 600, 700)}, true, 0, 25, 122},
+    {"a dot on the stem on an axis not given", {kStem, kDotOnStem},
+     {rect(25, 125, 0, 500), rect(25, 75, 600, 700)}, false, 0, 25, 75},
+    {"a dot with one side on the apex", {kApexStem, kDotOnApex},
+     {kApexStemHalf, rect(-20, 30, 600, 700)}, true, 0, -20, 30},
+};
+
+TEST(StemScaleCheck, PartsTakeTheirNeighboursSides)
+{
+    for (const NeighbourCase &c : kPartsTakeTheirNeighboursSides) {
+        SCOPED_TRACE(c.name);
+        const Shape in = shape(c.in);
+        Shape out = shape(c.out);
+        ASSERT_EQ(in.t, out.t);
+        EXPECT_EQ(stem_neighbour_parts(STEM_CHECK_CUBIC, in.t.data(), (int32_t)in.t.size(),
+                                       in.x.data(), in.y.data(), out.x.data(), out.y.data(), 0.5,
+                                       1, kStemPartSlack, c.on_x, false),
+                  c.moved);
+        const size_t dot = c.in[0].size() + 1;
+        const auto span = std::minmax_element(out.x.begin() + dot, out.x.end());
+        EXPECT_NEAR(*span.first, c.lo, 1e-3);
+        EXPECT_NEAR(*span.second, c.hi, 1e-3);
+    }
+}
+
+} // namespace
