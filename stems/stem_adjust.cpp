@@ -202,19 +202,26 @@ int32_t mend_parts(Scaling &s, bool x_stage, double centre)
     const double fx = x_stage ? s.target_fx : 1, fy = x_stage ? 1 : s.target_fy;
     const std::vector<float> keep_x = s.x, keep_y = s.y;
     const std::vector<int16_t> keep_t = s.t;
+    // The outline sound and every part within the slack; else back as it
+    // was.
+    auto whole = [&]() {
+        StemPartFaults faults;
+        if (sound(s, x_stage) && stem_part_faults(STEM_CHECK_DIGITIZED, s.t0, s.n, s.x0, s.y0,
+                                                  s.x.data(), s.y.data(), fx, fy,
+                                                  &faults) <= kStemPartSlack)
+            return true;
+        s.x = keep_x;
+        s.y = keep_y;
+        s.t = keep_t;
+        return false;
+    };
     for (const bool follow : {false, true}) {
         if (stem_plain_parts(STEM_CHECK_DIGITIZED, s.t0, s.n, s.x0, s.y0, s.x.data(),
                              s.y.data(), fx, fy, centre, centre, kStemPartSlack, x_stage,
                              !x_stage, follow, s.t.data()) == 0)
             return PARTS_WHOLE;
-        StemPartFaults faults;
-        if (sound(s, x_stage) && stem_part_faults(STEM_CHECK_DIGITIZED, s.t0, s.n, s.x0, s.y0,
-                                                  s.x.data(), s.y.data(), fx, fy,
-                                                  &faults) <= kStemPartSlack)
+        if (whole())
             return PARTS_MENDED;
-        s.x = keep_x;
-        s.y = keep_y;
-        s.t = keep_t;
     }
     // A part aligned with a neighbour in the input takes the neighbour's
     // new sides, the rest their plain form in place.
@@ -223,14 +230,8 @@ int32_t mend_parts(Scaling &s, bool x_stage, double centre)
         stem_plain_parts(STEM_CHECK_DIGITIZED, s.t0, s.n, s.x0, s.y0, s.x.data(), s.y.data(), fx,
                          fy, centre, centre, kStemPartSlack, x_stage, !x_stage, false,
                          s.t.data());
-        StemPartFaults faults;
-        if (sound(s, x_stage) && stem_part_faults(STEM_CHECK_DIGITIZED, s.t0, s.n, s.x0, s.y0,
-                                                  s.x.data(), s.y.data(), fx, fy,
-                                                  &faults) <= kStemPartSlack)
+        if (whole())
             return PARTS_BY_NEIGHBOUR;
-        s.x = keep_x;
-        s.y = keep_y;
-        s.t = keep_t;
     }
     return PARTS_BROKEN;
 }
