@@ -16,7 +16,7 @@ namespace {
 bool faulty(const CaseResult &r)
 {
     return r.count_changed || r.faults.turned || r.faults.extent || r.faults.crossings ||
-           r.faults.wrong_way;
+           r.faults.wrong_way || r.apart.like || r.apart.overlaps || r.apart.counters;
 }
 
 // Runs one face of a sweep; false when the face cannot be read.
@@ -45,11 +45,13 @@ bool sweep_face(const std::string &path, const std::vector<std::string> &glyphs,
                 if (verbose && (faulty(r) || (parts && r.part_figure > 10)))
                     std::printf("  %s %s %.2f x %.2f sel %d: count %d turned %d extent %d "
                                 "crossings %d wrong-way %d parts %.1f (size %.1f alignment "
-                                "%.1f placement %.1f) (box %.0f x %.0f)\n",
+                                "%.1f placement %.1f) unlike %d run together %d counters %d "
+                                "(box %.0f x %.0f)\n",
                                 face_name(path).c_str(), name.c_str(), f[0], f[1], selector,
                                 r.count_changed, r.faults.turned, r.faults.extent,
                                 r.faults.crossings, r.faults.wrong_way, r.part_figure,
-                                r.parts.size, r.parts.alignment, r.parts.placement, r.width,
+                                r.parts.size, r.parts.alignment, r.parts.placement,
+                                r.apart.like, r.apart.overlaps, r.apart.counters, r.width,
                                 r.height);
             }
     }

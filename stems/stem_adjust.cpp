@@ -168,44 +168,70 @@ void plain_scale(Scaling &s, bool x_stage, double f, double centre)
             s.heights[k] = (float)(centre + (s.heights[k] - centre) * f);
 }
 
-// The working outline spoils none of what plain scaling keeps; in the x
-// stage the height is not scaled yet.
+// The working outline spoils none of what plain scaling keeps: nor runs
+// parts together or closes a counter; in the x stage the height is not
+// scaled yet.
 bool sound(const Scaling &s, bool x_stage)
 {
     StemScaleFaults faults;
+    StemApartFaults apart;
+    const double fy = x_stage ? 1 : s.target_fy;
     return stem_scale_faults(STEM_CHECK_DIGITIZED, s.t0, s.n, s.x0, s.y0, s.x.data(), s.y.data(),
-                             s.target_fx, x_stage ? 1 : s.target_fy, &faults) == 0;
+                             s.target_fx, fy, &faults) == 0 &&
+           stem_apart_faults(STEM_CHECK_DIGITIZED, s.t0, s.n, s.x0, s.y0, s.x.data(),
+                             s.y.data(), s.target_fx, fy, &apart) == 0;
 }
 
 // How far from its target a box may end and still count as on it.
 const double kBoxSlack = 2;
+// A later pass stands over an earlier one only when closer to the target
+// by this much: passes that stall at one extent still move the stems.
+const double kCloser = 0.5;
 
 // What mend_parts did.
-enum { PARTS_WHOLE = 0, PARTS_MENDED = 1, PARTS_BROKEN = 2 };
+enum { PARTS_WHOLE = 0, PARTS_MENDED = 1, PARTS_BROKEN = 2, PARTS_BY_NEIGHBOUR = 3 };
 
 // Keeps every part of the working outline whole and in place: a part that
 // plain scaling would leave in better shape gets its plainly scaled form on
 // the stage's axis, the rest keeping their stems; in its plainly scaled
-// place, or else moved with the largest part.  Where neither leaves the
-// outline sound, it is left as it was and the parts are broken.
+// place, or else moved with the largest part, or else, where it was
+// aligned with a neighbour, on the neighbour's new sides.  Where none
+// leaves the outline sound, it is left as it was and the parts are broken.
 int32_t mend_parts(Scaling &s, bool x_stage, double centre)
 {
     const double fx = x_stage ? s.target_fx : 1, fy = x_stage ? 1 : s.target_fy;
     const std::vector<float> keep_x = s.x, keep_y = s.y;
     const std::vector<int16_t> keep_t = s.t;
+    // The outline sound and every part within the slack; else back as it
+    // was.
+    auto whole = [&]() {
+        StemPartFaults faults;
+        if (sound(s, x_stage) && stem_part_faults(STEM_CHECK_DIGITIZED, s.t0, s.n, s.x0, s.y0,
+                                                  s.x.data(), s.y.data(), fx, fy,
+                                                  &faults) <= kStemPartSlack)
+            return true;
+        s.x = keep_x;
+        s.y = keep_y;
+        s.t = keep_t;
+        return false;
+    };
     for (const bool follow : {false, true}) {
         if (stem_plain_parts(STEM_CHECK_DIGITIZED, s.t0, s.n, s.x0, s.y0, s.x.data(),
                              s.y.data(), fx, fy, centre, centre, kStemPartSlack, x_stage,
                              !x_stage, follow, s.t.data()) == 0)
             return PARTS_WHOLE;
-        StemPartFaults faults;
-        if (sound(s, x_stage) && stem_part_faults(STEM_CHECK_DIGITIZED, s.t0, s.n, s.x0, s.y0,
-                                                  s.x.data(), s.y.data(), fx, fy,
-                                                  &faults) <= kStemPartSlack)
+        if (whole())
             return PARTS_MENDED;
-        s.x = keep_x;
-        s.y = keep_y;
-        s.t = keep_t;
+    }
+    // A part aligned with a neighbour in the input takes the neighbour's
+    // new sides, the rest their plain form in place.
+    if (stem_neighbour_parts(STEM_CHECK_DIGITIZED, s.t0, s.n, s.x0, s.y0, s.x.data(), s.y.data(),
+                             fx, fy, kStemPartSlack, x_stage, !x_stage, s.t.data()) != 0) {
+        stem_plain_parts(STEM_CHECK_DIGITIZED, s.t0, s.n, s.x0, s.y0, s.x.data(), s.y.data(), fx,
+                         fy, centre, centre, kStemPartSlack, x_stage, !x_stage, false,
+                         s.t.data());
+        if (whole())
+            return PARTS_BY_NEIGHBOUR;
     }
     return PARTS_BROKEN;
 }
@@ -227,6 +253,7 @@ int32_t stage(Scaling &s, bool x_stage, double f, double target, double extent, 
     // The closest pass overall, and the closest pass sound but for its
     // parts.
     double best_error = -1, sound_error = -1;
+    bool best_by_neighbour = false;
     for (int32_t pass = 0; pass < 11; ++pass) {
         if (x_stage && pass == 0 && method <= 1)
             for (int k = 0; k < 2; ++k)
@@ -248,7 +275,7 @@ int32_t stage(Scaling &s, bool x_stage, double f, double target, double extent, 
         const bool pass_sound = sound(s, x_stage);
         if (pass_sound && (sound_error < 0 || error < sound_error))
             sound_error = error;
-        if ((best_error < 0 || error < best_error) && pass_sound) {
+        if ((best_error < 0 || error < best_error - kCloser) && pass_sound) {
             // Only the candidate has its broken parts mended: the passes
             // go on from the pass itself.
             const std::vector<int16_t> pass_t = s.t;
@@ -258,8 +285,9 @@ int32_t stage(Scaling &s, bool x_stage, double f, double target, double extent, 
             const double e =
                 std::fabs((x_stage ? b3.xmax - b3.xmin : b3.ymax - b3.ymin) - target);
             if (parts != PARTS_BROKEN) {
-                if (best_error < 0 || e < best_error) {
+                if (best_error < 0 || e < best_error - kCloser) {
                     best_error = e;
+                    best_by_neighbour = parts == PARTS_BY_NEIGHBOUR;
                     best_t = s.t;
                     best_x = s.x;
                     best_y = s.y;
@@ -279,8 +307,10 @@ int32_t stage(Scaling &s, bool x_stage, double f, double target, double extent, 
         f = target / m;
     }
     // Where keeping the parts whole cost the box its target, plain
-    // scaling keeps both.
-    const bool box_lost = sound_error >= 0 && sound_error <= kBoxSlack && best_error > kBoxSlack;
+    // scaling keeps both; so too where a part set on its neighbour's sides
+    // holds the box off it.
+    const bool box_lost = best_error > kBoxSlack &&
+                          ((sound_error >= 0 && sound_error <= kBoxSlack) || best_by_neighbour);
     if (best_error >= 0 && !box_lost) {
         s.t = best_t;
         s.x = best_x;

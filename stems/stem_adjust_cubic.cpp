@@ -230,9 +230,12 @@ int32_t stemadjust_be(const int32_t *mode_selector, const int16_t *directory, in
             // Not rounded: contours that touch could cross on whole units.
             StemScaleFaults faults;
             StemPartFaults parts;
+            StemApartFaults apart;
             auto sound = [&]() {
                 return stem_scale_faults(STEM_CHECK_CUBIC, types, count, xs, ys, out_x.data(),
                                          out_y.data(), fx, fy, &faults) == 0 &&
+                       stem_apart_faults(STEM_CHECK_CUBIC, types, count, xs, ys, out_x.data(),
+                                         out_y.data(), fx, fy, &apart) == 0 &&
                        stem_part_faults(STEM_CHECK_CUBIC, types, count, xs, ys, out_x.data(),
                                         out_y.data(), fx, fy, &parts) <= kStemPartSlack;
             };

@@ -83,15 +83,17 @@ int32_t stem_line_intersection(double x1, double y1, double x2, double y2, doubl
 
 namespace {
 
+// An intersection computed at a segment's own end (a stem corner on the
+// outline) can come out a few 1e-14 inside or outside it when the
+// coordinates are not whole numbers; closer than this to an end counts as
+// the end, in the strict tests and the inclusive ones alike, so that two
+// like marks are judged alike.
+const double kEndTolerance = 1e-6;
+
 bool within(double v, double a, double b)
 {
-    return v >= std::fmin(a, b) && v <= std::fmax(a, b);
+    return v >= std::fmin(a, b) - kEndTolerance && v <= std::fmax(a, b) + kEndTolerance;
 }
-
-// An intersection computed at a test segment's own end (a stem corner on
-// the outline) can come out a few 1e-14 inside it when the coordinates are
-// not whole numbers; closer than this to an end counts as the end.
-const double kEndTolerance = 1e-6;
 
 bool strictly_within(double v, double a, double b)
 {

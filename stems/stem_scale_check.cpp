@@ -229,6 +229,38 @@ struct Part {
     double lo0, hi0, lo1, hi1;
 };
 
+// Two parts alike in the input, by their boxes b (xmin, xmax, ymin, ymax)
+// and areas.
+bool parts_alike(const double *a, double area_a, const double *b, double area_b)
+{
+    return std::fabs((a[1] - a[0]) - (b[1] - b[0])) <= kStemLikeBox &&
+           std::fabs((a[3] - a[2]) - (b[3] - b[2])) <= kStemLikeBox &&
+           std::fabs(area_a - area_b) <= kStemLikeArea * std::max(area_a, area_b);
+}
+
+// How far apart the widths or heights of two parts alike in the input came
+// out, by their boxes before and after (xmin, xmax, ymin, ymax each); 0 for
+// parts not alike.
+double unlike_by(const std::array<double, 8> &a, double area_a, const std::array<double, 8> &b,
+                 double area_b)
+{
+    if (!parts_alike(&a[0], area_a, &b[0], area_b))
+        return 0;
+    return std::max(std::fabs((a[5] - a[4]) - (b[5] - b[4])),
+                    std::fabs((a[7] - a[6]) - (b[7] - b[6])));
+}
+
+// Boxes apart, or overlapping on both axes.
+bool boxes_apart(const double *a, const double *b)
+{
+    return a[1] < b[0] || b[1] < a[0] || a[3] < b[2] || b[3] < a[2];
+}
+
+bool boxes_overlap(const double *a, const double *b)
+{
+    return a[0] < b[1] && b[0] < a[1] && a[2] < b[3] && b[2] < a[3];
+}
+
 } // namespace
 
 int32_t stem_contour_parts(const int16_t *types, int32_t n, const float *xs, const float *ys,
@@ -395,6 +427,31 @@ double stem_part_faults(int32_t kind, const int16_t *types, int32_t n, const flo
                     charge(b, off);
             }
     }
+    // Like parts that came out unlike are charged how far apart they came;
+    // parts alike in the input take the largest charge among them, so that
+    // they are treated alike.
+    if (blame) {
+        for (size_t a = 0; a < parts.size(); ++a)
+            for (size_t b = a + 1; b < parts.size(); ++b) {
+                const double off = unlike_by(boxes[a], parts[a].area, boxes[b], parts[b].area);
+                if (off > kStemLikeSpread) {
+                    charge(a, off);
+                    charge(b, off);
+                }
+            }
+        for (bool spread = true; spread;) {
+            spread = false;
+            for (size_t a = 0; a < parts.size(); ++a)
+                for (size_t b = a + 1; b < parts.size(); ++b) {
+                    double &ba = blame[parts[a].contour], &bb = blame[parts[b].contour];
+                    if (ba != bb && parts_alike(&boxes[a][0], parts[a].area, &boxes[b][0],
+                                                parts[b].area)) {
+                        ba = bb = std::max(ba, bb);
+                        spread = true;
+                    }
+                }
+        }
+    }
     return std::max({faults->size, faults->alignment, faults->placement});
 }
 
@@ -409,12 +466,13 @@ int32_t stem_plain_parts(int32_t kind, const int16_t *types, int32_t n, const fl
     const int32_t c = stem_contour_parts(types, n, x0, y0, part_of.data(), n);
     std::vector<double> blame(c);
     StemPartFaults faults;
-    if (stem_part_faults(kind, types, n, x0, y0, x1, y1, plain_x ? fx : 1, plain_y ? fy : 1,
-                         &faults, blame.data()) <= slack)
-        return 0;
+    stem_part_faults(kind, types, n, x0, y0, x1, y1, plain_x ? fx : 1, plain_y ? fy : 1, &faults,
+                     blame.data());
     int32_t replaced = 0;
     for (int32_t k = 0; k < c; ++k)
         replaced += part_of[k] == k && blame[k] > slack;
+    if (replaced == 0)
+        return 0;
     // Following the largest part: how far its box centre ended from where
     // plain scaling puts it.
     double shift_x = 0, shift_y = 0;
@@ -448,6 +506,64 @@ int32_t stem_plain_parts(int32_t kind, const int16_t *types, int32_t n, const fl
             y1[i] = (float)(cy + (y0[i] - cy) * fy + shift_y);
     }
     return replaced;
+}
+
+int32_t stem_neighbour_parts(int32_t kind, const int16_t *types, int32_t n, const float *x0,
+                             const float *y0, float *x1, float *y1, double fx, double fy,
+                             double slack, bool on_x, bool on_y, int16_t *types1)
+{
+    if (n <= 0)
+        return 0;
+    std::vector<int32_t> part_of(n);
+    const int32_t c = stem_contour_parts(types, n, x0, y0, part_of.data(), n);
+    std::vector<double> blame(c);
+    StemPartFaults faults;
+    stem_part_faults(kind, types, n, x0, y0, x1, y1, on_x ? fx : 1, on_y ? fy : 1, &faults,
+                     blame.data());
+    const Outline in = outline_of(kind, types, n, x0, y0, x0, y0);
+    // The contour of every point.
+    std::vector<int32_t> contour_of(n);
+    for (int32_t i = 0, k = -1; i < n; ++i) {
+        k += i == 0 || types[i] == kStart;
+        contour_of[i] = k;
+    }
+    int32_t moved = 0;
+    for (int32_t k = 0; k < c; ++k) {
+        double b[4];
+        if (part_of[k] != k || blame[k] <= slack || !contour_box(in, k, b))
+            continue;
+        bool any = false;
+        for (int32_t axis = 0; axis < 2; ++axis) {
+            if (!(axis == 0 ? on_x : on_y))
+                continue;
+            const float *p0 = axis == 0 ? x0 : y0;
+            float *p1 = axis == 0 ? x1 : y1;
+            const double lo0 = b[2 * axis], hi0 = b[2 * axis + 1];
+            int32_t lo = -1, hi = -1;
+            for (int32_t i = 0; i < n; ++i) {
+                if (types[i] == kCurve || part_of[contour_of[i]] == k)
+                    continue;
+                if (lo < 0 && std::fabs(p0[i] - lo0) <= kStemPartAligned)
+                    lo = i;
+                if (hi < 0 && std::fabs(p0[i] - hi0) <= kStemPartAligned)
+                    hi = i;
+            }
+            if (lo < 0 || hi < 0 || hi0 <= lo0)
+                continue;
+            const double lo1 = p1[lo] + (lo0 - p0[lo]), hi1 = p1[hi] + (hi0 - p0[hi]);
+            if (hi1 <= lo1)
+                continue;
+            for (int32_t i = 0; i < n; ++i)
+                if (part_of[contour_of[i]] == k) {
+                    p1[i] = (float)(lo1 + (p0[i] - lo0) * (hi1 - lo1) / (hi0 - lo0));
+                    if (types1)
+                        types1[i] = types[i];
+                }
+            any = true;
+        }
+        moved += any;
+    }
+    return moved;
 }
 
 void stem_check_extent(int32_t kind, const int16_t *types, int32_t n, const float *xs,
@@ -488,4 +604,45 @@ int32_t stem_scale_faults(int32_t kind, const int16_t *types, int32_t n, const f
     extent_of(out, &w1, &h1);
     faults->extent = extent_left_target(w0, w1, fx) + extent_left_target(h0, h1, fy);
     return faults->turned + faults->crossings + faults->wrong_way + faults->extent;
+}
+
+int32_t stem_apart_faults(int32_t kind, const int16_t *types, int32_t n, const float *x0,
+                          const float *y0, const float *x1, const float *y1, double fx,
+                          double fy, StemApartFaults *faults)
+{
+    *faults = {0, 0, 0};
+    if (n <= 0)
+        return 0;
+    const Outline in = outline_of(kind, types, n, x0, y0, x0, y0);
+    const Outline out = outline_of(kind, types, n, x0, y0, x1, y1);
+    const int32_t c = (int32_t)in.contours.size();
+    std::vector<int32_t> part_of(c);
+    stem_contour_parts(types, n, x0, y0, part_of.data(), c);
+    std::vector<std::array<double, 8>> boxes;
+    std::vector<double> areas;
+    const double f[2] = {fx, fy};
+    for (int32_t k = 0; k < c; ++k) {
+        std::array<double, 8> b;
+        if (!contour_box(in, k, &b[0]) || !contour_box(out, k, &b[4]))
+            continue;
+        if (part_of[k] == k) {
+            boxes.push_back(b);
+            areas.push_back(std::fabs(signed_area(in, in.contours[k])));
+            continue;
+        }
+        for (int32_t axis = 0; axis < 2; ++axis) {
+            const double e0 = b[2 * axis + 1] - b[2 * axis], e1 = b[5 + 2 * axis] - b[4 + 2 * axis];
+            if (f[axis] != 0 && f[axis] != 1 && e1 < kStemCounterShare * f[axis] * e0) {
+                ++faults->counters;
+                break;
+            }
+        }
+    }
+    for (size_t a = 0; a < boxes.size(); ++a)
+        for (size_t b = a + 1; b < boxes.size(); ++b) {
+            faults->like += unlike_by(boxes[a], areas[a], boxes[b], areas[b]) > kStemLikeSpread;
+            faults->overlaps += boxes_apart(&boxes[a][0], &boxes[b][0]) &&
+                                boxes_overlap(&boxes[a][4], &boxes[b][4]);
+        }
+    return faults->overlaps + faults->counters;
 }

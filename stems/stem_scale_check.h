@@ -67,7 +67,10 @@ int32_t stem_contour_parts(const int16_t *types, int32_t n, const float *xs, con
 // axis is measured only when its factor is neither 0 nor 1.  blame, when
 // given, has one entry per contour and receives, for each part's outer
 // contour, the largest figure that part has a share in (the largest part
-// takes no share in a figure of two parts); other entries are 0.  Returns
+// takes no share in a figure of two parts) or, with a part alike in the
+// input (see kStemLikeBox), how far their widths or heights came apart
+// where that is more than kStemLikeSpread; parts alike in the input take
+// the largest charge among them.  Other entries are 0.  Returns
 // the case's figure: the largest of the three, in units.
 double stem_part_faults(int32_t kind, const int16_t *types, int32_t n, const float *x0,
                         const float *y0, const float *x1, const float *y1, double fx, double fy,
@@ -84,6 +87,41 @@ int32_t stem_plain_parts(int32_t kind, const int16_t *types, int32_t n, const fl
                          const float *y0, float *x1, float *y1, double fx, double fy, double cx,
                          double cy, double slack, bool plain_x, bool plain_y, bool follow,
                          int16_t *types1 = nullptr);
+
+// Parts alike in the input: boxes of the same width and height within
+// kStemLikeBox, areas within kStemLikeArea of the larger.  Like parts
+// whose widths or heights come out more than kStemLikeSpread apart are no
+// longer alike.
+const double kStemLikeBox = 0.5;
+const double kStemLikeArea = 0.01;
+const double kStemLikeSpread = 6;
+// A counter (a contour inside a part) that ends below this share of its
+// plainly scaled extent on a scaled axis has closed.
+const double kStemCounterShare = 1.0 / 3;
+
+struct StemApartFaults {
+    int32_t like;     // pairs of like parts no longer alike
+    int32_t overlaps; // pairs of parts whose boxes were apart and now overlap on both axes
+    int32_t counters; // counters that closed on a scaled axis
+};
+
+// The like parts, the parts that were apart and the counters of the
+// scaled points (x1, y1) against the input (x0, y0); an axis is measured
+// for its counters only when its factor is neither 0 nor 1.  Returns
+// overlaps plus counters: what plain scaling can never do.
+int32_t stem_apart_faults(int32_t kind, const int16_t *types, int32_t n, const float *x0,
+                          const float *y0, const float *x1, const float *y1, double fx,
+                          double fy, StemApartFaults *faults);
+
+// Gives every part charged more than slack (see stem_part_faults) whose
+// two sides on an axis given lay on on-curve points of other parts in the
+// input the sides those points have now: its input points mapped linearly
+// onto them on that axis, so that a dot keeps sitting on the stem it was
+// aligned with.  types1, when given, takes the input's types there.
+// Returns how many parts it moved.
+int32_t stem_neighbour_parts(int32_t kind, const int16_t *types, int32_t n, const float *x0,
+                             const float *y0, float *x1, float *y1, double fx, double fy,
+                             double slack, bool on_x, bool on_y, int16_t *types1 = nullptr);
 
 // Extent of the outline as the check measures it (curves flattened).
 void stem_check_extent(int32_t kind, const int16_t *types, int32_t n, const float *xs,

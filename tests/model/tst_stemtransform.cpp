@@ -5,6 +5,7 @@
 #include "model/glyphs/qzyvoutline.h"
 #include "model/glyphs/qzyvoutlinefactory.h"
 #include "outline/char_contours.h"
+#include "outline/point_types.h"
 #include "outline/rws_char.h"
 #include "outlinetesthelpers.h"
 #include "required.h"
@@ -47,6 +48,37 @@ double contourExtent(const QZYVOutline &o, int k)
     const float *xs = rws_char_get_xs(o.character());
     const auto span = std::minmax_element(xs + first, xs + last + 1);
     return *span.second - *span.first;
+}
+
+// The smallest share of its plainly scaled room that the room between a
+// contour's side and its long vertical sides (a stem's edges, 100 units
+// or more, on-curve points alike in x) keeps: 1 when there is no such
+// room.
+double roomBesideStems(const PointList &p, const float *xs, double sx)
+{
+    double share = 1;
+    const int n = int(p.count());
+    for (int first = 0; first < n;) {
+        int last = first;
+        while (last + 1 < n && p.types[last + 1] != kStart)
+            ++last;
+        const auto span0 = std::minmax_element(p.xs.begin() + first, p.xs.begin() + last + 1);
+        const auto span1 = std::minmax_element(xs + first, xs + last + 1);
+        for (int i = first; i < last; ++i) {
+            int j = i + 1;
+            while (j <= last && p.types[j] == kCurve)
+                ++j;
+            if (j > last || p.xs[i] != p.xs[j] || std::fabs(p.ys[j] - p.ys[i]) < 100)
+                continue;
+            const double left = p.xs[i] - *span0.first, right = *span0.second - p.xs[i];
+            if (left > 10)
+                share = std::min(share, (xs[i] - *span1.first) / (sx * left));
+            if (right > 10)
+                share = std::min(share, (*span1.second - xs[i]) / (sx * right));
+        }
+        first = last + 1;
+    }
+    return share;
 }
 
 } // namespace
@@ -269,10 +301,14 @@ private slots:
         }
     }
 
-    // Glyphs of several parts from Ghostscript's base fonts whose dots and
-    // rings the view once crushed, blew up, tore off their stems or pushed
-    // apart: each part now stays within the slack of where plain scaling
-    // puts it, and the outline stays sound.
+    // Glyphs from Ghostscript's base fonts whose dots and rings the view
+    // once crushed, blew up, tore off their stems or pushed apart, whose
+    // like parts it treated unlike, whose parts it ran together or whose
+    // counters it closed, and the i whose serifs a pass no closer to the
+    // target squeezed: each part now stays within the slack of where plain
+    // scaling puts it, like parts alike, parts apart and counters open, the
+    // i's room beside its stem at least a third of its plain room, and the
+    // outline stays sound.
     void partsStayWholeAndInPlace_data()
     {
         QTest::addColumn<QString>("face");
@@ -280,13 +316,31 @@ private slots:
         QTest::addColumn<double>("sx");
         QTest::addColumn<double>("sy");
         QTest::addColumn<int>("flags");
-        QTest::newRow("round dot crushed") << "Bookman-Demi.t1" << "i" << 0.7 << 1.0 << 2;
-        QTest::newRow("round dot blown up") << "Bookman-Demi.t1" << "j" << 1.4 << 1.0 << 2;
+        // The share of its plain room beside the stems the glyph keeps.
+        QTest::addColumn<double>("room");
+        QTest::newRow("round dot crushed")
+            << "Bookman-Demi.t1" << "i" << 0.7 << 1.0 << 2 << kStemCounterShare;
+        QTest::newRow("round dot blown up") << "Bookman-Demi.t1" << "j" << 1.4 << 1.0 << 2 << 0.0;
         QTest::newRow("dots piled together")
-            << "Bookman-Demi.t1" << "idieresis" << 0.7 << 1.0 << 2;
-        QTest::newRow("dot torn off its stem") << "Sans-Bold.t1" << "j" << 0.7 << 1.0 << 2;
-        QTest::newRow("dots pushed apart") << "Bookman-Demi.t1" << "odieresis" << 1.4 << 1.0 << 6;
-        QTest::newRow("ring grown") << "Gothic-Demi.t1" << "percent" << 1.4 << 1.4 << 6;
+            << "Bookman-Demi.t1" << "idieresis" << 0.7 << 1.0 << 2 << 0.0;
+        QTest::newRow("dot torn off its stem") << "Sans-Bold.t1" << "j" << 0.7 << 1.0 << 2 << 0.0;
+        QTest::newRow("dots pushed apart")
+            << "Bookman-Demi.t1" << "odieresis" << 1.4 << 1.0 << 6 << 0.0;
+        QTest::newRow("ring grown") << "Gothic-Demi.t1" << "percent" << 1.4 << 1.4 << 6 << 0.0;
+        QTest::newRow("like dots, one mended")
+            << "Gothic-Book.t1" << "adieresis" << 1.4 << 1.4 << 2 << 0.0;
+        QTest::newRow("like dots, one mended, narrower")
+            << "Gothic-Demi.t1" << "adieresis" << 0.85 << 0.85 << 2 << 0.0;
+        QTest::newRow("like chevrons, one plain")
+            << "MonoPS-Regular.t1" << "guillemotleft" << 1.4 << 1.4 << 6 << 0.0;
+        QTest::newRow("like marks judged apart")
+            << "Gothic-Demi.t1" << "quotedblright" << 0.85 << 0.85 << 6 << 0.0;
+        QTest::newRow("bars run together")
+            << "Bookman-Demi.t1" << "equal" << 0.7 << 0.7 << 2 << 0.0;
+        QTest::newRow("chevrons run together")
+            << "Bookman-Demi.t1" << "guillemotleft" << 0.85 << 1.0 << 6 << 0.0;
+        QTest::newRow("eye closed") << "Bookman-Demi.t1" << "eacute" << 0.7 << 0.7 << 6 << 0.0;
+        QTest::newRow("bowl closed") << "Bookman-Demi.t1" << "b" << 0.7 << 1.0 << 2 << 0.0;
     }
     void partsStayWholeAndInPlace()
     {
@@ -295,6 +349,7 @@ private slots:
         QFETCH(double, sx);
         QFETCH(double, sy);
         QFETCH(int, flags);
+        QFETCH(double, room);
         const PointList p = type1Glyph(t1test::type1_font_ending(face.toStdString()),
                                        glyph.toLatin1().constData());
         GW_REQUIRE_QTEST(p.count() > 0, "Ghostscript's base fonts");
@@ -317,6 +372,45 @@ private slots:
                                 .arg(parts.size)
                                 .arg(parts.alignment)
                                 .arg(parts.placement)));
+        StemApartFaults apart;
+        stem_apart_faults(STEM_CHECK_CUBIC, p.types.data(), n, p.xs.data(), p.ys.data(), xs, ys,
+                          sx, sy, &apart);
+        QCOMPARE(apart.like, 0);
+        QCOMPARE(apart.overlaps, 0);
+        QCOMPARE(apart.counters, 0);
+        QVERIFY2(roomBesideStems(p, xs, sx) >= room,
+                 qPrintable(QString::number(roomBesideStems(p, xs, sx))));
+    }
+
+    // The geometric sans demi's j, whose dot is too short for a stem of its
+    // own: scaled plainly it overhung the kept stem and the axis lost its
+    // stems; now it takes the stem's kept sides and the glyph is not only
+    // scaled.
+    void dotsTakeTheSidesOfTheirStems_data()
+    {
+        QTest::addColumn<double>("sx");
+        QTest::newRow("1.15") << 1.15;
+        QTest::newRow("1.4") << 1.4;
+    }
+    void dotsTakeTheSidesOfTheirStems()
+    {
+        QFETCH(double, sx);
+        const PointList p = type1Glyph(t1test::type1_font_ending("Gothic-Demi.t1"), "j");
+        GW_REQUIRE_QTEST(p.count() > 0, "Ghostscript's base fonts");
+        auto o = outlineOf(p, RWS_KIND_CUBIC);
+        o->selection() = sel(4, "0");
+        QVERIFY(o->transformSelection(QTransform::fromScale(sx, 1), 2));
+        QCOMPARE(o->pointCount(), p.count());
+        const int32_t n = int32_t(p.count());
+        const float *xs = rws_char_get_xs(o->character());
+        const float *ys = rws_char_get_ys(o->character());
+        StemPartFaults parts;
+        QVERIFY(stem_part_faults(STEM_CHECK_CUBIC, p.types.data(), n, p.xs.data(), p.ys.data(),
+                                 xs, ys, sx, 1, &parts) <= kStemPartSlack);
+        double off = 0;
+        for (int32_t i = 0; i < n; ++i)
+            off = std::max<double>(off, std::fabs(xs[i] - sx * p.xs[i]));
+        QVERIFY2(off > 5, qPrintable(QString::number(off)));
     }
 
     // Latin Modern's "n" and "m" (stems 69 wide) scaled in x: with the

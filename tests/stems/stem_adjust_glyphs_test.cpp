@@ -6,6 +6,7 @@
 
 #include "stem_scale_sweep.h"
 #include "outline/cubic_to_pelion_marked.h"
+#include "outline/point_types.h"
 
 #include <algorithm>
 #include <array>
@@ -74,15 +75,17 @@ class StemAdjustSample : public StemStateTest, public ::testing::WithParamInterf
 // 2: no glyph comes back turned over, crossing itself, with a segment run
 // the wrong way or with a box farther from its target than unscaled; no
 // part comes back resized, torn off the part it lay on or moved further
-// than the scaling may leave it; the point count, the on/off-curve pattern
+// than the scaling may leave it, like parts come back alike, parts apart
+// stay apart and no counter closes; the point count, the on/off-curve pattern
 // and the contours stay; no handle is thrown off its segment (more than
-// five units beyond the stems' shift); and at least 93 in 100 of the stems
+// five units beyond the stems' shift); and at least 92 in 100 of the stems
 // found before scaling keep their width within one unit, measured by their
 // points, so a stem the scaled glyph no longer pairs counts as lost.  Lost
 // are stems whose edges overlap little (the scaling mode divides the
 // overlap ratio by the factor, so the first pass no longer pairs them) and
 // the stems of glyphs or parts that keeping them would break, which are
-// only scaled.
+// only scaled (the sans bold Odieresis at 1 x 0.7 with selector 1, whose O
+// grows into its dots on every pass, takes the lowest face to 92.9).
 TEST_P(StemAdjustSample, EveryFaceIsSound)
 {
     {
@@ -127,6 +130,9 @@ TEST_P(StemAdjustSample, EveryFaceIsSound)
                     EXPECT_LE(r.part_figure, kStemPartSlack)
                         << what << ": size " << r.parts.size << ", alignment "
                         << r.parts.alignment << ", placement " << r.parts.placement;
+                    EXPECT_EQ(r.apart.like, 0) << what;
+                    EXPECT_EQ(r.apart.overlaps, 0) << what;
+                    EXPECT_EQ(r.apart.counters, 0) << what;
                     for (size_t i = 0; i < g.t.size(); ++i)
                         ASSERT_EQ(g.t[i] == 14, g0.t[i] == 14) << what << ", point " << i;
                     EXPECT_EQ(contours_of(g), contours_of(g0)) << what;
@@ -144,7 +150,7 @@ TEST_P(StemAdjustSample, EveryFaceIsSound)
             const SweepFigures &fig = figures[selector];
             fig.print(face_name(path), selector);
             EXPECT_GT(fig.cases, 300);
-            EXPECT_GE(100 * fig.kept, 93 * fig.stems) << "selector " << selector;
+            EXPECT_GE(100 * fig.kept, 92 * fig.stems) << "selector " << selector;
         }
         std::printf("%-28s worst handle excess %.2f (%s)\n", face_name(path).c_str(),
                     worst_excess, where.c_str());
@@ -234,21 +240,76 @@ TEST_F(StemAdjustGlyphs, GlyphsThatBrokeComeBackSound)
 
 // Glyphs whose parts came back broken though the glyph was sound: a round
 // dot crushed or blown up, a dot torn off the stem it sat on, a part
-// pinched, parts pushed apart.
+// pinched, parts pushed apart; like parts treated unlike (one dot, mark or
+// chevron plain and its twin with kept stems), the serifs beside a kept
+// stem squeezed by a pass that came no closer to the target (the i's, with
+// a least room), parts run
+// together (the bars of the equals sign, the chevrons), a counter closed
+// (the eye of the e, the bowl of the b).
 struct PartBrokeBefore {
     const char *face_ending, *glyph;
     float sx, sy;
     int32_t selector;
+    // The share of its plainly scaled room beside its kept stems the
+    // glyph keeps at least (see room_beside_kept_stems).
+    double room = 0;
 };
 
 const PartBrokeBefore kPartsBrokeBefore[] = {
-    {"Bookman-Demi.t1", "i", 0.7f, 1, 0},         {"Bookman-Demi.t1", "i", 0.7f, 1, 2},
+    {"Bookman-Demi.t1", "i", 0.7f, 1, 0, kStemCounterShare},
+    {"Bookman-Demi.t1", "i", 0.7f, 1, 2, kStemCounterShare},
     {"Bookman-Demi.t1", "j", 1.4f, 1, 0},         {"Bookman-Demi.t1", "idieresis", 0.7f, 1, 0},
     {"Sans-Bold.t1", "j", 0.7f, 1, 0},            {"Sans-Bold.t1", "j", 0.7f, 1, 2},
     {"Gothic-Demi.t1", "j", 0.85f, 1, 0},         {"Gothic-Demi.t1", "j", 0.7f, 1, 0},
     {"Sans-Bold.t1", "exclam", 1.4f, 1, 2},       {"P052-Bold.t1", "exclam", 0.7f, 1, 2},
     {"Bookman-Demi.t1", "odieresis", 1.4f, 1, 1}, {"Gothic-Demi.t1", "percent", 1.4f, 1.4f, 1},
+    {"Gothic-Book.t1", "adieresis", 1.4f, 1.4f, 0},
+    {"Gothic-Demi.t1", "adieresis", 0.85f, 0.85f, 0},
+    {"MonoPS-Regular.t1", "guillemotleft", 1.4f, 1.4f, 1},
+    {"Gothic-Demi.t1", "quotedblright", 0.85f, 0.85f, 0},
+    {"Gothic-Demi.t1", "quotedblright", 0.85f, 0.85f, 1},
+    {"Bookman-Demi.t1", "equal", 0.7f, 0.7f, 0},  {"Bookman-Demi.t1", "guillemotleft", 0.85f, 1, 1},
+    {"Bookman-Demi.t1", "guillemotright", 0.7f, 0.7f, 2},
+    {"Bookman-Demi.t1", "eacute", 0.7f, 0.7f, 1}, {"Bookman-Demi.t1", "b", 0.7f, 1, 0},
+    {"Bookman-Demi.t1", "b", 0.7f, 1, 1},         {"Bookman-Demi.t1", "b", 0.7f, 1, 2},
 };
+
+// The room between each side of a vertical stem kept whole and the side
+// of its contour is at least the share of its plainly scaled room a
+// counter keeps: the serifs beside the stem are not squeezed away.  The
+// smallest share found into *share (1 when there is no such room).
+void room_beside_kept_stems(const CubicGlyph &g0, const CubicGlyph &g, float sx,
+                            const std::vector<StemBefore> &before, double *share)
+{
+    *share = 1;
+    std::vector<int16_t> t0, t1;
+    std::vector<float> x0, y0, x1, y1;
+    CubicGlyph a = g0, b = g;
+    if (sx == 1 || !digitize(a, &t0, &x0, &y0) || !digitize(b, &t1, &x1, &y1) ||
+        x0.size() != x1.size())
+        return;
+    const int32_t n = (int32_t)x0.size();
+    for (const StemBefore &st : before) {
+        if (st.type != 2 || st.p1 < 0 || st.p3 < 0 || st.p1 >= n || st.p3 >= n ||
+            std::fabs((x1[st.p3] - x1[st.p1]) - st.width) > 1)
+            continue;
+        int32_t first = st.p1, last = st.p1;
+        while (first > 0 && t0[first] != kStart)
+            --first;
+        while (last + 1 < n && t0[last + 1] != kStart)
+            ++last;
+        const auto lo0 = *std::min_element(&x0[first], &x0[last] + 1),
+                   hi0 = *std::max_element(&x0[first], &x0[last] + 1);
+        const auto lo1 = *std::min_element(&x1[first], &x1[last] + 1),
+                   hi1 = *std::max_element(&x1[first], &x1[last] + 1);
+        const double left = std::min(x0[st.p1], x0[st.p3]) - lo0,
+                     right = hi0 - std::max(x0[st.p1], x0[st.p3]);
+        if (left > 10)
+            *share = std::min(*share, (std::min(x1[st.p1], x1[st.p3]) - lo1) / (sx * left));
+        if (right > 10)
+            *share = std::min(*share, (hi1 - std::max(x1[st.p1], x1[st.p3])) / (sx * right));
+    }
+}
 
 // The glyph densely digitized as the cubic driver hands it to the scaling,
 // with its per-contour orientations and classes.
@@ -271,14 +332,22 @@ TEST_F(StemAdjustGlyphs, PartsThatBrokeStayWholeAndInPlace)
         const std::string path = t1test::type1_font_ending(c.face_ending);
         GW_REQUIRE_GTEST(!path.empty(), "Ghostscript's base fonts");
         SCOPED_TRACE(case_label(c, path));
-        CubicGlyph g0;
-        CaseResult r;
-        ASSERT_TRUE(cubic_case(c, path, &g0, &r));
-        ASSERT_GE(part_count(g0), 2);
+        CubicGlyph g0, g1;
+        ASSERT_TRUE(read_glyph(path, c.glyph, &g0));
+        const std::vector<StemBefore> before = stems_before(g0);
+        const CaseResult r = scale_case(g0, before, c.sx, c.sy, c.selector, &g1);
+        ASSERT_FALSE(r.count_changed);
+        ASSERT_GE(part_count(g0), 1);
         EXPECT_EQ(r.faults.turned + r.faults.crossings + r.faults.wrong_way + r.faults.extent, 0);
         EXPECT_LE(r.part_figure, kStemPartSlack)
             << "size " << r.parts.size << ", alignment " << r.parts.alignment << ", placement "
             << r.parts.placement;
+        EXPECT_EQ(r.apart.like, 0);
+        EXPECT_EQ(r.apart.overlaps, 0);
+        EXPECT_EQ(r.apart.counters, 0);
+        double share;
+        room_beside_kept_stems(g0, g1, c.sx, before, &share);
+        EXPECT_GE(share, c.room);
 
         DenseGlyph d, s;
         ASSERT_TRUE(dense_case(path, c.glyph, c.sx, c.sy, c.selector, &d, &s));
@@ -293,6 +362,63 @@ TEST_F(StemAdjustGlyphs, PartsThatBrokeStayWholeAndInPlace)
                   kStemPartSlack)
             << "dense: size " << p.size << ", alignment " << p.alignment << ", placement "
             << p.placement;
+        StemApartFaults a;
+        EXPECT_EQ(stem_apart_faults(STEM_CHECK_DIGITIZED, d.t.data(), n, d.x.data(), d.y.data(),
+                                    s.x.data(), s.y.data(), c.sx, c.sy, &a),
+                  0);
+        EXPECT_EQ(a.like, 0) << "dense";
+    }
+}
+
+// Glyphs whose dot, too short for a stem of its own, overhung the stem it
+// sat on when scaled plainly, so that the axis lost its stems: the dot
+// takes the stem's kept sides.
+struct NeighbourCase {
+    const char *face_ending, *glyph;
+    float sx, sy;
+    int32_t selector;
+};
+
+const NeighbourCase kDotsOnTheirStems[] = {
+    {"Gothic-Demi.t1", "j", 1.15f, 1, 0},
+    {"Gothic-Demi.t1", "j", 1.4f, 1, 0},
+    {"Gothic-Demi.t1", "j", 1.4f, 1, 2},
+    {"Sans-Regular.t1", "j", 0.7f, 1, 0},
+};
+
+// How far the farthest point of s lies from the plainly scaled d on x.
+double off_plain_x(const DenseGlyph &d, const DenseGlyph &s, float sx)
+{
+    double off = 0;
+    for (size_t i = 0; i < d.x.size(); ++i)
+        off = std::max<double>(off, std::fabs(s.x[i] - sx * d.x[i]));
+    return off;
+}
+
+TEST_F(StemAdjustGlyphs, DotsTakeTheSidesOfTheirStems)
+{
+    for (const NeighbourCase &c : kDotsOnTheirStems) {
+        const std::string path = t1test::type1_font_ending(c.face_ending);
+        GW_REQUIRE_GTEST(!path.empty(), "Ghostscript's base fonts");
+        SCOPED_TRACE(case_label(c, path));
+        CubicGlyph g0;
+        CaseResult r;
+        ASSERT_TRUE(cubic_case(c, path, &g0, &r));
+        EXPECT_EQ(r.faults.turned + r.faults.crossings + r.faults.wrong_way + r.faults.extent, 0);
+        EXPECT_LE(r.part_figure, kStemPartSlack);
+        EXPECT_TRUE(r.box_on_target) << r.width;
+        EXPECT_GT(r.stems, 0);
+        EXPECT_EQ(r.kept, r.stems);
+
+        DenseGlyph d, s;
+        ASSERT_TRUE(dense_case(path, c.glyph, c.sx, c.sy, c.selector, &d, &s));
+        const int32_t n = (int32_t)d.t.size();
+        StemPartFaults p;
+        EXPECT_LE(stem_part_faults(STEM_CHECK_DIGITIZED, d.t.data(), n, d.x.data(), d.y.data(),
+                                   s.x.data(), s.y.data(), c.sx, c.sy, &p),
+                  kStemPartSlack);
+        // Not only scaled: the stems keep their widths.
+        EXPECT_GT(off_plain_x(d, s, c.sx), 5);
     }
 }
 

@@ -173,6 +173,28 @@ TEST(StemCrossing, SegmentsThroughTheOutline)
     const int32_t range[2] = {0, 3};
     EXPECT_EQ(stem_crosses_outline(0, 0, 100, 100, range, &a, 10), 0);
 
+    // Through a corner of the outline, from one side to the other: the
+    // intersection computed with either segment at the corner can land a
+    // few 1e-13 past its end when the coordinates are not whole numbers,
+    // and counts as on it.
+    struct Corner {
+        const char *name;
+        double x1, y1, x2, y2, px, py, vx, vy, qx, qy;
+    };
+    const Corner corners[] = {
+        {"whole numbers", 0, 0, 100, 100, 40, 70, 50, 50, 70, 40},
+        {"past both ends", 392.90000000000003, 567.5, 508.3, 717.5, 433.40000000000003, 731.7,
+         450.6, 642.5, 512.7, 566.4},
+    };
+    for (const Corner &c : corners) {
+        std::vector<int32_t> cflags = {PF_START, PF_CORNER, PF_CORNER};
+        std::vector<double> cx = {c.px, c.vx, c.qx}, cy = {c.py, c.vy, c.qy};
+        std::vector<int32_t> clink(3);
+        StemPointArrays ca{3, cflags.data(), clink.data(), cx.data(), cy.data(), 3, nullptr};
+        const int32_t crange[2] = {0, 2};
+        EXPECT_EQ(stem_crosses_outline(c.x1, c.y1, c.x2, c.y2, crange, &ca, 10), 1007) << c.name;
+    }
+
     double ix = 0, iy = 0;
     EXPECT_EQ(stem_line_intersection(0, 0, 10, 10, 0, 10, 10, 0, &ix, &iy), 0);
     EXPECT_DOUBLE_EQ(ix, 5);

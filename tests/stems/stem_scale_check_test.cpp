@@ -249,3 +249,133 @@ TEST(StemScaleCheck, PartsAreOuterContours)
 }
 
 } // namespace
+
+namespace {
+
+// Two like marks side by side (the second 200 to the right), scaled to half
+// their width, and a ring whose counter is 100 wide and high: each rule of
+// like parts, parts apart and counters alone, its threshold from both
+// sides.
+const std::vector<Pt> kMark = rect(0, 100, 0, 100);
+const std::vector<Pt> kMarkRight = rect(200, 300, 0, 100);
+const std::vector<Pt> kRing = rect(0, 300, 0, 300);
+const std::vector<Pt> kCounter = rect(100, 200, 100, 200);
+
+struct ApartCase {
+    std::string name;
+    std::vector<std::vector<Pt>> in, out;
+    double fx, fy;
+    StemApartFaults expected;
+};
+
+const std::vector<ApartCase> kEachApartRuleAlone = {
+    {"plain scaling", {kMark, kMarkRight}, {rect(0, 50, 0, 100), rect(100, 150, 0, 100)}, 0.5,
+     1, {0, 0, 0}},
+    {"one mark keeps its width", {kMark, kMarkRight},
+     {rect(0, 50, 0, 100), rect(100, 200, 0, 100)}, 0.5, 1, {1, 0, 0}},
+    {"like marks 6 apart in width", {kMark, kMarkRight},
+     {rect(0, 50, 0, 100), rect(100, 156, 0, 100)}, 0.5, 1, {0, 0, 0}},
+    {"and 7", {kMark, kMarkRight}, {rect(0, 50, 0, 100), rect(100, 157, 0, 100)}, 0.5, 1,
+     {1, 0, 0}},
+    {"and 7 in height on an axis not scaled", {kMark, kMarkRight},
+     {rect(0, 50, 0, 100), rect(100, 150, 0, 107)}, 0.5, 1, {1, 0, 0}},
+    {"marks 0.4 apart in width are alike", {kMark, rect(200, 300.4f, 0, 100)},
+     {rect(0, 50, 0, 100), rect(100, 160, 0, 100)}, 0.5, 1, {1, 0, 0}},
+    {"marks 0.6 apart are not", {kMark, rect(200, 300.6f, 0, 100)},
+     {rect(0, 50, 0, 100), rect(100, 160, 0, 100)}, 0.5, 1, {0, 0, 0}},
+    {"marks of one box but 2 % apart in area are not",
+     {kMark, {{200, 0}, {200, 100}, {300, 100}, {300, 20}, {280, 0}}},
+     {rect(0, 50, 0, 100), {{100, 0}, {100, 100}, {160, 100}, {160, 20}, {150, 0}}}, 0.5, 1,
+     {0, 0, 0}},
+    {"and 1 % are", {kMark, {{200, 0}, {200, 100}, {300, 100}, {300, 14}, {286, 0}}},
+     {rect(0, 50, 0, 100), {{100, 0}, {100, 100}, {160, 100}, {160, 14}, {153, 0}}}, 0.5, 1,
+     {1, 0, 0}},
+    {"marks apart overlap", {kMark, kMarkRight}, {rect(0, 80, 0, 100), rect(70, 150, 0, 100)},
+     0.5, 1, {0, 1, 0}},
+    {"marks apart touch", {kMark, kMarkRight}, {rect(0, 75, 0, 100), rect(75, 150, 0, 100)},
+     0.5, 1, {0, 0, 0}},
+    {"boxes that overlapped in the input overlap more", {kMark, rect(90, 190, 0, 100)},
+     {rect(0, 60, 0, 100), rect(40, 100, 0, 100)}, 0.5, 1, {0, 0, 0}},
+    {"marks apart in y overlap", {kMark, rect(0, 100, 200, 300)},
+     {rect(0, 50, 0, 100), rect(0, 50, 80, 180)}, 0.5, 1, {0, 1, 0}},
+    {"boxes apart in y overlap in x only", {kMark, rect(0, 100, 200, 300)},
+     {rect(0, 50, 0, 100), rect(-10, 40, 200, 300)}, 0.5, 1, {0, 0, 0}},
+    {"a counter at its plain width", {kRing, kCounter},
+     {rect(0, 150, 0, 300), rect(50, 100, 100, 200)}, 0.5, 1, {0, 0, 0}},
+    {"a counter at 17 of its plain 50", {kRing, kCounter},
+     {rect(0, 150, 0, 300), rect(66, 83, 100, 200)}, 0.5, 1, {0, 0, 0}},
+    {"a counter at 16", {kRing, kCounter}, {rect(0, 150, 0, 300), rect(67, 83, 100, 200)}, 0.5,
+     1, {0, 0, 1}},
+    {"a counter at 16 on an axis not scaled", {kRing, kCounter},
+     {rect(0, 150, 0, 300), rect(50, 100, 142, 158)}, 0.5, 1, {0, 0, 0}},
+    {"a counter closed on both axes counts once", {kRing, kCounter},
+     {rect(0, 150, 0, 150), rect(67, 83, 67, 83)}, 0.5, 0.5, {0, 0, 1}},
+};
+
+TEST(StemScaleCheck, EachApartRuleAlone)
+{
+    for (const ApartCase &c : kEachApartRuleAlone) {
+        SCOPED_TRACE(c.name);
+        const Shape in = shape(c.in), out = shape(c.out);
+        ASSERT_EQ(in.t, out.t);
+        StemApartFaults f;
+        const int32_t sum =
+            stem_apart_faults(STEM_CHECK_CUBIC, in.t.data(), (int32_t)in.t.size(), in.x.data(),
+                              in.y.data(), out.x.data(), out.y.data(), c.fx, c.fy, &f);
+        EXPECT_EQ(f.like, c.expected.like);
+        EXPECT_EQ(f.overlaps, c.expected.overlaps);
+        EXPECT_EQ(f.counters, c.expected.counters);
+        EXPECT_EQ(sum, f.overlaps + f.counters);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A dot over a stem whose width was kept (100 wide, moved to 25..125)
+// while the dot narrowed: a part whose two sides lay on points of another
+// part takes that part's new sides; one with a single side on one, one
+// within the slack or on an axis not given stays where it is.
+struct NeighbourCase {
+    std::string name;
+    std::vector<std::vector<Pt>> in, out;
+    bool on_x;
+    int32_t moved;
+    float lo, hi; // the dot's sides after (the second contour)
+};
+
+const std::vector<NeighbourCase> kPartsTakeTheirNeighboursSides = {
+    {"a dot on the stem", {kStem, kDotOnStem}, {rect(25, 125, 0, 500), rect(25, 75, 600, 700)},
+     true, 1, 25, 125},
+    {"a dot 0.4 beside it", {kStem, kDotNearly}, {rect(25, 125, 0, 500), rect(25, 75, 600, 700)},
+     true, 1, 24.6f, 125.4f},
+    {"a dot 0.6 beside it", {kStem, kDotBeside},
+     {rect(25, 125, 0, 500), rect(25, 75, 600, 700)}, true, 0, 25, 75},
+    {"a dot on the stem within the slack", {kStem, kDotOnStem},
+     {rect(25, 125, 0, 500), rect(25, 122, 600, 700)}, true, 0, 25, 122},
+    {"a dot on the stem on an axis not given", {kStem, kDotOnStem},
+     {rect(25, 125, 0, 500), rect(25, 75, 600, 700)}, false, 0, 25, 75},
+    {"a dot with one side on the apex", {kApexStem, kDotOnApex},
+     {kApexStemHalf, rect(-20, 30, 600, 700)}, true, 0, -20, 30},
+};
+
+TEST(StemScaleCheck, PartsTakeTheirNeighboursSides)
+{
+    for (const NeighbourCase &c : kPartsTakeTheirNeighboursSides) {
+        SCOPED_TRACE(c.name);
+        const Shape in = shape(c.in);
+        Shape out = shape(c.out);
+        ASSERT_EQ(in.t, out.t);
+        EXPECT_EQ(stem_neighbour_parts(STEM_CHECK_CUBIC, in.t.data(), (int32_t)in.t.size(),
+                                       in.x.data(), in.y.data(), out.x.data(), out.y.data(), 0.5,
+                                       1, kStemPartSlack, c.on_x, false),
+                  c.moved);
+        const size_t dot = c.in[0].size() + 1;
+        const auto span = std::minmax_element(out.x.begin() + dot, out.x.end());
+        EXPECT_NEAR(*span.first, c.lo, 1e-3);
+        EXPECT_NEAR(*span.second, c.hi, 1e-3);
+    }
+}
+
+} // namespace

@@ -45,6 +45,7 @@ struct CaseResult {
     bool count_changed = false;
     StemScaleFaults faults{0, 0, 0, 0};
     StemPartFaults parts{0, 0, 0};
+    StemApartFaults apart{0, 0, 0};
     double part_figure = 0; // the largest of the three
     bool box_on_target = true;
     int32_t stems = 0, kept = 0;
@@ -74,6 +75,8 @@ inline CaseResult scale_case(const CubicGlyph &g0, const std::vector<StemBefore>
                       g.y.data(), sx, sy, &r.faults);
     r.part_figure = stem_part_faults(STEM_CHECK_CUBIC, g0.t.data(), n, g0.x.data(), g0.y.data(),
                                      g.x.data(), g.y.data(), sx, sy, &r.parts);
+    stem_apart_faults(STEM_CHECK_CUBIC, g0.t.data(), n, g0.x.data(), g0.y.data(), g.x.data(),
+                      g.y.data(), sx, sy, &r.apart);
     double w0, h0;
     stem_check_extent(STEM_CHECK_CUBIC, g0.t.data(), n, g0.x.data(), g0.y.data(), &w0, &h0);
     stem_check_extent(STEM_CHECK_CUBIC, g0.t.data(), n, g.x.data(), g.y.data(), &r.width,
@@ -121,12 +124,13 @@ inline std::vector<std::string> sweep_glyphs()
 }
 
 // The faces of the sweep of glyphs of several parts: those of the whole
-// sweep and two more of the base fonts.
+// sweep and three more of the base fonts.
 inline std::vector<std::string> part_sweep_faces()
 {
     std::vector<std::string> faces = sweep_faces();
     faces.push_back(t1test::type1_font_ending("Bookman-Demi.t1"));
     faces.push_back(t1test::type1_font_ending("P052-Bold.t1"));
+    faces.push_back(t1test::type1_font_ending("Gothic-Book.t1"));
     return faces;
 }
 
@@ -136,7 +140,8 @@ inline std::vector<std::string> part_sweep_glyphs()
 {
     std::vector<std::string> names = sweep_glyphs();
     for (const char *name : {"colon", "semicolon", "exclam", "question", "percent", "quotedbl",
-                             "equal", "aring", "odieresis", "idieresis", "Adieresis"})
+                             "equal", "aring", "odieresis", "idieresis", "Adieresis",
+                             "adieresis", "quotedblright", "guillemotleft", "guillemotright"})
         names.push_back(name);
     return names;
 }
@@ -167,6 +172,9 @@ struct SweepFigures {
     int32_t cases = 0, count_changed = 0, turned = 0, diverged = 0, crossings = 0,
             wrong_way = 0, off_target = 0, stems = 0, kept = 0, parts_over_10 = 0,
             parts_over_20 = 0;
+    // Cases with like parts no longer alike, parts run together, a counter
+    // closed.
+    int32_t unlike = 0, run_together = 0, closed = 0;
     double parts_max = 0;
 
     void add(const CaseResult &r)
@@ -183,6 +191,9 @@ struct SweepFigures {
         parts_over_10 += r.part_figure > 10;
         parts_over_20 += r.part_figure > 20;
         parts_max = std::max(parts_max, r.part_figure);
+        unlike += r.apart.like > 0;
+        run_together += r.apart.overlaps > 0;
+        closed += r.apart.counters > 0;
     }
 
     void add(const SweepFigures &o)
@@ -199,16 +210,20 @@ struct SweepFigures {
         parts_over_10 += o.parts_over_10;
         parts_over_20 += o.parts_over_20;
         parts_max = std::max(parts_max, o.parts_max);
+        unlike += o.unlike;
+        run_together += o.run_together;
+        closed += o.closed;
     }
 
     void print(const std::string &face, int32_t selector) const
     {
         std::printf("%-28s sel %d: %5d cases, count changed %d, turned %d, diverged %d, "
                     "crossings %d, wrong-way %d, stems kept %d / %d (%.2f %%), box within 2: "
-                    "%.2f %%\n",
+                    "%.2f %%; unlike %d, run together %d, counter closed %d\n",
                     face.c_str(), selector, cases, count_changed, turned, diverged, crossings,
                     wrong_way, kept, stems, stems ? 100.0 * kept / stems : 100.0,
-                    cases ? 100.0 * (cases - off_target) / cases : 100.0);
+                    cases ? 100.0 * (cases - off_target) / cases : 100.0, unlike, run_together,
+                    closed);
     }
 
     // One row of the sweep of glyphs of several parts.
@@ -216,11 +231,12 @@ struct SweepFigures {
     {
         std::printf("%-28s sel %d: %5d cases, parts over 10 %d, over 20 %d, max %.1f; turned %d, "
                     "diverged %d, crossings %d, wrong-way %d; stems kept %.2f %%, box within "
-                    "2: %.2f %%\n",
+                    "2: %.2f %%; unlike %d, run together %d, counter closed %d\n",
                     face.c_str(), selector, cases, parts_over_10, parts_over_20, parts_max,
                     turned, diverged, crossings, wrong_way,
                     stems ? 100.0 * kept / stems : 100.0,
-                    cases ? 100.0 * (cases - off_target) / cases : 100.0);
+                    cases ? 100.0 * (cases - off_target) / cases : 100.0, unlike, run_together,
+                    closed);
     }
 };
 
