@@ -7,6 +7,7 @@
 #include "stem_glyph_support.h"
 #include "stems/stem_adjust.h"
 #include "stems/stem_scale_check.h"
+#include "stems/stem_shape_check.h"
 #include "stems/stem_state.h"
 
 #include <algorithm>
@@ -46,6 +47,7 @@ struct CaseResult {
     StemScaleFaults faults{0, 0, 0, 0};
     StemPartFaults parts{0, 0, 0};
     double part_figure = 0; // the largest of the three
+    StemShapeFaults shape{0, 0, 0, 0, 0, 0};
     bool box_on_target = true;
     int32_t stems = 0, kept = 0;
     double width = 0, height = 0; // extents after scaling
@@ -74,6 +76,8 @@ inline CaseResult scale_case(const CubicGlyph &g0, const std::vector<StemBefore>
                       g.y.data(), sx, sy, &r.faults);
     r.part_figure = stem_part_faults(STEM_CHECK_CUBIC, g0.t.data(), n, g0.x.data(), g0.y.data(),
                                      g.x.data(), g.y.data(), sx, sy, &r.parts);
+    stem_shape_faults(STEM_CHECK_CUBIC, g0.t.data(), n, g0.x.data(), g0.y.data(), g.x.data(),
+                      g.y.data(), &r.shape);
     double w0, h0;
     stem_check_extent(STEM_CHECK_CUBIC, g0.t.data(), n, g0.x.data(), g0.y.data(), &w0, &h0);
     stem_check_extent(STEM_CHECK_CUBIC, g0.t.data(), n, g.x.data(), g.y.data(), &r.width,
@@ -121,11 +125,12 @@ inline std::vector<std::string> sweep_glyphs()
 }
 
 // The faces of the sweep of glyphs of several parts: those of the whole
-// sweep and two more of the base fonts.
+// sweep and three more of the base fonts.
 inline std::vector<std::string> part_sweep_faces()
 {
     std::vector<std::string> faces = sweep_faces();
     faces.push_back(t1test::type1_font_ending("Bookman-Demi.t1"));
+    faces.push_back(t1test::type1_font_ending("Gothic-Book.t1"));
     faces.push_back(t1test::type1_font_ending("P052-Bold.t1"));
     return faces;
 }
@@ -168,6 +173,8 @@ struct SweepFigures {
             wrong_way = 0, off_target = 0, stems = 0, kept = 0, parts_over_10 = 0,
             parts_over_20 = 0;
     double parts_max = 0;
+    // Cases with a round part or an oval contour, and those where one is out.
+    int32_t round_cases = 0, round_out = 0, oval_cases = 0, oval_out = 0;
 
     void add(const CaseResult &r)
     {
@@ -183,6 +190,10 @@ struct SweepFigures {
         parts_over_10 += r.part_figure > 10;
         parts_over_20 += r.part_figure > 20;
         parts_max = std::max(parts_max, r.part_figure);
+        round_cases += r.shape.round_parts > 0;
+        round_out += r.shape.round_out > 0;
+        oval_cases += r.shape.ovals > 0;
+        oval_out += r.shape.ovals_out > 0;
     }
 
     void add(const SweepFigures &o)
@@ -199,16 +210,29 @@ struct SweepFigures {
         parts_over_10 += o.parts_over_10;
         parts_over_20 += o.parts_over_20;
         parts_max = std::max(parts_max, o.parts_max);
+        round_cases += o.round_cases;
+        round_out += o.round_out;
+        oval_cases += o.oval_cases;
+        oval_out += o.oval_out;
+    }
+
+    // Round parts and oval contours out of shape, of the cases with one.
+    void print_shapes() const
+    {
+        std::printf("; round out %d / %d (%.2f %%), ovals out %d / %d (%.2f %%)\n", round_out,
+                    round_cases, round_cases ? 100.0 * round_out / round_cases : 0.0, oval_out,
+                    oval_cases, oval_cases ? 100.0 * oval_out / oval_cases : 0.0);
     }
 
     void print(const std::string &face, int32_t selector) const
     {
         std::printf("%-28s sel %d: %5d cases, count changed %d, turned %d, diverged %d, "
                     "crossings %d, wrong-way %d, stems kept %d / %d (%.2f %%), box within 2: "
-                    "%.2f %%\n",
+                    "%.2f %%",
                     face.c_str(), selector, cases, count_changed, turned, diverged, crossings,
                     wrong_way, kept, stems, stems ? 100.0 * kept / stems : 100.0,
                     cases ? 100.0 * (cases - off_target) / cases : 100.0);
+        print_shapes();
     }
 
     // One row of the sweep of glyphs of several parts.
@@ -216,11 +240,12 @@ struct SweepFigures {
     {
         std::printf("%-28s sel %d: %5d cases, parts over 10 %d, over 20 %d, max %.1f; turned %d, "
                     "diverged %d, crossings %d, wrong-way %d; stems kept %.2f %%, box within "
-                    "2: %.2f %%\n",
+                    "2: %.2f %%",
                     face.c_str(), selector, cases, parts_over_10, parts_over_20, parts_max,
                     turned, diverged, crossings, wrong_way,
                     stems ? 100.0 * kept / stems : 100.0,
                     cases ? 100.0 * (cases - off_target) / cases : 100.0);
+        print_shapes();
     }
 };
 
