@@ -11,54 +11,18 @@
 namespace {
 
 // Signed area and box of one contour, points first..last, closed back to
-// its first point.  A cubic outline's curves are taken exactly: a curve
-// is an on-curve point, two type 14 controls and the next on-curve point;
-// anything else is drawn straight between its on-curve points.
+// its first point.  A cubic outline's curves count exactly in the area: a
+// curve is an on-curve point, two type 14 controls and the next on-curve
+// point; anything else runs straight between its on-curve points.  The box
+// is the one the soundness check measures (curves flattened).
 struct Shape {
-    double area;
-    double xmin, xmax, ymin, ymax;
+    double area, width, height;
 };
-
-void widen(Shape *s, double x, double y)
-{
-    s->xmin = std::min(s->xmin, x), s->xmax = std::max(s->xmax, x);
-    s->ymin = std::min(s->ymin, y), s->ymax = std::max(s->ymax, y);
-}
-
-// Where in (0, 1) the cubic p0..p3 of one axis turns: roots of its
-// derivative.
-int32_t turns(double p0, double p1, double p2, double p3, double u[2])
-{
-    const double a = -p0 + 3 * p1 - 3 * p2 + p3, b = 2 * (p0 - 2 * p1 + p2), c = p1 - p0;
-    int32_t m = 0;
-    auto keep = [&](double t) {
-        if (t > 0 && t < 1)
-            u[m++] = t;
-    };
-    if (std::fabs(a) < 1e-12) {
-        if (std::fabs(b) > 1e-12)
-            keep(-c / b);
-        return m;
-    }
-    const double d = b * b - 4 * a * c;
-    if (d < 0)
-        return 0;
-    const double r = std::sqrt(d);
-    keep((-b + r) / (2 * a));
-    keep((-b - r) / (2 * a));
-    return m;
-}
-
-double at(double p0, double p1, double p2, double p3, double t)
-{
-    const double v = 1 - t;
-    return v * v * v * p0 + 3 * v * v * t * p1 + 3 * v * t * t * p2 + t * t * t * p3;
-}
 
 Shape shape_of(int32_t kind, const int16_t *t, const float *x, const float *y, int32_t first,
                int32_t last)
 {
-    Shape s{0, x[first], x[first], y[first], y[first]};
+    Shape s{0, 0, 0};
     int32_t k = first;
     while (k <= last) {
         int32_t e = k + 1;
@@ -74,24 +38,20 @@ Shape shape_of(int32_t kind, const int16_t *t, const float *x, const float *y, i
                        3 * (x1 * y2 - x2 * y1) + 3 * (x1 * y3 - x3 * y1) +
                        6 * (x2 * y3 - x3 * y2)) /
                       10;
-            double u[2];
-            for (int32_t j = 0, m = turns(x0, x1, x2, x3, u); j < m; ++j)
-                widen(&s, at(x0, x1, x2, x3, u[j]), y0);
-            for (int32_t j = 0, m = turns(y0, y1, y2, y3, u); j < m; ++j)
-                widen(&s, x0, at(y0, y1, y2, y3, u[j]));
         } else {
             s.area += x0 * y3 - x3 * y0;
         }
-        widen(&s, x3, y3);
         k = e;
     }
     s.area /= 2;
+    stem_check_extent(kind, t + first, last - first + 1, x + first, y + first, &s.width,
+                      &s.height);
     return s;
 }
 
 double fill_of(double area, const Shape &box)
 {
-    const double a = (box.xmax - box.xmin) * (box.ymax - box.ymin);
+    const double a = box.width * box.height;
     return a > 0 ? area / a : 0;
 }
 
@@ -134,7 +94,7 @@ int32_t stem_shape_faults(int32_t kind, const int16_t *types, int32_t n, const f
         for (int32_t j = 0; j < c; ++j)
             if (j != k && part_of[j] == k)
                 a0 -= std::fabs(in[j].area), a1 -= std::fabs(out[j].area);
-        const double w = in[k].xmax - in[k].xmin, h = in[k].ymax - in[k].ymin;
+        const double w = in[k].width, h = in[k].height;
         const double f0 = fill_of(a0, in[k]);
         if (std::fabs(w - h) > kStemRoundSquare * std::max(w, h) || f0 < kStemRoundFillLow ||
             f0 > kStemRoundFillHigh)

@@ -28,9 +28,10 @@ struct StemShapeFaults {
 
 // Compares the scaled points (x1, y1) with the input (x0, y0), both of the
 // n types given (12 starts a contour) and of the kind of stem_scale_faults
-// (STEM_CHECK_CUBIC: exact curves; STEM_CHECK_DIGITIZED: every point on
-// the outline).  Parts as stem_contour_parts finds them.  Returns
-// round_out + ovals_out.
+// (STEM_CHECK_CUBIC: the area under each curve taken exactly;
+// STEM_CHECK_DIGITIZED: every point on the outline).  Boxes as
+// stem_check_extent measures them, parts as stem_contour_parts finds them.
+// Returns round_out + ovals_out.
 int32_t stem_shape_faults(int32_t kind, const int16_t *types, int32_t n, const float *x0,
                           const float *y0, const float *x1, const float *y1,
                           StemShapeFaults *faults);
