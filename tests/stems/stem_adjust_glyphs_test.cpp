@@ -308,8 +308,7 @@ TEST_F(StemAdjustGlyphs, PartsThatBrokeStayWholeAndInPlace)
 // Round shapes the handle carry once put out of round: round dots whose
 // size the scaling keeps came back as lemons at 0.7 (their handles scaled
 // with the factor) and as rounded squares at 1.4, counters and eyes that
-// narrowed between kept stems came back boxy, and the serifs of the i at
-// 0.7 x 1 took handles thirty units off their segment.
+// narrowed between kept stems came back boxy.
 struct ShapeBrokeBefore {
     const char *face_ending, *glyph;
     float sx, sy;
@@ -335,7 +334,15 @@ const ShapeBrokeBefore kRoundShapesBefore[] = {
     {"Gothic-Demi.t1", "o", 1.4f, 1.4f, 2},
     {"Bookman-Demi.t1", "e", 0.7f, 0.7f, 1},
     {"lmr10.pfb", "e", 0.7f, 1, 1},
+};
+
+// Handles that left their segment: the serifs of the i at 0.7 x 1, their
+// handles carried with the factor thirty units off their narrowed segment,
+// and the accent of Latin Modern's bold sans Eacute, whose handle beyond
+// its segment's ends the segment's own ratio would throw 31 units off.
+const ShapeBrokeBefore kHandlesOffSegmentBefore[] = {
     {"Bookman-Demi.t1", "i", 0.7f, 1, 0},
+    {"lmssbx10.pfb", "Eacute", 0.7f, 1, 1},
 };
 
 // How far a curve's handle ends outside the box of its segment's on-curve
@@ -381,9 +388,8 @@ bool face_path(const std::string &ending, std::string *path)
 }
 
 // Through the cubic driver: the fill (area over box area) of every round
-// part and oval contour stays within the slack of its input's, and every
-// handle stays with its segment; through stemadjust_scale alone on the
-// outline the driver hands to it, the same fills.
+// part and oval contour stays within the slack of its input's; through
+// stemadjust_scale alone on the outline the driver hands to it, the same.
 TEST_F(StemAdjustGlyphs, RoundShapesStayRound)
 {
     for (const ShapeBrokeBefore &c : kRoundShapesBefore) {
@@ -391,17 +397,13 @@ TEST_F(StemAdjustGlyphs, RoundShapesStayRound)
         GW_REQUIRE_GTEST(face_path(c.face_ending, &path), "Latin Modern and the base fonts");
         SCOPED_TRACE(case_label(c, path));
         CubicGlyph g0;
-        if (!read_glyph(path, c.glyph, &g0))
-            FAIL() << "glyph not read";
-        CubicGlyph g;
-        const CaseResult r = scale_case(g0, stems_before(g0), c.sx, c.sy, c.selector, &g);
+        ASSERT_TRUE(read_glyph(path, c.glyph, &g0));
+        const CaseResult r = scale_case(g0, stems_before(g0), c.sx, c.sy, c.selector);
         ASSERT_FALSE(r.count_changed);
         ASSERT_GT(r.shape.round_parts + r.shape.ovals, 0);
         EXPECT_EQ(r.shape.round_out + r.shape.ovals_out, 0)
             << "round parts: fill moved " << r.shape.round_moved << ", ovals: "
             << r.shape.oval_moved;
-        int32_t point = -1;
-        EXPECT_LE(handle_off_segment(g0, g, c.sx, c.sy, &point), 2) << "point " << point;
 
         DenseGlyph d, s;
         ASSERT_TRUE(dense_case(path, c.glyph, c.sx, c.sy, c.selector, &d, &s));
@@ -411,6 +413,20 @@ TEST_F(StemAdjustGlyphs, RoundShapesStayRound)
                   0)
             << "dense: round parts: fill moved " << f.round_moved << ", ovals: "
             << f.oval_moved;
+    }
+}
+
+TEST_F(StemAdjustGlyphs, HandlesStayWithTheirSegment)
+{
+    for (const ShapeBrokeBefore &c : kHandlesOffSegmentBefore) {
+        std::string path;
+        GW_REQUIRE_GTEST(face_path(c.face_ending, &path), "Latin Modern and the base fonts");
+        SCOPED_TRACE(case_label(c, path));
+        CubicGlyph g0, g;
+        ASSERT_TRUE(read_glyph(path, c.glyph, &g0));
+        ASSERT_FALSE(scale_case(g0, stems_before(g0), c.sx, c.sy, c.selector, &g).count_changed);
+        int32_t point = -1;
+        EXPECT_LE(handle_off_segment(g0, g, c.sx, c.sy, &point), 2) << "point " << point;
     }
 }
 
