@@ -209,14 +209,16 @@ template <class Case> std::string case_label(const Case &c, const std::string &p
            std::to_string(c.sy) + ", selector " + std::to_string(c.selector);
 }
 
-// A reproduction through the cubic driver: its glyph into g0 and the
-// result; false when the glyph cannot be read or its point count changed.
+// A reproduction through the cubic driver: its glyph into g0, the result
+// and, when given, the scaled glyph; false when the glyph cannot be read or
+// its point count changed.
 template <class Case>
-bool cubic_case(const Case &c, const std::string &path, CubicGlyph *g0, CaseResult *r)
+bool cubic_case(const Case &c, const std::string &path, CubicGlyph *g0, CaseResult *r,
+                CubicGlyph *scaled = nullptr)
 {
     if (!read_glyph(path, c.glyph, g0))
         return false;
-    *r = scale_case(*g0, stems_before(*g0), c.sx, c.sy, c.selector);
+    *r = scale_case(*g0, stems_before(*g0), c.sx, c.sy, c.selector, scaled);
     return !r->count_changed;
 }
 
@@ -397,9 +399,8 @@ TEST_F(StemAdjustGlyphs, RoundShapesStayRound)
         GW_REQUIRE_GTEST(face_path(c.face_ending, &path), "Latin Modern and the base fonts");
         SCOPED_TRACE(case_label(c, path));
         CubicGlyph g0;
-        ASSERT_TRUE(read_glyph(path, c.glyph, &g0));
-        const CaseResult r = scale_case(g0, stems_before(g0), c.sx, c.sy, c.selector);
-        ASSERT_FALSE(r.count_changed);
+        CaseResult r;
+        ASSERT_TRUE(cubic_case(c, path, &g0, &r));
         ASSERT_GT(r.shape.round_parts + r.shape.ovals, 0);
         EXPECT_EQ(r.shape.round_out + r.shape.ovals_out, 0)
             << "round parts: fill moved " << r.shape.round_moved << ", ovals: "
@@ -416,18 +417,29 @@ TEST_F(StemAdjustGlyphs, RoundShapesStayRound)
     }
 }
 
-TEST_F(StemAdjustGlyphs, HandlesStayWithTheirSegment)
+// Each reproduction of the table through the cubic driver, its input and
+// result handed to check.
+template <size_t N, class Check>
+void scale_each(const ShapeBrokeBefore (&cases)[N], Check check)
 {
-    for (const ShapeBrokeBefore &c : kHandlesOffSegmentBefore) {
+    for (const ShapeBrokeBefore &c : cases) {
         std::string path;
         GW_REQUIRE_GTEST(face_path(c.face_ending, &path), "Latin Modern and the base fonts");
         SCOPED_TRACE(case_label(c, path));
         CubicGlyph g0, g;
-        ASSERT_TRUE(read_glyph(path, c.glyph, &g0));
-        ASSERT_FALSE(scale_case(g0, stems_before(g0), c.sx, c.sy, c.selector, &g).count_changed);
+        CaseResult r;
+        ASSERT_TRUE(cubic_case(c, path, &g0, &r, &g));
+        check(c, g0, g);
+    }
+}
+
+TEST_F(StemAdjustGlyphs, HandlesStayWithTheirSegment)
+{
+    scale_each(kHandlesOffSegmentBefore, [](const ShapeBrokeBefore &c, const CubicGlyph &g0,
+                                            const CubicGlyph &g) {
         int32_t point = -1;
         EXPECT_LE(handle_off_segment(g0, g, c.sx, c.sy, &point), 2) << "point " << point;
-    }
+    });
 }
 
 // Glyphs whose smooth points came back bent when each handle moved with
@@ -470,16 +482,11 @@ double worst_smooth_bend(const CubicGlyph &g0, const CubicGlyph &g, int32_t *poi
 
 TEST_F(StemAdjustGlyphs, SmoothPointsStaySmooth)
 {
-    for (const ShapeBrokeBefore &c : kSmoothPointsBentBefore) {
-        std::string path;
-        GW_REQUIRE_GTEST(face_path(c.face_ending, &path), "Latin Modern and the base fonts");
-        SCOPED_TRACE(case_label(c, path));
-        CubicGlyph g0, g;
-        ASSERT_TRUE(read_glyph(path, c.glyph, &g0));
-        ASSERT_FALSE(scale_case(g0, stems_before(g0), c.sx, c.sy, c.selector, &g).count_changed);
-        int32_t point = -1;
-        EXPECT_LE(worst_smooth_bend(g0, g, &point), 3) << "point " << point;
-    }
+    scale_each(kSmoothPointsBentBefore,
+               [](const ShapeBrokeBefore &, const CubicGlyph &g0, const CubicGlyph &g) {
+                   int32_t point = -1;
+                   EXPECT_LE(worst_smooth_bend(g0, g, &point), 3) << "point " << point;
+               });
 }
 
 } // namespace
