@@ -1,7 +1,8 @@
 // The whole stem-preserving scaling sweep: every face, glyph, factor pair
 // and mode selector, with its figures per face and selector; then the
 // glyphs of two or more parts on more faces, with how far their parts left
-// where plain scaling puts them.  Too long for the test suite, which runs a
+// where plain scaling puts them; on both, how many round parts and oval
+// contours came back out of shape.  Too long for the test suite, which runs a
 // sample of it.
 //   stem_scale_sweep [-v] [-p]   (-v lists every faulty case, -p runs only
 //                                 the sweep of parts)
@@ -53,6 +54,12 @@ bool sweep_face(const std::string &path, const std::vector<std::string> &glyphs,
                                 r.parts.size, r.parts.alignment, r.parts.placement,
                                 r.apart.like, r.apart.overlaps, r.apart.counters, r.width,
                                 r.height);
+                if (verbose && (r.shape.round_out || r.shape.ovals_out))
+                    std::printf("  %s %s %.2f x %.2f sel %d: round parts out %d of %d (fill "
+                                "moved %.3f), ovals out %d of %d (fill moved %.3f)\n",
+                                face_name(path).c_str(), name.c_str(), f[0], f[1], selector,
+                                r.shape.round_out, r.shape.round_parts, r.shape.round_moved,
+                                r.shape.ovals_out, r.shape.ovals, r.shape.oval_moved);
             }
     }
     return true;

@@ -24,24 +24,78 @@ const int32_t kWorkPoints = 30000;
 const float kFlatOffset = 2.0f;
 const float kFlatShare = 0.05f;
 
-// How far (in units) the conversion back may put a curved segment's handle
-// from where its on-curve point would carry it.
-const float kHandleSlack = 2.0f;
+// A point smooth in the input whose handles' carries, made by two
+// segments that moved differently, no longer line up: both turn towards
+// the line between their directions, each keeping its length; a straight
+// segment's handle stays on its line and the other one follows it.  A
+// handle moves at most kSmoothMove units, so a bend that needs more is only
+// eased and no handle strays far from its segment.  Bends sharper than
+// kSmoothTurn come from ends that moved apart already and are left as they
+// are.
+const float kSmoothSine = 0.02f;
+const float kSmoothTurn = 0.5f; // radians
+const float kSmoothMove = 4.0f;
+
+void keep_smooth(const float *xs, const float *ys, int32_t p, int32_t a, int32_t b,
+                 bool a_straight, bool b_straight, float *out_x, float *out_y)
+{
+    const float ux = xs[a] - xs[p], uy = ys[a] - ys[p], vx = xs[b] - xs[p], vy = ys[b] - ys[p];
+    const float lu = std::hypot(ux, uy), lv = std::hypot(vx, vy);
+    if (lu == 0 || lv == 0 || ux * vx + uy * vy >= 0 ||
+        std::fabs(ux * vy - uy * vx) > kSmoothSine * lu * lv || (a_straight && b_straight))
+        return;
+    const float px = out_x[p], py = out_y[p];
+    float ax = out_x[a] - px, ay = out_y[a] - py, bx = out_x[b] - px, by = out_y[b] - py;
+    const float la = std::hypot(ax, ay), lb = std::hypot(bx, by);
+    if (la == 0 || lb == 0 ||
+        std::fabs(std::atan2(ax * by - ay * bx, -(ax * bx + ay * by))) > kSmoothTurn)
+        return;
+    float dx = ax / la - bx / lb, dy = ay / la - by / lb;
+    if (a_straight)
+        dx = ax / la, dy = ay / la;
+    else if (b_straight)
+        dx = -bx / lb, dy = -by / lb;
+    const float ld = std::hypot(dx, dy);
+    if (ld == 0)
+        return;
+    dx /= ld, dy /= ld;
+    const float ta_x = px + la * dx, ta_y = py + la * dy, tb_x = px - lb * dx, tb_y = py - lb * dy;
+    const float most = std::fmax(std::hypot(ta_x - out_x[a], ta_y - out_y[a]),
+                                 std::hypot(tb_x - out_x[b], tb_y - out_y[b]));
+    const float share = most > kSmoothMove ? kSmoothMove / most : 1;
+    out_x[a] += share * (ta_x - out_x[a]), out_y[a] += share * (ta_y - out_y[a]);
+    out_x[b] += share * (tb_x - out_x[b]), out_y[b] += share * (tb_y - out_y[b]);
+}
+
+// Where a handle's coordinate on one axis goes with its segment's ends
+// (s0, e0 before, s1, e1 after): between them it keeps its share of the
+// span, so a segment that kept its size keeps its curve and one that
+// narrowed keeps its proportions; beyond them it keeps its distance from
+// the nearer end, scaled by the caller's factor f.  Where the ends
+// coincide that is the end it belongs to (own is s0 or e0).
+float carried_coordinate(float h, float s0, float e0, float s1, float e1, float own, float f)
+{
+    const float lo = std::fmin(s0, e0), hi = std::fmax(s0, e0);
+    if (hi > lo && h >= lo && h <= hi)
+        return s1 + (h - s0) * ((e1 - s1) / (e0 - s0));
+    if (hi == lo)
+        return (own == s0 ? s1 : e1) + f * (h - own);
+    return std::fabs(h - s0) < std::fabs(h - e0) ? s1 + f * (h - s0) : e1 + f * (h - e0);
+}
 
 // The conversion back fits each segment from its end tangents alone.  A
 // straight segment drawn as a curve keeps its line but its handles slide
 // along it (to its ends, or to a third of it); those go back to their place
 // relative to the chord: their share along it and their small offset
 // across it, now on the new chord.  On a curved segment the fit can throw a
-// handle tens of units off, even behind its point; then the point's curved
-// handles move with it, their vectors plainly scaled, which keeps a smooth
-// point smooth and level tangents level.
+// handle tens of units off, even behind its point, or flatten a round
+// shape: its handles move with its ends, on each axis, and a point that
+// was smooth stays smooth.
 void restore_handles(int32_t count, const int16_t *types, const float *xs, const float *ys,
                      float fx, float fy, float *out_x, float *out_y)
 {
-    // Per handle: its on-curve point, or -1 for a straight segment's.
-    std::vector<int32_t> anchor(count, -1);
-    std::vector<char> carried(count, 0);
+    // Handles of straight segments; a curved segment by its first handle.
+    std::vector<char> curved(count, 0), straight(count, 0);
     for (int32_t i = 1; i + 2 < count; ++i) {
         if (types[i] != kCurve || types[i + 1] != kCurve || types[i - 1] == kCurve ||
             types[i + 2] == kCurve)
@@ -67,22 +121,36 @@ void restore_handles(int32_t count, const int16_t *types, const float *xs, const
                 out_x[i + h] = out_x[s] + along[h] * nx - across[h] * ny;
                 out_y[i + h] = out_y[s] + along[h] * ny + across[h] * nx;
             }
+            straight[i] = straight[i + 1] = 1;
             continue;
         }
-        anchor[i] = s;
-        anchor[i + 1] = e;
+        curved[i] = 1;
     }
-    auto carry_x = [&](int32_t k) { return out_x[anchor[k]] + fx * (xs[k] - xs[anchor[k]]); };
-    auto carry_y = [&](int32_t k) { return out_y[anchor[k]] + fy * (ys[k] - ys[anchor[k]]); };
-    for (int32_t k = 0; k < count; ++k)
-        if (anchor[k] >= 0 &&
-            std::hypot(out_x[k] - carry_x(k), out_y[k] - carry_y(k)) > kHandleSlack)
-            carried[anchor[k]] = 1;
-    for (int32_t k = 0; k < count; ++k)
-        if (anchor[k] >= 0 && carried[anchor[k]]) {
-            out_x[k] = carry_x(k);
-            out_y[k] = carry_y(k);
+    for (int32_t i = 0; i < count; ++i) {
+        if (!curved[i])
+            continue;
+        const int32_t s = i - 1, e = i + 2;
+        for (int32_t h = i; h < i + 2; ++h) {
+            const int32_t own = h == i ? s : e;
+            out_x[h] = carried_coordinate(xs[h], xs[s], xs[e], out_x[s], out_x[e], xs[own], fx);
+            out_y[h] = carried_coordinate(ys[h], ys[s], ys[e], out_y[s], out_y[e], ys[own], fy);
         }
+    }
+    // Smooth points: between two handles, or a contour's closing point
+    // between its last handle and its first one.
+    int32_t first = 0;
+    for (int32_t i = 2; i < count; ++i) {
+        if (types[i] == kStart)
+            first = i;
+        if (types[i] == kCurve || types[i - 1] != kCurve)
+            continue;
+        const bool closing = xs[i] == xs[first] && ys[i] == ys[first] &&
+                             (i + 1 == count || types[i + 1] == kStart);
+        const int32_t b = closing ? first + 1 : i + 1;
+        if (b < count && types[b] == kCurve && (curved[i - 2] || curved[b]))
+            keep_smooth(xs, ys, i, i - 1, b, straight[i - 1] != 0, straight[b] != 0, out_x,
+                        out_y);
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "selectiontesthelpers.h"
 #include "stemtesthelpers.h"
 #include "stems/stem_scale_check.h"
+#include "stems/stem_shape_check.h"
 
 #include <QTransform>
 
@@ -411,6 +412,46 @@ private slots:
         for (int32_t i = 0; i < n; ++i)
             off = std::max<double>(off, std::fabs(xs[i] - sx * p.xs[i]));
         QVERIFY2(off > 5, qPrintable(QString::number(off)));
+    }
+
+    // Round dots whose size the view's scaling keeps, and a counter and an
+    // eye that narrow between kept stems, once came back out of round (a
+    // lemon, a rounded square, boxy): the fill of every round part and oval
+    // contour stays within the slack of the input's.
+    void roundShapesStayRound_data()
+    {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<QString>("glyph");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<int>("flags");
+        QTest::newRow("dots of a colon, 0.7") << "Bookman-Demi.t1" << "colon" << 0.7 << 6;
+        QTest::newRow("dot of an i, 1.4") << "Bookman-Demi.t1" << "i" << 1.4 << 6;
+        QTest::newRow("dieresis dots, 0.7") << "Bookman-Demi.t1" << "dieresis" << 0.7 << 6;
+        QTest::newRow("counter of an o") << "Gothic-Demi.t1" << "o" << 0.7 << 2;
+        QTest::newRow("eye of an e") << "Bookman-Demi.t1" << "e" << 0.7 << 6;
+    }
+    void roundShapesStayRound()
+    {
+        QFETCH(QString, face);
+        QFETCH(QString, glyph);
+        QFETCH(double, factor);
+        QFETCH(int, flags);
+        const PointList p = type1Glyph(t1test::type1_font_ending(face.toStdString()),
+                                       glyph.toLatin1().constData());
+        GW_REQUIRE_QTEST(p.count() > 0, "Ghostscript's base fonts");
+        auto o = outlineOf(p, RWS_KIND_CUBIC);
+        o->selection() = sel(4, "0");
+        QVERIFY(o->transformSelection(QTransform::fromScale(factor, factor), flags));
+        QCOMPARE(o->pointCount(), p.count());
+        StemShapeFaults f;
+        stem_shape_faults(STEM_CHECK_CUBIC, p.types.data(), int32_t(p.count()), p.xs.data(),
+                          p.ys.data(), rws_char_get_xs(o->character()),
+                          rws_char_get_ys(o->character()), &f);
+        QVERIFY(f.round_parts + f.ovals > 0);
+        QVERIFY2(f.round_out + f.ovals_out == 0,
+                 qPrintable(QStringLiteral("round parts: fill moved %1, ovals: %2")
+                                .arg(f.round_moved)
+                                .arg(f.oval_moved)));
     }
 
     // Latin Modern's "n" and "m" (stems 69 wide) scaled in x: with the

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -39,28 +40,33 @@ std::vector<std::array<int32_t, 3>> contours_of(CubicGlyph &g)
     return out;
 }
 
-// A handle's distance from where plain scaling puts it, beyond the glyph's
-// largest stem-edge shift.  Points are measured from the glyph as the
-// digitize-and-back conversion leaves it unscaled (its conic segments
-// already reshape some handles); on-curve points move only with the stem
-// edges they lie on or between, so the largest of their moves is that
-// shift.
+// How far a handle moved from where plain scaling puts it, beyond the
+// glyph's largest stem-edge shift, on either axis.  Points are measured
+// from the glyph as the digitize-and-back conversion leaves it unscaled
+// (its conic segments already reshape some handles); on-curve points move
+// only with the stem edges they lie on or between, so the largest of their
+// moves on an axis is that axis' shift; a handle moves with its segment's
+// ends, on each axis.
 double worst_handle_excess(const CubicGlyph &g0, const CubicGlyph &unscaled,
                            const CubicGlyph &g, float sx, float sy, int32_t *point)
 {
     const int32_t n = (int32_t)g0.t.size();
-    std::vector<double> moved(n);
-    double shift = 0, worst = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        moved[i] = std::hypot(g.x[i] - sx * unscaled.x[i], g.y[i] - sy * unscaled.y[i]);
-        if (g0.t[i] != 14)
-            shift = std::max(shift, moved[i]);
+    double worst = 0;
+    for (int32_t axis = 0; axis < 2; ++axis) {
+        const std::vector<float> &c = axis == 0 ? g.x : g.y;
+        const std::vector<float> &u = axis == 0 ? unscaled.x : unscaled.y;
+        const float f = axis == 0 ? sx : sy;
+        auto moved = [&](int32_t i) { return (double)std::fabs(c[i] - f * u[i]); };
+        double shift = 0;
+        for (int32_t i = 0; i < n; ++i)
+            if (g0.t[i] != kCurve)
+                shift = std::max(shift, moved(i));
+        for (int32_t i = 0; i < n; ++i)
+            if (g0.t[i] == kCurve && moved(i) - shift > worst) {
+                worst = moved(i) - shift;
+                *point = i;
+            }
     }
-    for (int32_t i = 0; i < n; ++i)
-        if (g0.t[i] == 14 && moved[i] - shift > worst) {
-            worst = moved[i] - shift;
-            *point = i;
-        }
     return worst;
 }
 
@@ -78,14 +84,15 @@ class StemAdjustSample : public StemStateTest, public ::testing::WithParamInterf
 // than the scaling may leave it, like parts come back alike, parts apart
 // stay apart and no counter closes; the point count, the on/off-curve pattern
 // and the contours stay; no handle is thrown off its segment (more than
-// five units beyond the stems' shift); and at least 92 in 100 of the stems
-// found before scaling keep their width within one unit, measured by their
-// points, so a stem the scaled glyph no longer pairs counts as lost.  Lost
-// are stems whose edges overlap little (the scaling mode divides the
-// overlap ratio by the factor, so the first pass no longer pairs them) and
-// the stems of glyphs or parts that keeping them would break, which are
-// only scaled (the sans bold Odieresis at 1 x 0.7 with selector 1, whose O
-// grows into its dots on every pass, takes the lowest face to 92.9).
+// five units beyond the stems' shift on either axis); and at least 92 in
+// 100 of the stems found before scaling keep their width within one unit,
+// measured by their points, so a stem the scaled glyph no longer pairs
+// counts as lost.  Lost are stems whose edges overlap little (the scaling
+// mode divides the overlap ratio by the factor, so the first pass no
+// longer pairs them) and the stems of glyphs or parts that keeping them
+// would break, which are only scaled (Latin Modern's bold sans Odieresis
+// at 1 x 0.7, selector 1, whose O grows into its dots on every pass, takes
+// that face to 92.9).
 TEST_P(StemAdjustSample, EveryFaceIsSound)
 {
     {
@@ -206,14 +213,16 @@ template <class Case> std::string case_label(const Case &c, const std::string &p
            std::to_string(c.sy) + ", selector " + std::to_string(c.selector);
 }
 
-// A reproduction through the cubic driver: its glyph into g0 and the
-// result; false when the glyph cannot be read or its point count changed.
+// A reproduction through the cubic driver: its glyph into g0, the result
+// and, when given, the scaled glyph; false when the glyph cannot be read or
+// its point count changed.
 template <class Case>
-bool cubic_case(const Case &c, const std::string &path, CubicGlyph *g0, CaseResult *r)
+bool cubic_case(const Case &c, const std::string &path, CubicGlyph *g0, CaseResult *r,
+                CubicGlyph *scaled = nullptr)
 {
     if (!read_glyph(path, c.glyph, g0))
         return false;
-    *r = scale_case(*g0, stems_before(*g0), c.sx, c.sy, c.selector);
+    *r = scale_case(*g0, stems_before(*g0), c.sx, c.sy, c.selector, scaled);
     return !r->count_changed;
 }
 
@@ -420,6 +429,188 @@ TEST_F(StemAdjustGlyphs, DotsTakeTheSidesOfTheirStems)
         // Not only scaled: the stems keep their widths.
         EXPECT_GT(off_plain_x(d, s, c.sx), 5);
     }
+}
+
+// Round shapes the handle carry once put out of round: round dots whose
+// size the scaling keeps came back as lemons at 0.7 (their handles scaled
+// with the factor) and as rounded squares at 1.4, counters and eyes that
+// narrowed between kept stems came back boxy.
+struct ShapeBrokeBefore {
+    const char *face_ending, *glyph;
+    float sx, sy;
+    int32_t selector;
+};
+
+const ShapeBrokeBefore kRoundShapesBefore[] = {
+    {"Bookman-Demi.t1", "colon", 0.7f, 0.7f, 1},
+    {"Bookman-Demi.t1", "colon", 1.4f, 1.4f, 1},
+    {"Bookman-Demi.t1", "i", 0.7f, 0.7f, 1},
+    {"Bookman-Demi.t1", "i", 1.4f, 1.4f, 1},
+    {"Bookman-Demi.t1", "j", 0.7f, 0.7f, 1},
+    {"Bookman-Demi.t1", "j", 1.4f, 1.4f, 1},
+    {"Bookman-Demi.t1", "exclam", 0.7f, 0.7f, 1},
+    {"Bookman-Demi.t1", "exclam", 1.4f, 1.4f, 1},
+    {"Bookman-Demi.t1", "question", 0.7f, 0.7f, 1},
+    {"Bookman-Demi.t1", "question", 1.4f, 1.4f, 1},
+    {"Bookman-Demi.t1", "semicolon", 0.7f, 0.7f, 1},
+    {"Bookman-Demi.t1", "semicolon", 1.4f, 1.4f, 1},
+    {"Bookman-Demi.t1", "dieresis", 0.7f, 0.7f, 1},
+    {"Bookman-Demi.t1", "dieresis", 1.4f, 1.4f, 1},
+    {"Gothic-Demi.t1", "o", 0.7f, 0.7f, 0},
+    {"Gothic-Demi.t1", "o", 1.4f, 1.4f, 2},
+    {"Bookman-Demi.t1", "e", 0.7f, 0.7f, 1},
+    {"lmr10.pfb", "e", 0.7f, 1, 1},
+};
+
+// Handles that left their segment: the serifs of the i at 0.7 x 1, their
+// handles carried with the factor thirty units off their narrowed segment,
+// and the accent of Latin Modern's bold sans Eacute, whose handle beyond
+// its segment's ends the segment's own ratio would throw 31 units off.
+const ShapeBrokeBefore kHandlesOffSegmentBefore[] = {
+    {"Bookman-Demi.t1", "i", 0.7f, 1, 0},
+    {"lmssbx10.pfb", "Eacute", 0.7f, 1, 1},
+};
+
+// How far a curve's handle ends outside the box of its segment's on-curve
+// ends, beyond its overshoot before scaling scaled by the factor (or kept,
+// growing); the point into *point.
+double handle_off_segment(const CubicGlyph &g0, const CubicGlyph &g, float sx, float sy,
+                          int32_t *point)
+{
+    double worst = 0;
+    const int32_t n = (int32_t)g0.t.size();
+    for (int32_t i = 1; i + 2 < n; ++i) {
+        if (g0.t[i] != kCurve || g0.t[i + 1] != kCurve || g0.t[i - 1] == kCurve ||
+            g0.t[i + 2] == kCurve)
+            continue;
+        for (int32_t h = i; h < i + 2; ++h)
+            for (int32_t axis = 0; axis < 2; ++axis) {
+                const std::vector<float> &c0 = axis == 0 ? g0.x : g0.y;
+                const std::vector<float> &c1 = axis == 0 ? g.x : g.y;
+                auto over = [&](const std::vector<float> &c) {
+                    const double lo = std::min(c[i - 1], c[i + 2]);
+                    const double hi = std::max(c[i - 1], c[i + 2]);
+                    return std::max({0.0, lo - c[h], c[h] - hi});
+                };
+                const double excess =
+                    over(c1) - std::max(1.0f, axis == 0 ? sx : sy) * over(c0);
+                if (excess > worst) {
+                    worst = excess;
+                    *point = h;
+                }
+            }
+    }
+    return worst;
+}
+
+// Latin Modern by its file name, a base font by its ending; false when
+// the face is not installed.
+bool face_path(const std::string &ending, std::string *path)
+{
+    const bool latin_modern = ending.size() > 4 && ending.substr(ending.size() - 4) == ".pfb";
+    *path = latin_modern ? std::string(latin_modern_dir()) + "/" + ending
+                         : t1test::type1_font_ending(ending);
+    return !path->empty() && std::ifstream(*path).good();
+}
+
+// Through the cubic driver: the fill (area over box area) of every round
+// part and oval contour stays within the slack of its input's; through
+// stemadjust_scale alone on the outline the driver hands to it, the same.
+TEST_F(StemAdjustGlyphs, RoundShapesStayRound)
+{
+    for (const ShapeBrokeBefore &c : kRoundShapesBefore) {
+        std::string path;
+        GW_REQUIRE_GTEST(face_path(c.face_ending, &path), "Latin Modern and the base fonts");
+        SCOPED_TRACE(case_label(c, path));
+        CubicGlyph g0;
+        CaseResult r;
+        ASSERT_TRUE(cubic_case(c, path, &g0, &r));
+        ASSERT_GT(r.shape.round_parts + r.shape.ovals, 0);
+        EXPECT_EQ(r.shape.round_out + r.shape.ovals_out, 0)
+            << "round parts: fill moved " << r.shape.round_moved << ", ovals: "
+            << r.shape.oval_moved;
+
+        DenseGlyph d, s;
+        ASSERT_TRUE(dense_case(path, c.glyph, c.sx, c.sy, c.selector, &d, &s));
+        StemShapeFaults f;
+        EXPECT_EQ(stem_shape_faults(STEM_CHECK_DIGITIZED, d.t.data(), (int32_t)d.t.size(),
+                                    d.x.data(), d.y.data(), s.x.data(), s.y.data(), &f),
+                  0)
+            << "dense: round parts: fill moved " << f.round_moved << ", ovals: "
+            << f.oval_moved;
+    }
+}
+
+// Each reproduction of the table through the cubic driver, its input and
+// result handed to check.
+template <size_t N, class Check>
+void scale_each(const ShapeBrokeBefore (&cases)[N], Check check)
+{
+    for (const ShapeBrokeBefore &c : cases) {
+        std::string path;
+        GW_REQUIRE_GTEST(face_path(c.face_ending, &path), "Latin Modern and the base fonts");
+        SCOPED_TRACE(case_label(c, path));
+        CubicGlyph g0, g;
+        CaseResult r;
+        ASSERT_TRUE(cubic_case(c, path, &g0, &r, &g));
+        check(c, g0, g);
+    }
+}
+
+TEST_F(StemAdjustGlyphs, HandlesStayWithTheirSegment)
+{
+    scale_each(kHandlesOffSegmentBefore, [](const ShapeBrokeBefore &c, const CubicGlyph &g0,
+                                            const CubicGlyph &g) {
+        int32_t point = -1;
+        EXPECT_LE(handle_off_segment(g0, g, c.sx, c.sy, &point), 2) << "point " << point;
+    });
+}
+
+// Glyphs whose smooth points came back bent when each handle moved with
+// its own segment alone: two segments that met smoothly moved differently
+// (up to 10.7 degrees on the V).
+const ShapeBrokeBefore kSmoothPointsBentBefore[] = {
+    {"Bookman-Demi.t1", "V", 0.7f, 1, 1},
+    {"P052-Bold.t1", "Y", 0.7f, 0.7f, 0},
+    {"P052-Bold.t1", "K", 0.7f, 0.7f, 1},
+    {"lmr10.pfb", "D", 1, 0.7f, 1},
+};
+
+// The largest bend, in degrees, at a point whose two handles lay on one
+// line through it in the input; the point into *point.
+double worst_smooth_bend(const CubicGlyph &g0, const CubicGlyph &g, int32_t *point)
+{
+    auto bend = [](const std::vector<float> &x, const std::vector<float> &y, int32_t i,
+                   double min_length) {
+        const double ax = x[i - 1] - x[i], ay = y[i - 1] - y[i], bx = x[i + 1] - x[i],
+                     by = y[i + 1] - y[i];
+        if (std::hypot(ax, ay) < min_length || std::hypot(bx, by) < min_length)
+            return -1.0;
+        return std::fabs(std::atan2(ax * by - ay * bx, -(ax * bx + ay * by))) * 180 / M_PI;
+    };
+    double worst = 0;
+    for (int32_t i = 1; i + 1 < (int32_t)g0.t.size(); ++i) {
+        if (g0.t[i] == kCurve || g0.t[i - 1] != kCurve || g0.t[i + 1] != kCurve)
+            continue;
+        const double before = bend(g0.x, g0.y, i, 1);
+        if (before < 0 || before > 0.5)
+            continue;
+        const double after = bend(g.x, g.y, i, 0.5);
+        if (after > worst) {
+            worst = after;
+            *point = i;
+        }
+    }
+    return worst;
+}
+
+TEST_F(StemAdjustGlyphs, SmoothPointsStaySmooth)
+{
+    scale_each(kSmoothPointsBentBefore,
+               [](const ShapeBrokeBefore &, const CubicGlyph &g0, const CubicGlyph &g) {
+                   int32_t point = -1;
+                   EXPECT_LE(worst_smooth_bend(g0, g, &point), 3) << "point " << point;
+               });
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "stem_test_support.h"
 
 #include "stem_glyph_support.h"
+#include "outline/point_types.h"
 #include "stems/stem_adjust.h"
 #include "stems/stem_scaling.h"
 
@@ -443,6 +444,52 @@ TEST(StemAdjustTangents, StraightCurveKeepsItsHandleShares)
                 EXPECT_NEAR((chord_x * hy - chord_y * hx) / length, offset, 0.25) << i;
             }
         }
+}
+
+// A round dot above a bar, as on an i: with selector 1 the scaling keeps
+// the dot's size while the glyph narrows or grows, so the conversion back
+// must hand back the same circle, each handle as far from its on-curve
+// point as it was (not scaled with the factor: a lemon at 0.7, a rounded
+// square at 1.4).
+const std::array<float, 2> kDotsWhoseSizeIsKept[] = {
+    {0.7f, 0.7f}, {0.7f, 1}, {1, 0.7f}, {1.4f, 1.4f}, {1.4f, 1}};
+
+TEST_F(StemAdjustTest, KeptDotStaysACircle)
+{
+    const float r = 50, k = 0.5523f * r, cx = 200, cy = 560;
+    const int16_t S = kStart, C = kCorner, H = kCurve;
+    const std::vector<int16_t> t0 = {S, H, H, C, H, H, C, H, H, C, H, H, C, S, C, C, C, C};
+    const std::vector<float> x0 = {cx,     cx + k, cx + r, cx + r, cx + r, cx + k,
+                                   cx,     cx - k, cx - r, cx - r, cx - r, cx - k,
+                                   cx,     160,    240,    240,    160,    160};
+    const std::vector<float> y0 = {cy - r, cy - r, cy - k, cy,     cy + k, cy + r,
+                                   cy + r, cy + r, cy + k, cy,     cy - k, cy - r,
+                                   cy - r, 0,      0,      450,    450,    0};
+    for (const auto &[fx, fy] : kDotsWhoseSizeIsKept) {
+        SCOPED_TRACE(testing::Message() << fx << " x " << fy);
+        std::vector<int16_t> t = t0, dir(6 * t0.size() + 2);
+        std::vector<float> x = x0, y = y0;
+        const int32_t room = (int32_t)dir.size(), selector = 1, capacity = (int32_t)t0.size();
+        int32_t n = capacity, status = 0;
+        build_contour_directory(t.data(), x.data(), y.data(), &n, dir.data(), &room, &status);
+        ASSERT_EQ(status, 0);
+        float lsb = 0, rsb = 0, sx = fx, sy = fy;
+        const float origin = 0, upm = 1000;
+        ASSERT_EQ(stemadjust_be(&selector, dir.data(), t.data(), x.data(), y.data(), &n,
+                                &capacity, &lsb, &rsb, &sx, &sy, &origin, &origin, &upm),
+                  0);
+        ASSERT_EQ(n, capacity);
+        // The dot kept its size (what this case is about).
+        ASSERT_NEAR(x[3] - x[9], 2 * r, 1);
+        ASSERT_NEAR(y[6] - y[0], 2 * r, 1);
+        for (int32_t h = 1; h < 12; ++h) {
+            if (t0[h] != kCurve)
+                continue;
+            const int32_t own = t0[h - 1] != kCurve ? h - 1 : h + 1;
+            EXPECT_NEAR(x[h] - x[own], x0[h] - x0[own], 0.5) << "handle " << h;
+            EXPECT_NEAR(y[h] - y[own], y0[h] - y0[own], 0.5) << "handle " << h;
+        }
+    }
 }
 
 } // namespace

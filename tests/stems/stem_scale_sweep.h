@@ -7,6 +7,7 @@
 #include "stem_glyph_support.h"
 #include "stems/stem_adjust.h"
 #include "stems/stem_scale_check.h"
+#include "stems/stem_shape_check.h"
 #include "stems/stem_state.h"
 
 #include <algorithm>
@@ -47,6 +48,7 @@ struct CaseResult {
     StemPartFaults parts{0, 0, 0};
     StemApartFaults apart{0, 0, 0};
     double part_figure = 0; // the largest of the three
+    StemShapeFaults shape{0, 0, 0, 0, 0, 0};
     bool box_on_target = true;
     int32_t stems = 0, kept = 0;
     double width = 0, height = 0; // extents after scaling
@@ -77,6 +79,8 @@ inline CaseResult scale_case(const CubicGlyph &g0, const std::vector<StemBefore>
                                      g.x.data(), g.y.data(), sx, sy, &r.parts);
     stem_apart_faults(STEM_CHECK_CUBIC, g0.t.data(), n, g0.x.data(), g0.y.data(), g.x.data(),
                       g.y.data(), sx, sy, &r.apart);
+    stem_shape_faults(STEM_CHECK_CUBIC, g0.t.data(), n, g0.x.data(), g0.y.data(), g.x.data(),
+                      g.y.data(), &r.shape);
     double w0, h0;
     stem_check_extent(STEM_CHECK_CUBIC, g0.t.data(), n, g0.x.data(), g0.y.data(), &w0, &h0);
     stem_check_extent(STEM_CHECK_CUBIC, g0.t.data(), n, g.x.data(), g.y.data(), &r.width,
@@ -176,6 +180,8 @@ struct SweepFigures {
     // closed.
     int32_t unlike = 0, run_together = 0, closed = 0;
     double parts_max = 0;
+    // Cases with a round part or an oval contour, and those where one is out.
+    int32_t round_cases = 0, round_out = 0, oval_cases = 0, oval_out = 0;
 
     void add(const CaseResult &r)
     {
@@ -194,6 +200,10 @@ struct SweepFigures {
         unlike += r.apart.like > 0;
         run_together += r.apart.overlaps > 0;
         closed += r.apart.counters > 0;
+        round_cases += r.shape.round_parts > 0;
+        round_out += r.shape.round_out > 0;
+        oval_cases += r.shape.ovals > 0;
+        oval_out += r.shape.ovals_out > 0;
     }
 
     void add(const SweepFigures &o)
@@ -213,17 +223,30 @@ struct SweepFigures {
         unlike += o.unlike;
         run_together += o.run_together;
         closed += o.closed;
+        round_cases += o.round_cases;
+        round_out += o.round_out;
+        oval_cases += o.oval_cases;
+        oval_out += o.oval_out;
+    }
+
+    // Round parts and oval contours out of shape, of the cases with one.
+    void print_shapes() const
+    {
+        std::printf("; round out %d / %d (%.2f %%), ovals out %d / %d (%.2f %%)\n", round_out,
+                    round_cases, round_cases ? 100.0 * round_out / round_cases : 0.0, oval_out,
+                    oval_cases, oval_cases ? 100.0 * oval_out / oval_cases : 0.0);
     }
 
     void print(const std::string &face, int32_t selector) const
     {
         std::printf("%-28s sel %d: %5d cases, count changed %d, turned %d, diverged %d, "
                     "crossings %d, wrong-way %d, stems kept %d / %d (%.2f %%), box within 2: "
-                    "%.2f %%; unlike %d, run together %d, counter closed %d\n",
+                    "%.2f %%; unlike %d, run together %d, counter closed %d",
                     face.c_str(), selector, cases, count_changed, turned, diverged, crossings,
                     wrong_way, kept, stems, stems ? 100.0 * kept / stems : 100.0,
                     cases ? 100.0 * (cases - off_target) / cases : 100.0, unlike, run_together,
                     closed);
+        print_shapes();
     }
 
     // One row of the sweep of glyphs of several parts.
@@ -231,12 +254,13 @@ struct SweepFigures {
     {
         std::printf("%-28s sel %d: %5d cases, parts over 10 %d, over 20 %d, max %.1f; turned %d, "
                     "diverged %d, crossings %d, wrong-way %d; stems kept %.2f %%, box within "
-                    "2: %.2f %%; unlike %d, run together %d, counter closed %d\n",
+                    "2: %.2f %%; unlike %d, run together %d, counter closed %d",
                     face.c_str(), selector, cases, parts_over_10, parts_over_20, parts_max,
                     turned, diverged, crossings, wrong_way,
                     stems ? 100.0 * kept / stems : 100.0,
                     cases ? 100.0 * (cases - off_target) / cases : 100.0, unlike, run_together,
                     closed);
+        print_shapes();
     }
 };
 
