@@ -6,6 +6,7 @@
 
 #include "stem_scale_sweep.h"
 #include "outline/cubic_to_pelion_marked.h"
+#include "outline/point_types.h"
 
 #include <algorithm>
 #include <array>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 using namespace stemtest;
 
@@ -203,11 +205,12 @@ template <class Case> std::string case_label(const Case &c, const std::string &p
 // A reproduction through the cubic driver: its glyph into g0 and the
 // result; false when the glyph cannot be read or its point count changed.
 template <class Case>
-bool cubic_case(const Case &c, const std::string &path, CubicGlyph *g0, CaseResult *r)
+bool cubic_case(const Case &c, const std::string &path, CubicGlyph *g0, CaseResult *r,
+                CubicGlyph *scaled = nullptr)
 {
     if (!read_glyph(path, c.glyph, g0))
         return false;
-    *r = scale_case(*g0, stems_before(*g0), c.sx, c.sy, c.selector);
+    *r = scale_case(*g0, stems_before(*g0), c.sx, c.sy, c.selector, scaled);
     return !r->count_changed;
 }
 
@@ -234,7 +237,8 @@ TEST_F(StemAdjustGlyphs, GlyphsThatBrokeComeBackSound)
 
 // Glyphs whose parts came back broken though the glyph was sound: a round
 // dot crushed or blown up, a dot torn off the stem it sat on, a part
-// pinched, parts pushed apart.
+// pinched, parts pushed apart, the ring of Latin Modern's aring mended
+// without its hole (left 10.5 units off the ring's centre).
 struct PartBrokeBefore {
     const char *face_ending, *glyph;
     float sx, sy;
@@ -248,7 +252,44 @@ const PartBrokeBefore kPartsBrokeBefore[] = {
     {"Gothic-Demi.t1", "j", 0.85f, 1, 0},         {"Gothic-Demi.t1", "j", 0.7f, 1, 0},
     {"Sans-Bold.t1", "exclam", 1.4f, 1, 2},       {"P052-Bold.t1", "exclam", 0.7f, 1, 2},
     {"Bookman-Demi.t1", "odieresis", 1.4f, 1, 1}, {"Gothic-Demi.t1", "percent", 1.4f, 1.4f, 1},
+    {"lmr10.pfb", "aring", 0.5f, 1, 0},           {"lmr10.pfb", "aring", 0.5f, 1, 1},
 };
+
+// How far a hole that sat centred in its part's outer contour (within a
+// unit, per axis) came back from the centre of that contour.  Plain scaling
+// keeps it centred and so do stems on its two sides alike: a part mended
+// into its plain form must take its holes along.
+double centred_hole_moved(const int16_t *t, int32_t n, const float *x0, const float *y0,
+                          const float *x1, const float *y1)
+{
+    std::vector<int32_t> part_of(n + 1);
+    const int32_t c = stem_contour_parts(t, n, x0, y0, part_of.data(), n + 1);
+    // Per contour: the box before (x, y) and after, each as low, high.
+    std::vector<std::array<double, 8>> box(c);
+    for (std::array<double, 8> &b : box)
+        for (int e = 0; e < 8; ++e)
+            b[e] = e % 2 ? -HUGE_VAL : HUGE_VAL;
+    int32_t k = -1;
+    for (int32_t i = 0; i < n; ++i) {
+        k += i == 0 || t[i] == kStart;
+        const double v[4] = {x0[i], y0[i], x1[i], y1[i]};
+        for (int a = 0; a < 4; ++a) {
+            box[k][2 * a] = std::min(box[k][2 * a], v[a]);
+            box[k][2 * a + 1] = std::max(box[k][2 * a + 1], v[a]);
+        }
+    }
+    double worst = 0;
+    for (int32_t j = 0; j < c; ++j)
+        for (int a = 0; a < 4 && part_of[j] != j; a += 2) {
+            const std::array<double, 8> &hole = box[j], &outer = box[part_of[j]];
+            auto off = [&](int e) {
+                return (hole[e] + hole[e + 1] - outer[e] - outer[e + 1]) / 2;
+            };
+            if (std::fabs(off(a)) <= 1)
+                worst = std::max(worst, std::fabs(off(a + 4)));
+        }
+    return worst;
+}
 
 // The glyph densely digitized as the cubic driver hands it to the scaling,
 // with its per-contour orientations and classes.
@@ -268,17 +309,22 @@ bool dense_case(const std::string &path, const char *glyph, float sx, float sy,
 TEST_F(StemAdjustGlyphs, PartsThatBrokeStayWholeAndInPlace)
 {
     for (const PartBrokeBefore &c : kPartsBrokeBefore) {
-        const std::string path = t1test::type1_font_ending(c.face_ending);
-        GW_REQUIRE_GTEST(!path.empty(), "Ghostscript's base fonts");
+        const std::string lm = std::string(latin_modern_dir()) + "/" + c.face_ending;
+        const std::string path =
+            access(lm.c_str(), R_OK) == 0 ? lm : t1test::type1_font_ending(c.face_ending);
+        GW_REQUIRE_GTEST(!path.empty(), "Latin Modern or Ghostscript's base fonts");
         SCOPED_TRACE(case_label(c, path));
-        CubicGlyph g0;
+        CubicGlyph g0, g;
         CaseResult r;
-        ASSERT_TRUE(cubic_case(c, path, &g0, &r));
+        ASSERT_TRUE(cubic_case(c, path, &g0, &r, &g));
         ASSERT_GE(part_count(g0), 2);
         EXPECT_EQ(r.faults.turned + r.faults.crossings + r.faults.wrong_way + r.faults.extent, 0);
         EXPECT_LE(r.part_figure, kStemPartSlack)
             << "size " << r.parts.size << ", alignment " << r.parts.alignment << ", placement "
             << r.parts.placement;
+        EXPECT_LE(centred_hole_moved(g0.t.data(), (int32_t)g0.t.size(), g0.x.data(), g0.y.data(),
+                                     g.x.data(), g.y.data()),
+                  2);
 
         DenseGlyph d, s;
         ASSERT_TRUE(dense_case(path, c.glyph, c.sx, c.sy, c.selector, &d, &s));
@@ -293,6 +339,10 @@ TEST_F(StemAdjustGlyphs, PartsThatBrokeStayWholeAndInPlace)
                   kStemPartSlack)
             << "dense: size " << p.size << ", alignment " << p.alignment << ", placement "
             << p.placement;
+        EXPECT_LE(centred_hole_moved(d.t.data(), n, d.x.data(), d.y.data(), s.x.data(),
+                                     s.y.data()),
+                  2)
+            << "dense";
     }
 }
 
