@@ -14,6 +14,8 @@ struct EditCase {
     std::string expected[4];
     // The edited font goes first and lmr10 second.
     bool edited_first = false;
+    // When given, the first font is lmr10 with these edits in place of lmr10.
+    std::vector<FontEdit> first_edits = {};
 };
 
 void PrintTo(const EditCase &c, std::ostream *os) { *os << c.name; }
@@ -123,6 +125,15 @@ const EditCase kOneEdit[] = {
      {{"", kAcute, ""}, {"", "/CharStrings 822 dict", "/CharStrings 821 dict"}},
      {kDeleted, kDeleted, kDeleted, kDeleted}},
     {"glyph_renamed", {{"", "/Acute {", "/Acutx {"}}, {kRenamed, kRenamed, kRenamed, kRenamed}},
+    // Subroutine 599 (the stem of I and its accented forms) gains a point on
+    // both sides: a repeated corner in the first font (P,P), the middle of a
+    // line in the second (P,Q).  Every point of the first is found in the
+    // second and both count the same: identical, though Q has no partner.
+    {"repeated_point_against_split_line",
+     {{"dup 599 {", "\t-26 hlineto\n", "\t-13 hlineto\n\t-13 hlineto\n"}},
+     {"", "", "", ""},
+     false,
+     {{"dup 599 {", "\t31 vlineto\n", "\t31 vlineto\n\t0 vlineto\n"}}},
 };
 
 class OneEdit : public ::testing::TestWithParam<EditCase> {};
@@ -135,13 +146,18 @@ TEST_P(OneEdit, ReportNamesExactlyThatChange)
     const EditCase &c = GetParam();
     const std::string font = tmp(std::string(c.name) + ".pfb");
     ASSERT_TRUE(edited_font(lm("lmr10.pfb"), font, c.edits));
+    const std::string first = c.first_edits.empty() ? lm("lmr10.pfb")
+                                                    : tmp(std::string(c.name) + "_first.pfb");
+    if (!c.first_edits.empty()) {
+        ASSERT_TRUE(edited_font(lm("lmr10.pfb"), first, c.first_edits));
+    }
     const std::string rep = tmp(std::string(c.name) + ".txt");
     for (int mode = 0; mode < 4; ++mode) {
         Options o;
         o.mode = mode;
         Result self = run_compare(lm("lmr10.pfb"), lm("lmr10.pfb"), rep, o);
         Result edit = c.edited_first ? run_compare(font, lm("lmr10.pfb"), rep, o)
-                                     : run_compare(lm("lmr10.pfb"), font, rep, o);
+                                     : run_compare(first, font, rep, o);
         ASSERT_EQ(edit.rc, 0);
         std::string a = self.report, b = edit.report;
         replace_all(a, kLmDir + "/", "@LM@/");
@@ -149,9 +165,15 @@ TEST_P(OneEdit, ReportNamesExactlyThatChange)
         replace_all(b, font, "@EDITED@");
         replace_all(a, c.edited_first ? "@LM@/lmr10.pfb (\"first\"" : "@LM@/lmr10.pfb (\"second\"",
                     c.edited_first ? "@EDITED@ (\"first\"" : "@EDITED@ (\"second\"");
+        if (!c.first_edits.empty()) {
+            replace_all(b, first, "@FIRST@");
+            replace_all(a, "@LM@/lmr10.pfb (\"first\"", "@FIRST@ (\"first\"");
+        }
         EXPECT_EQ(diff_lines(a, b), c.expected[mode]) << "mode " << mode;
     }
     remove(font.c_str());
+    if (!c.first_edits.empty())
+        remove(first.c_str());
     remove(rep.c_str());
 }
 

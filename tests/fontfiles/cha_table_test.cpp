@@ -66,6 +66,7 @@ const GoldenCase kGoldenDumps[] = {
     {"headeronly.cha", 3, 0},
     {"onecolumn.cha", 1, 1},
     {"glyphs.cha", 5, 3},
+    {"endkeywords.cha", 4, 1},  // the first and the last keyword, 1 and 73
 };
 
 TEST(ChaTableRead, GoldenDumps)

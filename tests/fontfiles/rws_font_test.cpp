@@ -454,9 +454,9 @@ TEST_F(FontTest, JJHeaderValuesAndCopy)
     EXPECT_EQ(v.units, 15000);
     EXPECT_EQ(v.line2, 7000);
     char name[] = "Test Font";
-    int32_t line1 = 700, line3 = -200, units = 1000;
+    int32_t line1 = 700, line2 = 400, line3 = -200, units = 1000;
     rws_font_header(jj, 1, nullptr, nullptr, name, nullptr, nullptr, nullptr, nullptr, nullptr,
-                    &line1, &units, nullptr, &line3, nullptr, nullptr, nullptr, nullptr,
+                    &line1, &units, &line2, &line3, nullptr, nullptr, nullptr, nullptr,
                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(jj->jj->metrics.line3, 200);
     units = 2000;
@@ -474,28 +474,42 @@ TEST_F(FontTest, JJHeaderValuesAndCopy)
     struct CopyCase {
         const char *file;
         int32_t units;
-        int32_t line1;
+        int32_t line1, line2, line3;
+        bool from_block;  // else from the JJ file
     };
     units = 1000;
     rws_font_header(jj, 1, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                     nullptr, nullptr, &units, nullptr, nullptr, nullptr, nullptr, nullptr,
                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                     nullptr);
-    for (const CopyCase &c : {CopyCase{"c.vq", 0, 10500}, CopyCase{"c.jj", 15000, 10500},
-                              CopyCase{"d.be", 1000, 700}}) {
+    // A new block file: 10000, 15000, 7500 and 3750 in words 60 to 63.
+    rws_font *block = font();
+    ASSERT_EQ(rws_font_open(block, path("s.be").c_str(), nullptr, RWS_OPEN_UPDATE_CREATE), 0);
+    rws_font_header(block, 1, nullptr, nullptr, name, nullptr, nullptr, nullptr, nullptr,
+                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                    nullptr);
+    for (const CopyCase &c :
+         {CopyCase{"c.vq", 0, 10500, 6000, 3000, false},
+          CopyCase{"c.jj", 15000, 10500, 6000, 3000, false},
+          CopyCase{"d.be", 1000, 700, 400, 200, false},
+          CopyCase{"e.jj", 15000, 10000, 7500, 3750, true}}) {
         SCOPED_TRACE(c.file);
         rws_font *t = font();
         ASSERT_EQ(rws_font_open(t, path(c.file).c_str(), nullptr, RWS_OPEN_UPDATE_CREATE), 0);
-        EXPECT_EQ(rws_font_copy_header(t, jj, c.units, 0), 0);
+        EXPECT_EQ(rws_font_copy_header(t, c.from_block ? block : jj, c.units, 0), 0);
         HeaderValues got;
         got.access(t, 0);
         EXPECT_EQ(got.line1, c.line1);
+        EXPECT_EQ(got.line2, c.line2);
+        EXPECT_EQ(got.line3, c.line3);
         EXPECT_EQ(got.units, c.units ? c.units : 15000);
         EXPECT_STREQ(got.font, "Test Font");
         if (rws_font_is_jj_file(t)) {
             // the FOGL lines come over scaled
-            EXPECT_EQ(t->jj->words[1].first[0], 10500);
-            EXPECT_EQ(t->jj->words[1].first[3], -3000);
+            EXPECT_EQ(t->jj->words[1].first[0], c.line1);
+            EXPECT_EQ(t->jj->words[1].first[1], c.line2);
+            EXPECT_EQ(t->jj->words[1].first[3], -c.line3);
         } else {
             EXPECT_EQ(got.file[0], c.file[0]);  // not copied in mode 1
         }

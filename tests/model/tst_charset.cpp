@@ -321,21 +321,31 @@ private slots:
         QTest::addColumn<Ranges>("variants");
         QTest::addColumn<QString>("visible");
         QTest::addColumn<bool>("ordered");
-        QTest::newRow("A to Z") << ranges({0x41, 0x5A}) << Ranges() << "65 90" << true;
+        // Plain number codes: the same codes without variants.
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("A to Z") << ranges({0x41, 0x5A}) << Ranges() << "65 90" << true << false;
         QTest::newRow("no filter") << Ranges() << Ranges() << "64 65 90 91 19968 19968"
-                                   << false;
+                                   << false << false;
         QTest::newRow("variant 2 hidden by [0,1]")
-            << Ranges() << ranges({0, 1}) << "64 65 90 91 19968" << true;
-        QTest::newRow("both") << ranges({0x4E00, 0x4E00}) << ranges({2, 2}) << "19968" << true;
+            << Ranges() << ranges({0, 1}) << "64 65 90 91 19968" << true << false;
+        QTest::newRow("both") << ranges({0x4E00, 0x4E00}) << ranges({2, 2}) << "19968" << true
+                              << false;
+        // Variant ranges hold for variant codes only: plain numbers pass.
+        QTest::newRow("plain numbers under [1,3]")
+            << Ranges() << ranges({1, 3}) << "64 65 90 91 19968 19968" << true << true;
+        QTest::newRow("plain numbers, A to Z under [1,3]")
+            << ranges({0x41, 0x5A}) << ranges({1, 3}) << "65 90" << true << true;
     }
     void codeFilterTable()
     {
         QFETCH(Ranges, codes);
         QFETCH(Ranges, variants);
+        QFETCH(bool, plain);
         ListBuilder b;
         CountingSet set;
-        set.setCodeList(b.numbers({0x40, 0x41, 0x5A, 0x5B, 0x4E00, 0x4E00}, 2, true,
-                                  {0, 0, 0, 0, 0, 2}, 1));
+        const QList<uint32_t> numbers = {0x40, 0x41, 0x5A, 0x5B, 0x4E00, 0x4E00};
+        set.setCodeList(plain ? b.numbers(numbers, 2, true)
+                              : b.numbers(numbers, 2, true, {0, 0, 0, 0, 0, 2}, 1));
         set.setRanges(codes, variants);
         QTEST(visibleCodes(set), "visible");
         QTEST(set.order() != nullptr, "ordered");

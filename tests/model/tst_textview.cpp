@@ -301,6 +301,21 @@ void TestTextView::penAdvancesByCharBox()
     text.m_style.size = 0;
     text.addGlyphAndAdvance(1, 0, 0, 0, 0);
     QCOMPARE(text.penPosition(), QPointF(1.0, 1.9));
+    // Each axis is measured in its own size: the same ems at 100 x 50 and
+    // at 50 x 100.
+    text.setPenPosition(0, 0);
+    QZYVffText::GlyphPlacement p;
+    p.glyph = 1;
+    p.sizeX = 100;
+    p.sizeY = 50;
+    text.addGlyph(p);
+    text.advancePen();
+    QCOMPARE(text.penPosition(), QPointF(0.5, 0.95));
+    p.sizeX = 50;
+    p.sizeY = 100;
+    text.addGlyph(p);
+    text.advancePen();
+    QCOMPARE(text.penPosition(), QPointF(1.0, 1.9));
 }
 
 void TestTextView::paintsGlyphsAndLabels()

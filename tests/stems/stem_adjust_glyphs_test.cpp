@@ -16,6 +16,7 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 using namespace stemtest;
 
@@ -249,12 +250,13 @@ TEST_F(StemAdjustGlyphs, GlyphsThatBrokeComeBackSound)
 
 // Glyphs whose parts came back broken though the glyph was sound: a round
 // dot crushed or blown up, a dot torn off the stem it sat on, a part
-// pinched, parts pushed apart; like parts treated unlike (one dot, mark or
-// chevron plain and its twin with kept stems), the serifs beside a kept
-// stem squeezed by a pass that came no closer to the target (the i's, with
-// a least room), parts run
-// together (the bars of the equals sign, the chevrons), a counter closed
-// (the eye of the e, the bowl of the b).
+// pinched, parts pushed apart, the ring of Latin Modern's aring mended
+// without its hole (left 10.5 units off the ring's centre); like parts
+// treated unlike (one dot, mark or chevron plain and its twin with kept
+// stems), the serifs beside a kept stem squeezed by a pass that came no
+// closer to the target (the i's, with a least room), parts run together
+// (the bars of the equals sign, the chevrons), a counter closed (the eye of
+// the e, the bowl of the b).
 struct PartBrokeBefore {
     const char *face_ending, *glyph;
     float sx, sy;
@@ -262,6 +264,9 @@ struct PartBrokeBefore {
     // The share of its plainly scaled room beside its kept stems the
     // glyph keeps at least (see room_beside_kept_stems).
     double room = 0;
+    // A hole centred in its part comes back centred: the part is mended
+    // whole (stems beside a hole may move it, so only where asked).
+    bool hole_centred = false;
 };
 
 const PartBrokeBefore kPartsBrokeBefore[] = {
@@ -281,7 +286,44 @@ const PartBrokeBefore kPartsBrokeBefore[] = {
     {"Bookman-Demi.t1", "guillemotright", 0.7f, 0.7f, 2},
     {"Bookman-Demi.t1", "eacute", 0.7f, 0.7f, 1}, {"Bookman-Demi.t1", "b", 0.7f, 1, 0},
     {"Bookman-Demi.t1", "b", 0.7f, 1, 1},         {"Bookman-Demi.t1", "b", 0.7f, 1, 2},
+    {"lmr10.pfb", "aring", 0.5f, 1, 0, 0, true},  {"lmr10.pfb", "aring", 0.5f, 1, 1, 0, true},
 };
+
+// How far a hole that sat centred in its part's outer contour (within a
+// unit, per axis) came back from the centre of that contour.  Plain scaling
+// keeps it centred and so do stems on its two sides alike: a part mended
+// into its plain form must take its holes along.
+double centred_hole_moved(const int16_t *t, int32_t n, const float *x0, const float *y0,
+                          const float *x1, const float *y1)
+{
+    std::vector<int32_t> part_of(n + 1);
+    const int32_t c = stem_contour_parts(t, n, x0, y0, part_of.data(), n + 1);
+    // Per contour: the box before (x, y) and after, each as low, high.
+    std::vector<std::array<double, 8>> box(c);
+    for (std::array<double, 8> &b : box)
+        for (int e = 0; e < 8; ++e)
+            b[e] = e % 2 ? -HUGE_VAL : HUGE_VAL;
+    int32_t k = -1;
+    for (int32_t i = 0; i < n; ++i) {
+        k += i == 0 || t[i] == kStart;
+        const double v[4] = {x0[i], y0[i], x1[i], y1[i]};
+        for (int a = 0; a < 4; ++a) {
+            box[k][2 * a] = std::min(box[k][2 * a], v[a]);
+            box[k][2 * a + 1] = std::max(box[k][2 * a + 1], v[a]);
+        }
+    }
+    double worst = 0;
+    for (int32_t j = 0; j < c; ++j)
+        for (int a = 0; a < 4 && part_of[j] != j; a += 2) {
+            const std::array<double, 8> &hole = box[j], &outer = box[part_of[j]];
+            auto off = [&](int e) {
+                return (hole[e] + hole[e + 1] - outer[e] - outer[e + 1]) / 2;
+            };
+            if (std::fabs(off(a)) <= 1)
+                worst = std::max(worst, std::fabs(off(a + 4)));
+        }
+    return worst;
+}
 
 // The room between each side of a vertical stem kept whole and the side
 // of its contour is at least the share of its plainly scaled room a
@@ -338,8 +380,10 @@ bool dense_case(const std::string &path, const char *glyph, float sx, float sy,
 TEST_F(StemAdjustGlyphs, PartsThatBrokeStayWholeAndInPlace)
 {
     for (const PartBrokeBefore &c : kPartsBrokeBefore) {
-        const std::string path = t1test::type1_font_ending(c.face_ending);
-        GW_REQUIRE_GTEST(!path.empty(), "Ghostscript's base fonts");
+        const std::string lm = std::string(latin_modern_dir()) + "/" + c.face_ending;
+        const std::string path =
+            access(lm.c_str(), R_OK) == 0 ? lm : t1test::type1_font_ending(c.face_ending);
+        GW_REQUIRE_GTEST(!path.empty(), "Latin Modern or Ghostscript's base fonts");
         SCOPED_TRACE(case_label(c, path));
         CubicGlyph g0, g1;
         ASSERT_TRUE(read_glyph(path, c.glyph, &g0));
@@ -357,6 +401,10 @@ TEST_F(StemAdjustGlyphs, PartsThatBrokeStayWholeAndInPlace)
         double share;
         room_beside_kept_stems(g0, g1, c.sx, before, &share);
         EXPECT_GE(share, c.room);
+        if (c.hole_centred)
+            EXPECT_LE(centred_hole_moved(g0.t.data(), (int32_t)g0.t.size(), g0.x.data(),
+                                         g0.y.data(), g1.x.data(), g1.y.data()),
+                      2);
 
         DenseGlyph d, s;
         ASSERT_TRUE(dense_case(path, c.glyph, c.sx, c.sy, c.selector, &d, &s));
@@ -376,6 +424,11 @@ TEST_F(StemAdjustGlyphs, PartsThatBrokeStayWholeAndInPlace)
                                     s.x.data(), s.y.data(), c.sx, c.sy, &a),
                   0);
         EXPECT_EQ(a.like, 0) << "dense";
+        if (c.hole_centred)
+            EXPECT_LE(centred_hole_moved(d.t.data(), n, d.x.data(), d.y.data(), s.x.data(),
+                                         s.y.data()),
+                      2)
+                << "dense";
     }
 }
 

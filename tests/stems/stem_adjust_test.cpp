@@ -124,6 +124,26 @@ bool load_glyph(const GlyphCase &c, CubicGlyph *g)
     return read_cubic(font, dec, c.glyph, g);
 }
 
+// A Latin Modern glyph at 1000 units per em, digitized, with the side
+// bearings of its advance width.
+bool load_em_glyph(const char *name, Digitized *d, double *advance)
+{
+    t1test::Font font;
+    if (!font.open(std::string(latin_modern_dir()) + "/lmr10.pfb"))
+        return false;
+    t1test::Decoder dec;
+    dec.attach(font.font);
+    CubicGlyph g;
+    if (!read_cubic(font, dec, name, &g, 1.0) || !digitize(g, d))
+        return false;
+    *advance = dec.glyph(font.font, glyph_index(font, name)).width;
+    double b[4];
+    box(*d, b);
+    d->lsb = (float)b[0];
+    d->rsb = (float)(*advance - b[2]);
+    return true;
+}
+
 template <size_t N, typename F>
 void for_each_glyph(const GlyphCase (&glyphs)[N], F f)
 {
@@ -314,6 +334,16 @@ TEST_F(StemAdjustTest, MethodOneRecentresTheBearings)
     box(d, b);
     EXPECT_NEAR(d.lsb + (b[2] - b[0]) + d.rsb, 500, 1.0);
     EXPECT_NEAR(d.lsb, d.rsb, 1.0);
+
+    // Latin Modern's A at 0.7: the recentred bearings and the width come to
+    // one over the advance, and the right bearing gives it back.
+    Digitized a;
+    double advance = 0;
+    ASSERT_TRUE(load_em_glyph("A", &a, &advance));
+    ASSERT_EQ(scale(a, 0.7f, 1, 1, nullptr, 0, 0, 1000), 0);
+    box(a, b);
+    EXPECT_EQ(a.lsb + (b[2] - b[0]) + a.rsb, advance);
+    EXPECT_NEAR(a.lsb, a.rsb, 1.0);
 }
 
 TEST_F(StemAdjustTest, GroupModeKeepsAccentSize)
@@ -331,6 +361,20 @@ TEST_F(StemAdjustTest, GroupModeKeepsAccentSize)
     EXPECT_NEAR(d.y[2] - d.y[0], 700, 1.0);
     EXPECT_NEAR(d.y[7] - d.y[5], 150, 1.0);
     EXPECT_NEAR((d.y[5] + d.y[7]) / 2 - (d.y[0] + d.y[2]) / 2, 0.5 * 475, 1.0);
+
+    // Latin Modern's b at 0.6 high: both its contours top out below the
+    // top height (700), so both are marked, no unmarked contour gives a
+    // centre to follow and the b is scaled as a whole.  Marking the counter
+    // alone would drop it to -75.
+    Digitized g;
+    double advance = 0, before[4], after[4];
+    ASSERT_TRUE(load_em_glyph("b", &g, &advance));
+    box(g, before);
+    float b_heights[4] = {0, 500, 500, 700};
+    ASSERT_EQ(scale(g, 1, 0.6f, 0, b_heights, -4, 0, 1000), 0);
+    box(g, after);
+    EXPECT_NEAR(after[1], 0.6 * before[1], 1.0);
+    EXPECT_NEAR(after[3], 0.6 * before[3], 1.0);
 }
 
 // A cubic glyph scaled through the digitization and back: the point count
