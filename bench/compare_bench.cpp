@@ -43,6 +43,28 @@ void clear(const std::string &dir)
     rmdir(dir.c_str());
 }
 
+// Why the report is not a whole one (cut short, or telling of an error), or
+// nullptr: a comparison that failed early would time as a fast one.
+const char *reportFault(const std::string &path)
+{
+    FILE *f = fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return "no report";
+    std::string text;
+    char buf[65536];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;)
+        text.append(buf, n);
+    fclose(f);
+    if (text.find("+++ error") != std::string::npos)
+        return "the report holds an error";
+    const size_t end = text.find_last_not_of(" \r\n");
+    const std::string last = "End of report.";
+    if (end == std::string::npos || end + 1 < last.size() ||
+        text.compare(end + 1 - last.size(), last.size(), last) != 0)
+        return "the report is cut short";
+    return nullptr;
+}
+
 void BM_CompareFonts(benchmark::State &state)
 {
     const int plot = static_cast<int>(state.range(0));
@@ -61,6 +83,10 @@ void BM_CompareFonts(benchmark::State &state)
         if (rc != 0)
             state.SkipWithError("report could not be created");
     }
+    // Every pass wrote the same report: the last one stands for all.
+    const char *fault = state.error_occurred() ? nullptr : reportFault(report);
+    if (fault != nullptr)
+        state.SkipWithError(fault);
     clear(dir);
     state.counters["glyphs"] = kGlyphs;
     state.counters["per_glyph"] = benchmark::Counter(

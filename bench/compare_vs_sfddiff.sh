@@ -3,6 +3,8 @@
 # fonts (lmr10 against lmb10) and prints the times and their ratio.
 # Both sides are medians of several runs.  The benchmark writes its report
 # and plots to $TMPDIR, else to /dev/shm (see compare_bench.cpp).
+# Exits non-zero when a run fails (the benchmark checks its report is whole
+# and free of errors) or when a target is missed.
 # Usage: bench/compare_vs_sfddiff.sh [path/to/compare_bench] [sfddiff runs]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,7 +27,7 @@ trap 'rm -f "$json"' EXIT
 sfd_times=()
 for _ in $(seq "$runs"); do
     start=$(date +%s.%N)
-    sfddiff "$first" "$second" >/dev/null 2>&1
+    sfddiff "$first" "$second" >/dev/null 2>&1 || { echo "sfddiff failed" >&2; exit 1; }
     end=$(date +%s.%N)
     sfd_times+=("$start:$end")
 done
@@ -36,6 +38,10 @@ data = json.load(open(sys.argv[1]))
 spans = [tuple(map(float, a.split(":"))) for a in sys.argv[2:]]
 runs = len(spans)
 scale = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+failed = list(dict.fromkeys(f"{b['name']}: {b.get('error_message', '')}"
+                            for b in data["benchmarks"] if b.get("error_occurred")))
+if failed:
+    sys.exit("the benchmark failed: " + "; ".join(failed))
 times = {}
 for b in data["benchmarks"]:
     if b.get("aggregate_name") != "median":
@@ -51,4 +57,8 @@ print(f"compareFonts, PS plots : {plotted * 1e3:9.2f} ms per comparison, {plotte
 print(f"sfddiff                : {sfd * 1e3:9.2f} ms per comparison (median of {runs} runs)")
 print(f"sfddiff / compareFonts without plots: {sfd / plain:7.1f}x faster (target at least 20x)")
 print(f"with plots / without plots          : {plotted / plain:7.2f}x (target at most 3x)")
+missed = [what for what, met in (("sfddiff less than 20x slower", sfd / plain >= 20),
+                                 ("plots more than 3x slower", plotted / plain <= 3)) if not met]
+if missed:
+    sys.exit("target missed: " + "; ".join(missed))
 PY

@@ -1,7 +1,9 @@
 // The started program as a person sees it: Trevo runs under Xvfb, the screen
 // is taken with ImageMagick's import, the window found with xwininfo and its
-// texts read back with tesseract; then the window is closed the way a window
-// manager closes it.  The screenshots are kept beside the test program.
+// texts read back with tesseract, again and again until the screen shows what
+// it should or two minutes have passed (a loaded machine paints late); then
+// the window is closed the way a window manager closes it.  The last
+// screenshot is kept beside the test program.
 // The same window, built here offscreen in the same language, tells where
 // each text is drawn by its font metrics.
 #include "app/qzyvtestmain.h"
@@ -10,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
@@ -27,8 +30,9 @@
 
 namespace {
 
-// Runs inside xvfb-run: starts the program, waits for its window, takes the
-// screen, closes the window with WM_DELETE_WINDOW and waits for the exit.
+// Runs inside xvfb-run: starts the program, waits for its window, hands the
+// display to the test (display.txt) and waits for it to be done (close), then
+// closes the window with WM_DELETE_WINDOW and waits for the exit.
 const char *const kScript = R"SH(
 set -u
 trevo=$1; out=$2
@@ -42,9 +46,14 @@ for i in $(seq 1 1500); do
   kill -0 $pid 2>/dev/null || break
   sleep 0.1
 done
-sleep 2
+printf '%s\n%s\n' "$DISPLAY" "${XAUTHORITY:-}" > "$out/display.tmp"
+mv "$out/display.tmp" "$out/display.txt"
+for i in $(seq 1 3000); do
+  [ -e "$out/close" ] && break
+  kill -0 $pid 2>/dev/null || break
+  sleep 0.1
+done
 xwininfo -name "Orvane Glintwell" > "$out/xwininfo.txt"
-import -window root "$out/screen.png"
 win=$(sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p' "$out/xwininfo.txt")
 /usr/bin/python3 - "$win" <<'PY'
 import ctypes, sys
@@ -202,6 +211,129 @@ int lastInkColumn(const QImage &img, int from, int to, int top, int bottom)
     return last;
 }
 
+// A text of the window and the part of the window it is read from.
+struct TextPlace {
+    QString widget;
+    QString expected;
+    QRect part;
+};
+
+// What the screen must show, in window coordinates where not said otherwise.
+struct Expected {
+    QImage splash;            // centred on the screen, over the window
+    QVector<TextPlace> texts;
+    QRect plotText;           // the plot label, whose ink ends where its metrics say
+    QRect indicator;          // the marks box right of it
+};
+
+const QSize kScreen(1280, 1024);
+const QSize kWindow(860, 551);
+
+// The screen's part under the splash, which stays on top until clicked.
+QRect splashRect(const QImage &splash)
+{
+    return QRect(QPoint((kScreen.width() - splash.width()) / 2, (kScreen.height() - splash.height()) / 2),
+                 splash.size());
+}
+
+// Runs a tool on the program's display; false when it fails.  Its output
+// and errors go to *output.
+bool onDisplay(const QProcessEnvironment &env, const QString &tool, const QStringList &args,
+               QString *output)
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(tool, args);
+    const bool done = p.waitForFinished(60000);
+    *output = QString::fromLocal8Bit(p.readAll());
+    return done && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// What is wrong with one capture of the screen, or a null string when it
+// shows the whole window as expected.  Texts under the splash are not read;
+// *read counts those that were.
+QString screenFault(const QString &info, const QImage &screen, const Expected &e, const QString &dir,
+                    int *read)
+{
+    *read = 0;
+    const QSize size(xwininfoValue(info, "Width"), xwininfoValue(info, "Height"));
+    if (size != kWindow)
+        return QStringLiteral("the window is %1 x %2, not %3 x %4")
+            .arg(size.width()).arg(size.height()).arg(kWindow.width()).arg(kWindow.height());
+    const QPoint w(xwininfoValue(info, "Absolute upper-left X"), xwininfoValue(info, "Absolute upper-left Y"));
+    if (w.x() < 0 || w.y() < 0 || !QRect(QPoint(0, 0), kScreen).contains(QRect(w, kWindow)))
+        return QStringLiteral("the window lies at %1, %2, not whole on the screen").arg(w.x()).arg(w.y());
+    if (screen.size() != kScreen)
+        return QStringLiteral("the screenshot is %1 x %2").arg(screen.width()).arg(screen.height());
+
+    const QRect splash = splashRect(e.splash);
+    if (screen.copy(splash) != e.splash)
+        return QStringLiteral("the splash is not shown whole in the middle of the screen");
+
+    const struct {
+        QPoint at;
+        QColor colour;
+    } pixels[] = {{{5, 5}, QColor(218, 229, 255)},
+                  {{855, 546}, QColor(218, 229, 255)},
+                  {{800, 43}, QColor(255, 255, 255)}};
+    for (const auto &px : pixels) {
+        const QPoint at = px.at + w;
+        if (!splash.contains(at) && screen.pixelColor(at) != px.colour)
+            return QStringLiteral("window pixel %1, %2 is %3, not %4")
+                .arg(px.at.x()).arg(px.at.y()).arg(screen.pixelColor(at).name(), px.colour.name());
+    }
+
+    // Each text read whole from its own place, so that a text drawn wider
+    // than its metrics is cut and not read whole.
+    for (const TextPlace &t : e.texts) {
+        const QRect part = t.part.translated(w);
+        if (part.intersects(splash))
+            continue;
+        const QString text = ocr(screen.copy(part), dir + QLatin1Char('/') + t.widget + QStringLiteral(".png"),
+                                 Ocr::Line);
+        if (!text.contains(squeezed(t.expected)))
+            return QStringLiteral("\"%1\" (%2) not in what was read there: \"%3\"").arg(t.expected, t.widget, text);
+        ++*read;
+    }
+
+    // The plot label's ink ends where its metrics say, left of the marks box,
+    // and the box's indicator is drawn where its rectangle says.
+    const QRect plot = e.plotText.united(e.indicator).translated(w);
+    if (!plot.intersects(splash)) {
+        const int ink = lastInkColumn(screen, w.x() + e.plotText.left(), w.x() + e.indicator.left(),
+                                      w.y() + e.plotText.top(), w.y() + e.plotText.bottom()) - w.x();
+        if (qAbs(ink - e.plotText.right()) > 2)
+            return QStringLiteral("the plot label's ink ends at %1, its metrics at %2")
+                .arg(ink).arg(e.plotText.right());
+        if (qGray(screen.pixel(w.x() + e.indicator.left(), w.y() + e.indicator.center().y())) >= 200)
+            return QStringLiteral("no marks indicator at %1").arg(e.indicator.left());
+    }
+
+    // The program's name from the splash.
+    const QString splashText = ocr(screen.copy(splash), dir + QStringLiteral("/splash.png"));
+    for (const char *name : {"Glintwell", "Vesk"})
+        if (!splashText.contains(squeezed(QLatin1String(name))))
+            return QStringLiteral("%1 not read from the splash: \"%2\"").arg(QLatin1String(name), splashText);
+    return QString();
+}
+
+// The last lines of a text, indented.
+QString tail(const QString &text, int lines)
+{
+    QStringList all = text.split(QLatin1Char('\n'));
+    while (!all.isEmpty() && all.last().trimmed().isEmpty())
+        all.removeLast();
+    if (all.isEmpty())
+        return QStringLiteral("    (nothing)\n");
+    QString out;
+    if (all.size() > lines)
+        out = QStringLiteral("    (%1 lines before)\n").arg(all.size() - lines);
+    for (const QString &l : all.mid(qMax(0, all.size() - lines)))
+        out += QStringLiteral("    ") + l + QLatin1Char('\n');
+    return out;
+}
+
 } // namespace
 
 class TestWindowScreenshot : public QObject
@@ -275,6 +407,50 @@ void TestWindowScreenshot::startedProgram()
     for (const char *tool : {"xvfb-run", "xwininfo", "import", "tesseract"})
         QVERIFY2(!QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty(), tool);
 
+    // The same window here, in the same language, for where its texts lie.
+    QTranslator translator;
+    QVERIFY(translator.load(startupTranslationName(trevo, language), build));
+    QCoreApplication::installTranslator(&translator);
+    T1diffWidget window;
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(window.size(), kWindow);
+
+    // Each text lies whole inside its own widget and clear of every other
+    // widget, by the font metrics.
+    Expected expected;
+    const QList<QWidget *> widgets = window.findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        const QRect text = textRect(&window, w);
+        if (text.isNull())
+            continue;
+        QVERIFY2(texts.contains(w->objectName()), qPrintable("no text expected for " + w->objectName()));
+        const QString want = texts.value(w->objectName());
+        const QRect own = geometryIn(&window, w);
+        QVERIFY2(own.contains(text), qPrintable(want + " runs out of its widget"));
+        for (QWidget *other : widgets)
+            if (other != w && !other->isAncestorOf(w) && other->isVisibleTo(&window))
+                QVERIFY2(!geometryIn(&window, other).intersects(text),
+                         qPrintable(want + " lies under " + other->objectName()));
+        expected.texts.append({w->objectName(), want, text.adjusted(-2, -2, 2, 2) & own});
+    }
+    QCOMPARE(expected.texts.size(), texts.size());
+
+    // The plot label ends left of the marks box.
+    expected.plotText = textRect(&window, window.m_check_plot);
+    QStyleOptionButton marks;
+    marks.initFrom(window.m_check_plotmarks);
+    expected.indicator = window.style()
+                             ->subElementRect(QStyle::SE_CheckBoxIndicator, &marks, window.m_check_plotmarks)
+                             .translated(geometryIn(&window, window.m_check_plotmarks).topLeft());
+    QVERIFY2(expected.plotText.right() < expected.indicator.left(),
+             qPrintable(QStringLiteral("label ends at %1, indicator starts at %2")
+                            .arg(expected.plotText.right()).arg(expected.indicator.left())));
+
+    // The splash shows our image.
+    expected.splash = QImage(QStringLiteral(GW_SOURCE_DIR "/resources/images/Glintwell_Vesk.png"))
+                          .convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(expected.splash.size(), QSize(382, 320));
+
     QTemporaryDir tmp;
     QVERIFY(tmp.isValid());
     const QString script = tmp.filePath(QStringLiteral("run.sh"));
@@ -300,95 +476,75 @@ void TestWindowScreenshot::startedProgram()
     run.setProcessEnvironment(env);
     run.setWorkingDirectory(build);
     run.start(QStringLiteral("xvfb-run"),
-              {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1280x1024x24"),
+              {QStringLiteral("-a"), QStringLiteral("-s"),
+               QStringLiteral("-screen 0 %1x%2x24").arg(kScreen.width()).arg(kScreen.height()),
                QStringLiteral("bash"), script, trevo, tmp.path()});
-    QVERIFY(run.waitForFinished(290000));
-    QCOMPARE(run.exitCode(), 0);
+    QVERIFY(run.waitForStarted());
 
+    // The script hands over the display once the window is shown or the
+    // program has ended.
+    const QString displayFile = tmp.filePath(QStringLiteral("display.txt"));
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFile::exists(displayFile) && run.state() != QProcess::NotRunning && clock.elapsed() < 290000)
+        run.waitForFinished(100);
+    const QStringList display = readText(displayFile).split(QLatin1Char('\n'));
+    QProcessEnvironment xenv = QProcessEnvironment::systemEnvironment();
+    xenv.insert(QStringLiteral("DISPLAY"), display.value(0));
+    xenv.insert(QStringLiteral("XAUTHORITY"), display.value(1));
+
+    // Take the screen until it shows what it should: a loaded machine may
+    // show the window long before it has painted it.
     const QString shotPath = tmp.filePath(QStringLiteral("screen.png"));
+    QString fault = QStringLiteral("the display was never handed over");
+    QString info;
+    int captures = 0;
+    int read = 0;
+    clock.restart();
+    if (!display.value(0).isEmpty()) {
+        do {
+            if (captures++ > 0)
+                run.waitForFinished(1000);
+            QString imported;
+            if (!onDisplay(xenv, QStringLiteral("xwininfo"),
+                           {QStringLiteral("-name"), QStringLiteral("Orvane Glintwell")}, &info))
+                fault = QStringLiteral("xwininfo found no window");
+            else if (!onDisplay(xenv, QStringLiteral("import"),
+                                {QStringLiteral("-window"), QStringLiteral("root"), shotPath}, &imported))
+                fault = QStringLiteral("import failed: ") + imported.trimmed();
+            else
+                fault = screenFault(info, QImage(shotPath).convertToFormat(QImage::Format_RGB32), expected,
+                                    tmp.path(), &read);
+        } while (!fault.isNull() && run.state() != QProcess::NotRunning && clock.elapsed() < 120000);
+    }
+    const qint64 waited = clock.elapsed();
+    qInfo("%d capture(s) in %.1f s; %d of %d texts read, the others under the splash", captures,
+          waited / 1000.0, read, int(expected.texts.size()));
+
+    {
+        QFile close(tmp.filePath(QStringLiteral("close")));
+        QVERIFY(close.open(QIODevice::WriteOnly));
+    }
+    const bool ended = run.waitForFinished(290000);
+
     const QString artifact = QCoreApplication::applicationDirPath()
         + QStringLiteral("/tst_window_screenshot_%1.png").arg(QString::fromLatin1(QTest::currentDataTag()));
     QFile::remove(artifact);
-    QVERIFY2(QFile::copy(shotPath, artifact), qPrintable(readText(tmp.filePath("stderr.txt"))));
-
-    // The window: its size and place on the screen.
-    const QString info = readText(tmp.filePath(QStringLiteral("xwininfo.txt")));
-    QCOMPARE(xwininfoValue(info, "Width"), 860);
-    QCOMPARE(xwininfoValue(info, "Height"), 551);
-    const int wx = xwininfoValue(info, "Absolute upper-left X");
-    const int wy = xwininfoValue(info, "Absolute upper-left Y");
-    QVERIFY(wx >= 0 && wy >= 0);
-
-    const QImage screen = QImage(shotPath).convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(screen.size(), QSize(1280, 1024));
-    QCOMPARE(screen.pixelColor(wx + 5, wy + 5), QColor(218, 229, 255));
-    QCOMPARE(screen.pixelColor(wx + 855, wy + 546), QColor(218, 229, 255));
-    QCOMPARE(screen.pixelColor(wx + 800, wy + 43), QColor(255, 255, 255));
-
-    // The splash lies on top, centred on the screen, showing our image.
-    const QImage splash = QImage(QStringLiteral(GW_SOURCE_DIR "/resources/images/Glintwell_Vesk.png"))
-                              .convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(splash.size(), QSize(382, 320));
-    const QPoint at((1280 - 382) / 2, (1024 - 320) / 2);
-    QCOMPARE(screen.copy(QRect(at, splash.size())), splash);
-
-    // The same window here, in the same language, for where its texts lie.
-    QTranslator translator;
-    QVERIFY(translator.load(startupTranslationName(trevo, language), build));
-    QCoreApplication::installTranslator(&translator);
-    T1diffWidget window;
-    QCoreApplication::removeTranslator(&translator);
-    QCOMPARE(window.size(), QSize(860, 551));
-
-    // Each text lies whole inside its own widget and clear of every other
-    // widget, by the font metrics; and OCR reads it whole from that widget's
-    // part of the screen.
-    const QList<QWidget *> widgets = window.findChildren<QWidget *>();
-    int checked = 0;
-    for (QWidget *w : widgets) {
-        const QRect text = textRect(&window, w);
-        if (text.isNull())
-            continue;
-        QVERIFY2(texts.contains(w->objectName()), qPrintable("no text expected for " + w->objectName()));
-        const QString expected = texts.value(w->objectName());
-        const QRect own = geometryIn(&window, w);
-        QVERIFY2(own.contains(text), qPrintable(expected + " runs out of its widget"));
-        for (QWidget *other : widgets)
-            if (other != w && !other->isAncestorOf(w) && other->isVisibleTo(&window))
-                QVERIFY2(!geometryIn(&window, other).intersects(text),
-                         qPrintable(expected + " lies under " + other->objectName()));
-        // Read from the text's own place, so that a text drawn wider than
-        // its metrics is cut and not read whole.
-        const QRect part = text.adjusted(-2, -2, 2, 2) & own;
-        const QString read = ocr(screen.copy(part.translated(wx, wy)),
-                                 tmp.filePath(w->objectName() + QStringLiteral(".png")), Ocr::Line);
-        QVERIFY2(read.contains(squeezed(expected)), qPrintable(expected + " not in: " + read));
-        ++checked;
+    const bool kept = QFile::copy(shotPath, artifact);
+    const QString exitCode = readText(tmp.filePath(QStringLiteral("exitcode.txt"))).trimmed();
+    if (!fault.isNull() || !ended || run.exitCode() != 0 || exitCode != QLatin1String("0")) {
+        const QString seen = (fault.isNull() ? QStringLiteral("the screen showed the window") : fault)
+            + QStringLiteral("\n  after %1 capture(s) in %2 s").arg(captures).arg(waited / 1000.0, 0, 'f', 1)
+            + QStringLiteral("\n  xwininfo:\n") + tail(info, 40)
+            + QStringLiteral("  program exit code: %1\n").arg(exitCode.isEmpty() ? QStringLiteral("none") : exitCode)
+            + QStringLiteral("  program standard error:\n")
+            + tail(readText(tmp.filePath(QStringLiteral("stderr.txt"))), 60)
+            + QStringLiteral("  xvfb-run: %1, exit code %2, standard error:\n")
+                  .arg(QLatin1String(ended ? "ended" : "still running")).arg(run.exitCode())
+            + tail(QString::fromLocal8Bit(run.readAllStandardError()), 20)
+            + QStringLiteral("  screenshot: %1").arg(kept ? artifact : QStringLiteral("none taken"));
+        QFAIL(qPrintable(seen));
     }
-    QCOMPARE(checked, texts.size());
-
-    // The plot label ends left of the marks box: its ink on the screen ends
-    // where its metrics say, and the marks indicator starts to the right.
-    const QRect plotText = textRect(&window, window.m_check_plot);
-    QStyleOptionButton marks;
-    marks.initFrom(window.m_check_plotmarks);
-    const QRect indicator = window.style()
-                                ->subElementRect(QStyle::SE_CheckBoxIndicator, &marks, window.m_check_plotmarks)
-                                .translated(geometryIn(&window, window.m_check_plotmarks).topLeft());
-    const int ink = lastInkColumn(screen, wx + plotText.left(), wx + indicator.left(),
-                                  wy + plotText.top(), wy + plotText.bottom()) - wx;
-    QVERIFY2(qAbs(ink - plotText.right()) <= 2,
-             qPrintable(QStringLiteral("ink ends at %1, metrics at %2").arg(ink).arg(plotText.right())));
-    QVERIFY2(plotText.right() < indicator.left(),
-             qPrintable(QStringLiteral("label ends at %1, indicator starts at %2")
-                            .arg(plotText.right()).arg(indicator.left())));
-    // The indicator is drawn where its rectangle says.
-    QVERIFY(qGray(screen.pixel(wx + indicator.left(), wy + indicator.center().y())) < 200);
-
-    // The program's name from the splash.
-    const QString splashText = ocr(screen.copy(QRect(at, splash.size())), tmp.filePath(QStringLiteral("splash.png")));
-    QVERIFY2(splashText.contains(squeezed(QStringLiteral("Glintwell"))), qPrintable(splashText));
-    QVERIFY2(splashText.contains(squeezed(QStringLiteral("Vesk"))), qPrintable(splashText));
 
     // Standard output got the open note and, once the window was closed,
     // the close note; the program ended normally.
@@ -399,7 +555,6 @@ void TestWindowScreenshot::startedProgram()
     QVERIFY2(QRegularExpression(QStringLiteral("^\\[NOTE\\] Close log for Glintwell Vesk 2\\.1\\.000  on .+\\.$"))
                  .match(out[1]).hasMatch(), qPrintable(out[1]));
     QCOMPARE(out[2], QString());
-    QCOMPARE(readText(tmp.filePath(QStringLiteral("exitcode.txt"))).trimmed(), QStringLiteral("0"));
 }
 
 GW_QZYV_TEST_MAIN(TestWindowScreenshot)

@@ -536,7 +536,12 @@ INSTANTIATE_TEST_SUITE_P(BothCountWidths, DynaFlatFixture,
                          ::testing::Values(FlatCase{"dyna_i16_pairs_w4.hex", 4, false},
                                            FlatCase{"dyna_i16_pairs_w8.hex", 8, false},
                                            FlatCase{"dyna_strings_w4.hex", 4, true},
-                                           FlatCase{"dyna_strings_w8.hex", 8, true}));
+                                           FlatCase{"dyna_strings_w8.hex", 8, true}),
+                         [](const ::testing::TestParamInfo<FlatCase> &i) {
+                             // The fixture's name without ".hex": a name of its own per row.
+                             const std::string f = i.param.fixture;
+                             return f.substr(0, f.find('.'));
+                         });
 
 TEST(DynaFlat, HostileNestedFormsAreRefused)
 {
