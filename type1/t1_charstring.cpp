@@ -350,7 +350,9 @@ int t1_interpret_charstring(Decoder &d, int op, int32_t count, const int16_t *s,
         return 0;
     case kHsbw:
         if (!d.in_seac) {
-            d.n = d.p = d.k = d.depth = 0;
+            // The call stack stays: a subroutine that runs hsbw and calls
+            // itself must still reach the depth limit.
+            d.n = d.p = d.k = 0;
             d.x = d.y = 0;
             d.istart[*d.group] = 0;
             d.work->header[T1_H_WIDTH] = d.work->header[T1_H_RSB] = s[1];

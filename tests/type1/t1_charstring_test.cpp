@@ -270,6 +270,8 @@ TEST(Subroutines, CallReturnAndLimits)
          T1_DEC_CALL_DEPTH, ""},
         {"return on an empty call stack", {}, {0, 0, HSBW, RETURN, ENDCHAR}, T1_DEC_RETURN_EMPTY,
          ""},
+        {"hsbw in a subroutine keeps the call stack", {{0, {30, 500, HSBW, RETURN}}},
+         {0, 0, HSBW, 0, CALLSUBR, 0, 0, RMOVETO, 1, 0, RLINETO, ENDCHAR}, 0, "12:30,0 13:31,0 "},
     };
     for (const Case &c : cases) {
         MiniFont m;
