@@ -17,9 +17,12 @@ enum {
     kSeac = 32 + 6, kDiv = 32 + 12, kCallothersubr = 32 + 16,
 };
 
-// Bytes read in one decoding; subroutine calls nest 20 deep but may fan out,
-// so a hostile font could otherwise keep the decoder busy for ever.
-const int64_t kMaxSteps = int64_t(1) << 24;
+// Numbers and operators read in one decoding.  Subroutine calls nest 20 deep
+// but may fan out, so a hostile font could otherwise keep the decoder busy for
+// hours.  Real glyphs read fewer than 1,000 (Latin Modern, cm-super, the AMS
+// fonts, Ghostscript's base fonts), so 2^18 leaves a wide margin and ends a
+// fan-out glyph within a fraction of a millisecond.
+const int64_t kMaxSteps = int64_t(1) << 18;
 
 // One charstring being read: position is 1-based and runs while <= length.
 struct t1_stream {
