@@ -1,8 +1,9 @@
-// Time of a comparison of a hostile font with itself: every glyph calls a
-// subroutine that runs hsbw and calls itself, so each glyph must end with its
-// decoding error once the calls nest too deep.  The program fails (exit 1)
-// when a glyph takes more than kBoundMs or the report does not show every
-// glyph's error.
+// Time of a comparison of a hostile font with itself, for fonts whose glyphs
+// must each end with a decoding error: a subroutine that runs hsbw and calls
+// itself must end once the calls nest too deep, and calls that fan out (16
+// calls per level over 8 levels) once the decoding has read too much.  The
+// program fails (exit 1) when a glyph takes more than kBoundMs or the report
+// does not show every glyph's error.
 #include "compare/engine/compare_fonts.h"
 
 #include "type1/t1_test_support.h"
@@ -20,9 +21,9 @@ using namespace t1test;
 
 const double kBoundMs = 1.0; // per glyph, wall time
 
-// The font of glyph_count glyphs, each "0 500 hsbw 4 callsubr endchar", with
-// subroutine 4 "0 500 hsbw 4 callsubr".
-std::string hostile_font(int glyph_count)
+// Every glyph "0 500 hsbw 4 callsubr endchar", with subroutine 4
+// "0 500 hsbw 4 callsubr".
+std::string self_call_font(int glyph_count)
 {
     std::vector<Entry> subrs;
     for (int k = 0; k < 4; ++k)
@@ -31,6 +32,25 @@ std::string hostile_font(int glyph_count)
     std::vector<Entry> glyphs;
     for (int i = 0; i < glyph_count; ++i)
         glyphs.push_back({"g" + std::to_string(i), program({0, 500, HSBW, 4, CALLSUBR, ENDCHAR})});
+    return raw_font(private_part(subrs, glyphs));
+}
+
+// Every glyph "0 500 hsbw 0 callsubr endchar"; subroutine k < 8 calls
+// subroutine k + 1 sixteen times, subroutine 8 returns.
+std::string fan_out_font(int glyph_count)
+{
+    std::vector<Entry> subrs;
+    for (int level = 0; level < 8; ++level) {
+        std::vector<int32_t> body;
+        for (int i = 0; i < 16; ++i)
+            body.insert(body.end(), {level + 1, CALLSUBR});
+        body.push_back(RETURN);
+        subrs.push_back({"", program(body)});
+    }
+    subrs.push_back({"", program({RETURN})});
+    std::vector<Entry> glyphs;
+    for (int i = 0; i < glyph_count; ++i)
+        glyphs.push_back({"g" + std::to_string(i), program({0, 500, HSBW, 0, CALLSUBR, ENDCHAR})});
     return raw_font(private_part(subrs, glyphs));
 }
 
@@ -49,7 +69,7 @@ size_t count_of(const std::string &text, const std::string &what)
     return n;
 }
 
-void BM_SelfCallAfterHsbw(benchmark::State &state)
+void BM_HostileFont(benchmark::State &state, std::string (*hostile_font)(int))
 {
     const int glyphs = static_cast<int>(state.range(0));
     const std::string font = scratch("font.raw"), report = scratch("report.txt");
@@ -77,12 +97,17 @@ void BM_SelfCallAfterHsbw(benchmark::State &state)
 }
 
 // 821 glyphs as lmr10 compares, and as many as the reader takes.
-BENCHMARK(BM_SelfCallAfterHsbw)
-    ->ArgName("glyphs")
-    ->Arg(821)
-    ->Arg(T1_MAX_COUNT)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+void glyph_counts(benchmark::internal::Benchmark *b)
+{
+    b->ArgName("glyphs")
+        ->Arg(821)
+        ->Arg(T1_MAX_COUNT)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
+BENCHMARK_CAPTURE(BM_HostileFont, self_call_after_hsbw, self_call_font)->Apply(glyph_counts);
+BENCHMARK_CAPTURE(BM_HostileFont, fan_out, fan_out_font)->Apply(glyph_counts);
 
 // The console report, noting each run whose time per glyph is over the bound.
 class BoundReporter : public benchmark::ConsoleReporter {
