@@ -4,7 +4,8 @@ Ghostscript's base fonts in decrypted form (see t1_encrypt.h): a byte that
 chooses the packing, then the font with its eexec part and every charstring
 in clear.  Each subset keeps a few glyphs (one with flex, one with hint
 replacement and one accented composite where the font has them) and the
-subroutines they reach; the subroutines keep their numbers.
+subroutines they reach; the subroutines keep their numbers.  Beside them, a
+few small fonts built here put charstrings at the interpreter's limits.
 
     fuzz/make_type1_seeds.py [output directory]
 """
@@ -204,10 +205,101 @@ def reached(program, subrs, len_iv, seen=None):
     return seen
 
 
+# Operators of the built seeds by name; numbers stand for themselves.
+OPERATORS = {"hstem": [1], "vstem": [3], "rlineto": [5], "closepath": [9], "callsubr": [10],
+             "return": [11], "hsbw": [13], "endchar": [14], "rmoveto": [21],
+             "callothersubr": [12, 16], "pop": [12, 17], "div": [12, 12],
+             "setcurrentpoint": [12, 33]}
+
+
+def program(*items):
+    """Charstring in clear, its four lead bytes first."""
+    out = bytearray(4)
+    for item in items:
+        if isinstance(item, str):
+            out += bytes(OPERATORS[item])
+        elif -107 <= item <= 107:
+            out.append(item + 139)
+        elif 108 <= item <= 1131:
+            out += bytes([247 + (item - 108) // 256, (item - 108) % 256])
+        elif -1131 <= item <= -108:
+            out += bytes([251 + (-item - 108) // 256, (-item - 108) % 256])
+        else:
+            out += b"\xff" + item.to_bytes(4, "big", signed=True)
+    return bytes(out)
+
+
+def built_font(name, subrs, glyphs):
+    """A font of raw binary packing from charstring programs in clear."""
+    clear = (b"%!FontType1-1.0: " + name + b" 001.000\n12 dict begin\n/FontName /" + name +
+             b" def\n/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n"
+             b"/FontBBox {0 -250 1000 750} readonly def\n/Encoding StandardEncoding def\n"
+             b"currentfile eexec\n")
+    text = (b"\0\0\0\0dup /Private 8 dict dup begin\n"
+            b"/RD{string currentfile exch readstring pop}executeonly def\n"
+            b"/ND{noaccess def}executeonly def\n/NP{noaccess put}executeonly def\n")
+    text += b"/Subrs %d array\n" % len(subrs)
+    for k, cs in enumerate(subrs):
+        text += b"dup %d %d RD " % (k, len(cs)) + cs + b" NP\n"
+    text += b"ND\n2 index /CharStrings %d dict dup begin\n" % len(glyphs)
+    for glyph, cs in glyphs:
+        text += b"/" + glyph.encode("ascii") + b" %d RD " % len(cs) + cs + b" ND\n"
+    text += b"end\nend\nreadonly put\nnoaccess put\nmark currentfile closefile\n"
+    return b"R" + clear + text + TRAILER * 8 + b"cleartomark\n"
+
+
+SQUARE = (0, 0, "rmoveto", 100, 0, "rlineto", 0, 100, "rlineto", "closepath", "endchar")
+# Subroutines 0-3 as fonts have them (flex and hint replacement).
+STANDARD_SUBRS = [program(3, 0, "callothersubr", "pop", "pop", "setcurrentpoint", "return"),
+                  program(0, 1, "callothersubr", "return"),
+                  program(0, 2, "callothersubr", "return"),
+                  program(3, 1, 3, "callothersubr", "pop", "callsubr", "return")]
+
+
+def boundary_seeds():
+    """Fonts whose charstrings sit at a limit of the interpreter, so that one
+    mutated byte crosses it: a full operand stack, the counter-control
+    othersubrs 12 and 13 with as many arguments as the stack holds below
+    their count, and one stem more than the fuzz target's hint arrays hold.
+    The glyphs of the counter-control font that use them are decoded without
+    the hint table (the target's glyphs 0, 1, 4, 5; the reader stores no
+    .notdef)."""
+    full = list(range(1, 256)) + [1]
+    counters = STANDARD_SUBRS + [program(9, 8, 2, 12, "callothersubr", "return")]
+    # Odd argument counts: their byte is even, so one flipped bit adds one.
+    odd = [7, 1, 12, "callothersubr", 4, 5, 6, 3, 13, "callothersubr",
+           1, 2, 3, 4, 5, 5, 12, "callothersubr"] * 8
+    counter_glyphs = [
+        ("a", program(0, 500, "hsbw", *odd, 5, 6, 2, 13, "callothersubr", *SQUARE)),
+        ("b", program(0, 500, "hsbw", 4, "callsubr", *odd, 5, 1, 13, "callothersubr",
+                      *SQUARE)),
+        ("c", program(0, 500, "hsbw", 4, 1, 3, "callothersubr", "pop", "callsubr", *SQUARE)),
+        ("d", program(0, 500, "hsbw", *SQUARE)),
+        ("e", program(0, 500, "hsbw", *range(1, 255), 254, 13, "callothersubr", 4, "callsubr",
+                      *SQUARE)),
+        ("f", program(0, 500, "hsbw", *range(1, 254), 253, 12, "callothersubr", *SQUARE)),
+    ]
+    stems = [v for i in range(1001) for v in (i, 10, "hstem")]
+    return {
+        "operand_stack_full.raw": built_font(
+            b"GlintStack", STANDARD_SUBRS,
+            [("a", program(0, 500, "hsbw", *full, "endchar")),
+             ("b", program(0, 500, "hsbw", *full[:-1], 4, "div", 0, "rmoveto", "endchar"))]),
+        "counter_control_arguments.raw": built_font(b"GlintCounters", counters, counter_glyphs),
+        "stems_past_capacity.raw": built_font(
+            b"GlintStems", STANDARD_SUBRS,
+            [("a", program(0, 500, "hsbw", *stems, *SQUARE))]),
+    }
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "corpus", "type1_private")
     os.makedirs(out, exist_ok=True)
+    for name, seed in boundary_seeds().items():
+        with open(os.path.join(out, name), "wb") as f:
+            f.write(seed)
+        print(name, len(seed))
     for i, (directory, ending, packing, keep) in enumerate(FONTS):
         path = find(directory, ending)
         stem = os.path.splitext(ending)[0].lower().lstrip("-")

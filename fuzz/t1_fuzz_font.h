@@ -40,10 +40,12 @@ inline void decode_all(t1_font &font, unsigned char *buffer)
     font.points = points.data();
     font.point_capacity = kPoints;
     std::vector<int32_t> header(T1_HEADER_SIZE), contours(T1_MAX_CONTOURS * T1_CONTOUR_WORDS);
-    std::vector<int32_t> arrays(9 * kHints);
+    // A block of its own for each array, so that a write past one reaches
+    // the sanitizer instead of the next array.
+    std::vector<std::vector<int32_t>> arrays(9, std::vector<int32_t>(kHints));
     int32_t *a[9];
     for (int i = 0; i < 9; ++i)
-        a[i] = arrays.data() + i * kHints;
+        a[i] = arrays[size_t(i)].data();
     t1_work work{header.data(), contours.data(), nullptr, nullptr};
 
     // A hint table that names every subroutine, with one stem pair each.

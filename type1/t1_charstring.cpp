@@ -17,9 +17,12 @@ enum {
     kSeac = 32 + 6, kDiv = 32 + 12, kCallothersubr = 32 + 16,
 };
 
-// Bytes read in one decoding; subroutine calls nest 20 deep but may fan out,
-// so a hostile font could otherwise keep the decoder busy for ever.
-const int64_t kMaxSteps = int64_t(1) << 24;
+// Numbers and operators read in one decoding.  Subroutine calls nest 20 deep
+// but may fan out, so a hostile font could otherwise keep the decoder busy for
+// hours.  Real glyphs read fewer than 1,000 (Latin Modern, cm-super, the AMS
+// fonts, Ghostscript's base fonts), so 2^18 leaves a wide margin and ends a
+// fan-out glyph within a fraction of a millisecond.
+const int64_t kMaxSteps = int64_t(1) << 18;
 
 // One charstring being read: position is 1-based and runs while <= length.
 struct t1_stream {
@@ -350,7 +353,9 @@ int t1_interpret_charstring(Decoder &d, int op, int32_t count, const int16_t *s,
         return 0;
     case kHsbw:
         if (!d.in_seac) {
-            d.n = d.p = d.k = d.depth = 0;
+            // The call stack stays: a subroutine that runs hsbw and calls
+            // itself must still reach the depth limit.
+            d.n = d.p = d.k = 0;
             d.x = d.y = 0;
             d.istart[*d.group] = 0;
             d.work->header[T1_H_WIDTH] = d.work->header[T1_H_RSB] = s[1];

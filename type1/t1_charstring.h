@@ -25,7 +25,7 @@ enum {
     T1_DEC_SEAC_NESTED = 1018,    // seac inside a seac, or naming the glyph itself
     T1_DEC_DIV_ZERO = 1019,       // div by 0, or with fewer than two operands
     T1_DEC_BAD_GLYPH = 1020,      // glyph index outside the stored glyphs, or a missing record
-    T1_DEC_TOO_LONG = 1021,       // more than 2^24 charstring bytes read for one glyph
+    T1_DEC_TOO_LONG = 1021,       // more than 2^18 numbers and operators read for one glyph
     T1_DEC_POINTS_FULL = 3013,    // point index reached point_capacity
 };
 

@@ -270,6 +270,8 @@ TEST(Subroutines, CallReturnAndLimits)
          T1_DEC_CALL_DEPTH, ""},
         {"return on an empty call stack", {}, {0, 0, HSBW, RETURN, ENDCHAR}, T1_DEC_RETURN_EMPTY,
          ""},
+        {"hsbw in a subroutine keeps the call stack", {{0, {30, 500, HSBW, RETURN}}},
+         {0, 0, HSBW, 0, CALLSUBR, 0, 0, RMOVETO, 1, 0, RLINETO, ENDCHAR}, 0, "12:30,0 13:31,0 "},
     };
     for (const Case &c : cases) {
         MiniFont m;
@@ -477,7 +479,8 @@ TEST(DecoderLimits, EachLimitHasItsStatus)
         EXPECT_LE(f.point_count, c.capacity);
     }
     // Calls nest only 20 deep but may fan out: 16 calls per level over 8
-    // levels would run for hours, so a decoding reads at most 2^24 bytes.
+    // levels would run for hours, so a decoding reads at most 2^18 numbers
+    // and operators.
     {
         MiniFont m;
         for (int level = 0; level < 8; ++level) {
@@ -490,6 +493,27 @@ TEST(DecoderLimits, EachLimitHasItsStatus)
         m.subr(8, program({RETURN}));
         m.glyph("g", program({0, 0, HSBW, 0, CALLSUBR, ENDCHAR}));
         EXPECT_EQ(m.dec.decode(m.ready(), 0), T1_DEC_TOO_LONG);
+    }
+    // Exactly 2^18 numbers and operators decode; one more is too long.  The
+    // glyph is "0 0 hsbw", 1016 calls of a subroutine of 255 numbers and
+    // return, one call of a subroutine of `tail` numbers and return, endchar.
+    struct ReadLimitCase {
+        int tail;
+        int status;
+    } read_limit[] = {{9, 0}, {10, T1_DEC_TOO_LONG}};
+    for (const ReadLimitCase &c : read_limit) {
+        MiniFont m;
+        std::vector<int32_t> filler(255, 1), tail(size_t(c.tail), 1);
+        filler.push_back(RETURN);
+        tail.push_back(RETURN);
+        m.subr(0, program(filler));
+        m.subr(1, program(tail));
+        std::vector<int32_t> body{0, 0, HSBW};
+        for (int i = 0; i < 1016; ++i)
+            body.insert(body.end(), {0, CALLSUBR});
+        body.insert(body.end(), {1, CALLSUBR, ENDCHAR});
+        m.glyph("g", program(body));
+        EXPECT_EQ(m.dec.decode(m.ready(), 0), c.status) << c.tail << " numbers at the end";
     }
     // 256 operands still fit.
     MiniFont m;

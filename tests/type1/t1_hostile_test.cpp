@@ -95,6 +95,12 @@ std::vector<HostileCase> hostile_cases()
          raw_font(private_part({{"", program({0, CALLSUBR, RETURN})}},
                                {{"g", program({0, 0, HSBW, 0, CALLSUBR, ENDCHAR})}})),
          0, 0, T1_DEC_CALL_DEPTH},
+        // hsbw in the subroutine must not empty the call stack, or the
+        // recursion runs until the byte cap.
+        {"subroutine that calls itself after hsbw",
+         raw_font(private_part({{"", program({0, 500, HSBW, 0, CALLSUBR})}},
+                               {{"g", program({0, 500, HSBW, 0, CALLSUBR, ENDCHAR})}})),
+         0, 0, T1_DEC_CALL_DEPTH},
         {"self-referring seac",
          raw_font(glyphs_only({{"A", program({0, 0, HSBW, 0, 0, 0, 65, 65, SEAC})}})), 0, 0,
          T1_DEC_SEAC_NESTED},
