@@ -47,6 +47,7 @@ SUBLAYERS = {
         "text": [],
         "codes": ["text"],
         "charfiles": ["text"],
+        "strokes": ["text"],
         "truetype": [],
         "guides": [],
     },

@@ -24,7 +24,8 @@ CASES_BY_TOPIC = [
     ("model/font/qzyvfffont.cpp", '#include "model/nodes/qzyvffnode.h"', None),
     ("model/glyphs/qzyvoutline.cpp", '#include "model/images/qzyvimage.h"', "from a higher topic"),
     ("fontfiles/text/text_table.cpp", '#include "fontfiles/codes/cha_table.h"', "from a higher topic"),
-    ("fontfiles/codes/smf_file.cpp", '#include "fontfiles/text/text_table.h"', None),
+    ("fontfiles/strokes/smf_file.cpp", '#include "fontfiles/text/text_table.h"', None),
+    ("fontfiles/strokes/smf_file.cpp", '#include "fontfiles/codes/cha_table.h"', "from a higher topic"),
     ("model/qzyvloose.cpp", "", "outside its topic folders"),
 ]
 LINKS = [
