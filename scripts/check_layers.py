@@ -2,6 +2,9 @@
 """Fails when a folder includes a header from a higher layer (or, inside a
 folder split by topic, from a higher topic), when a
 procedural folder includes Qt, or when a library links one above it.
+An include counts by the file it names, however it is written (quoted or in
+brackets, from the root or relative to the including file); a link by every
+library a CMake file of the folder links, in whatever command or variable.
 
 Usage: check_layers.py [repository root]
 """
@@ -13,7 +16,8 @@ import sys
 LIBRARIES = ["outline", "fontfiles", "type1", "plot", "cff", "stems"]
 PROCEDURAL = LIBRARIES + ["compare/engine"]
 
-# What each folder may include besides itself, bottom to top.
+# What each folder may include and link besides itself, bottom to top (the
+# README's Layers table).
 ALLOWED = {
     "outline": [],
     "fontfiles": ["outline"],
@@ -54,8 +58,34 @@ SUBLAYERS = {
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
-DEPS = re.compile(r"gw_folder_library\(\s*gw_(\w+)([^)]*)\)", re.S)
 SOURCES = (".h", ".hpp", ".c", ".cpp")
+QT_HEADER = re.compile(r"(Q|qt)")
+
+
+def folder_of(rel):
+    """The checked folder a path of the tree lies in, or None."""
+    rel = rel.replace(os.sep, "/")
+    for n in NESTED:
+        if rel.startswith(n + "/"):
+            return n
+    top = rel.split("/", 1)[0]
+    return top if "/" in rel and top in ALLOWED else None
+
+
+def resolve(root, path, kind, header):
+    """The file of the tree an include names, relative to the root, or None.
+
+    As the compiler looks: a quoted name next to the including file first,
+    then (quoted or in brackets) from the root, the one include directory the
+    folders' libraries give."""
+    bases = [os.path.dirname(path)] if kind == '"' else []
+    bases.append(root)
+    real_root = os.path.realpath(root)
+    for base in bases:
+        full = os.path.realpath(os.path.join(base, header))
+        if full.startswith(real_root + os.sep) and os.path.isfile(full):
+            return os.path.relpath(full, real_root)
+    return None
 
 
 def check_includes(root, folder, problems):
@@ -85,46 +115,128 @@ def check_includes(root, folder, problems):
                     if not m:
                         continue
                     kind, header = m.groups()
-                    if kind == "<":
-                        if folder in PROCEDURAL and re.match(r"(Q|qt)", header):
-                            problems.append(f"{rel}:{no}: procedural code includes Qt <{header}>")
+                    target = resolve(root, path, kind, header.strip())
+                    if target is None:
+                        if folder in PROCEDURAL and QT_HEADER.match(header):
+                            problems.append(f"{rel}:{no}: procedural code includes Qt {kind}{header}")
                         continue
-                    if "/" not in header:
+                    top = folder_of(target)
+                    shown = target.replace(os.sep, "/")
+                    if top is None:
                         continue
-                    top = header.split("/", 1)[0]
-                    top = next((n for n in NESTED if header.startswith(n + "/")), top)
                     if top == folder:
                         if group:
-                            sub = header.split("/")[1]
+                            sub = shown[len(folder) + 1:].split("/")[0]
                             if sub in groups and sub != group and sub not in groups[group]:
-                                problems.append(f"{rel}:{no}: {folder}/{group}/ includes {header} from a higher topic")
-                        continue
-                    if top not in ALLOWED:
+                                problems.append(f"{rel}:{no}: {folder}/{group}/ includes {shown} from a higher topic")
                         continue
                     if top not in ALLOWED[folder]:
-                        problems.append(f"{rel}:{no}: {folder}/ includes {header} from a higher layer")
+                        problems.append(f"{rel}:{no}: {folder}/ includes {shown} from a higher layer")
 
 
-LIBRARY_FOLDERS = {f.replace("/", "_"): f for f in ALLOWED}
+LIBRARY_FOLDERS = {"gw_" + f.replace("/", "_"): f for f in ALLOWED}
+COMMAND = re.compile(r"\b(\w+)\s*\(")
+VARIABLE = re.compile(r"\$\{(\w+)\}")
+# Words of target_link_libraries that are no library.
+LINK_KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE", "LINK_PUBLIC", "LINK_PRIVATE",
+                 "LINK_INTERFACE_LIBRARIES", "debug", "optimized", "general"}
+LIBRARY_KEYWORDS = {"QT", "RECURSE", "EXCLUDE", "DEPS"}
+
+
+def cmake_commands(text):
+    """(name, arguments) of every command call of a CMake text, comments
+    left out, arguments over as many lines as they take."""
+    text = re.sub(r'#\[(=*)\[.*?\]\1\]', " ", text, flags=re.S)
+    text = "\n".join(re.sub(r'^((?:[^"#]|"[^"]*")*)#.*$', r"\1", l) for l in text.split("\n"))
+    pos = 0
+    while True:
+        m = COMMAND.search(text, pos)
+        if not m:
+            return
+        depth, i = 1, m.end()
+        while i < len(text) and depth:
+            if text[i] == '"':
+                i = text.find('"', i + 1)
+                if i < 0:
+                    return
+            elif text[i] == "(":
+                depth += 1
+            elif text[i] == ")":
+                depth -= 1
+            i += 1
+        yield m.group(1).lower(), text[m.end():i - 1].replace('"', " ").split()
+        pos = i
+
+
+def cmake_files(root, folder):
+    for dirpath, dirs, files in os.walk(os.path.join(root, folder)):
+        rel_dir = os.path.relpath(dirpath, root)
+        if any(rel_dir == n or rel_dir.startswith(n + os.sep) for n in NESTED if n != folder):
+            continue
+        for name in sorted(files):
+            if name == "CMakeLists.txt" or name.endswith(".cmake"):
+                yield os.path.join(dirpath, name)
+
+
+def cmake_variables(paths):
+    """Every value a variable is given anywhere (set, list), so that a link
+    through a variable counts whichever value it holds."""
+    values = {}
+    for path in paths:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            for name, args in cmake_commands(f.read()):
+                if name == "set" and args:
+                    values.setdefault(args[0], []).extend(args[1:])
+                elif name == "list" and len(args) > 2 and args[0].upper() in ("APPEND", "PREPEND", "INSERT"):
+                    values.setdefault(args[1], []).extend(args[2:])
+    return values
+
+
+def expand(words, values, seen=()):
+    out = []
+    for w in words:
+        names = VARIABLE.findall(w)
+        out.append(VARIABLE.sub(" ", w))
+        for n in names:
+            if n not in seen:
+                out.extend(expand(values.get(n, []), values, seen + (n,)))
+    return out
+
+
+def linked_libraries(name, args):
+    """The libraries one command call links its target to."""
+    if name == "gw_folder_library":
+        if "DEPS" not in args:
+            return []
+        deps = args[args.index("DEPS") + 1:]
+        ends = [i for i, a in enumerate(deps) if a in LIBRARY_KEYWORDS]
+        return deps[:ends[0]] if ends else deps
+    if name == "target_link_libraries":
+        return [a for a in args[1:] if a not in LINK_KEYWORDS]
+    if name == "link_libraries":
+        return args
+    return []
 
 
 def check_links(root, folder, problems):
-    path = os.path.join(root, folder, "CMakeLists.txt")
-    if not os.path.exists(path):
-        return
-    with open(path, encoding="utf-8") as f:
-        text = f.read()
-    for m in DEPS.finditer(text):
-        args = m.group(2).split()
-        if "DEPS" not in args:
-            continue
-        for dep in args[args.index("DEPS") + 1:]:
-            if dep in ("QT", "EXCLUDE", "RECURSE"):
-                break
-            name = dep[3:] if dep.startswith("gw_") else dep
-            name = LIBRARY_FOLDERS.get(name, name)
-            if name in ALLOWED and name not in ALLOWED[folder]:
-                problems.append(f"{folder}/CMakeLists.txt: gw_{folder.replace('/', '_')} links {dep} from a higher layer")
+    paths = list(cmake_files(root, folder))
+    # A variable set above the folder reaches it too.
+    shared = [os.path.join(root, "CMakeLists.txt")]
+    cmake_dir = os.path.join(root, "cmake")
+    if os.path.isdir(cmake_dir):
+        shared += [os.path.join(cmake_dir, n) for n in sorted(os.listdir(cmake_dir)) if n.endswith(".cmake")]
+    values = cmake_variables([p for p in shared if os.path.isfile(p)] + paths)
+    own = "gw_" + folder.replace("/", "_")
+    for path in paths:
+        rel = os.path.relpath(path, root).replace(os.sep, "/")
+        with open(path, encoding="utf-8", errors="replace") as f:
+            calls = list(cmake_commands(f.read()))
+        for name, args in calls:
+            for word in expand(linked_libraries(name, args), values):
+                for lib in re.findall(r"\bgw_\w+", word):
+                    dep = LIBRARY_FOLDERS.get(lib)
+                    if dep and lib != own and dep not in ALLOWED[folder]:
+                        problems.append(f"{rel}: {name} in {folder}/ links {lib} from a higher layer")
 
 
 def main():
