@@ -80,11 +80,11 @@ def resolve(root, path, kind, header):
     folders' libraries give."""
     bases = [os.path.dirname(path)] if kind == '"' else []
     bases.append(root)
-    real_root = os.path.realpath(root)
+    top = os.path.abspath(root)
     for base in bases:
-        full = os.path.realpath(os.path.join(base, header))
-        if full.startswith(real_root + os.sep) and os.path.isfile(full):
-            return os.path.relpath(full, real_root)
+        full = os.path.normpath(os.path.join(os.path.abspath(base), header))
+        if full.startswith(top + os.sep) and os.path.isfile(full):
+            return os.path.relpath(full, top)
     return None
 
 
