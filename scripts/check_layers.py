@@ -215,6 +215,16 @@ def linked_libraries(name, args):
         return [a for a in args[1:] if a not in LINK_KEYWORDS]
     if name == "link_libraries":
         return args
+    if name in ("set_property", "set_target_properties"):
+        # The values of LINK_LIBRARIES and INTERFACE_LINK_LIBRARIES, up to
+        # the next property name.
+        out, taking = [], False
+        for a in args:
+            if re.fullmatch(r"[A-Z_]+", a):
+                taking = a.endswith("LINK_LIBRARIES")
+            elif taking:
+                out.append(a)
+        return out
     return []
 
 

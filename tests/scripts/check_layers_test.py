@@ -77,6 +77,11 @@ LINKS = [
     ("stems/CMakeLists.txt", "target_link_libraries(gw_stems PRIVATE $<BUILD_INTERFACE:gw_type1>)",
      "links gw_type1 from a higher layer"),
     ("stems/CMakeLists.txt", "link_libraries(gw_model)", "links gw_model from a higher layer"),
+    ("stems/CMakeLists.txt", "set_property(TARGET gw_stems APPEND PROPERTY INTERFACE_LINK_LIBRARIES gw_plot)",
+     "links gw_plot from a higher layer"),
+    ("stems/CMakeLists.txt", 'set_target_properties(gw_stems PROPERTIES OUTPUT_NAME stems\n'
+     '  LINK_LIBRARIES "gw_outline;gw_cff" POSITION_INDEPENDENT_CODE ON)', "links gw_cff from a higher layer"),
+    ("stems/CMakeLists.txt", "set_target_properties(gw_stems PROPERTIES OUTPUT_NAME gw_type1)", None),
     ("stems/CMakeLists.txt", "gw_folder_library(gw_stems DEPS gw_outline gw_fontfiles)\n"
      "target_link_libraries(gw_stems PUBLIC ${F2C_LIBRARY} m)", None),
     ("stems/CMakeLists.txt", "# target_link_libraries(gw_stems PUBLIC gw_type1)\n"
