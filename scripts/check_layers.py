@@ -4,7 +4,8 @@ folder split by topic, from a higher topic), when a
 procedural folder includes Qt, or when a library links one above it.
 An include counts by the file it names, however it is written (quoted or in
 brackets, from the root or relative to the including file); a link by every
-library a CMake file of the folder links, in whatever command or variable.
+library any CMake file gives a folder's library, in whatever command or
+variable.
 
 Usage: check_layers.py [repository root]
 """
@@ -168,27 +169,25 @@ def cmake_commands(text):
         pos = i
 
 
-def cmake_files(root, folder):
-    for dirpath, dirs, files in os.walk(os.path.join(root, folder)):
-        rel_dir = os.path.relpath(dirpath, root)
-        if any(rel_dir == n or rel_dir.startswith(n + os.sep) for n in NESTED if n != folder):
-            continue
+def cmake_files(root):
+    """Every CMake file of the tree, build trees left out."""
+    for dirpath, dirs, files in os.walk(root):
+        dirs[:] = sorted(d for d in dirs if not d.startswith(".") and d != "CMakeFiles" and
+                         not (dirpath == root and (d.startswith("build") or d == "out")))
         for name in sorted(files):
             if name == "CMakeLists.txt" or name.endswith(".cmake"):
                 yield os.path.join(dirpath, name)
 
 
-def cmake_variables(paths):
+def cmake_variables(calls):
     """Every value a variable is given anywhere (set, list), so that a link
     through a variable counts whichever value it holds."""
     values = {}
-    for path in paths:
-        with open(path, encoding="utf-8", errors="replace") as f:
-            for name, args in cmake_commands(f.read()):
-                if name == "set" and args:
-                    values.setdefault(args[0], []).extend(args[1:])
-                elif name == "list" and len(args) > 2 and args[0].upper() in ("APPEND", "PREPEND", "INSERT"):
-                    values.setdefault(args[1], []).extend(args[2:])
+    for name, args in calls:
+        if name == "set" and args:
+            values.setdefault(args[0], []).extend(args[1:])
+        elif name == "list" and len(args) > 2 and args[0].upper() in ("APPEND", "PREPEND", "INSERT"):
+            values.setdefault(args[1], []).extend(args[2:])
     return values
 
 
@@ -203,50 +202,64 @@ def expand(words, values, seen=()):
     return out
 
 
-def linked_libraries(name, args):
-    """The libraries one command call links its target to."""
-    if name == "gw_folder_library":
+def property_links(args):
+    """The values of LINK_LIBRARIES and INTERFACE_LINK_LIBRARIES, each up to
+    the next property name."""
+    out, taking = [], False
+    for a in args:
+        if re.fullmatch(r"[A-Z_]+", a):
+            taking = a.endswith("LINK_LIBRARIES")
+        elif taking:
+            out.append(a)
+    return out
+
+
+def links(name, args):
+    """(targets, libraries) one command call links; targets None where the
+    call links every target of its directory."""
+    if name == "gw_folder_library" and args:
         if "DEPS" not in args:
-            return []
+            return [args[0]], []
         deps = args[args.index("DEPS") + 1:]
         ends = [i for i, a in enumerate(deps) if a in LIBRARY_KEYWORDS]
-        return deps[:ends[0]] if ends else deps
-    if name == "target_link_libraries":
-        return [a for a in args[1:] if a not in LINK_KEYWORDS]
+        return [args[0]], deps[:ends[0]] if ends else deps
+    if name == "target_link_libraries" and args:
+        return [args[0]], [a for a in args[1:] if a not in LINK_KEYWORDS]
     if name == "link_libraries":
-        return args
-    if name in ("set_property", "set_target_properties"):
-        # The values of LINK_LIBRARIES and INTERFACE_LINK_LIBRARIES, up to
-        # the next property name.
-        out, taking = [], False
-        for a in args:
-            if re.fullmatch(r"[A-Z_]+", a):
-                taking = a.endswith("LINK_LIBRARIES")
-            elif taking:
-                out.append(a)
-        return out
-    return []
+        return None, args
+    if name == "set_property" and args[:1] == ["TARGET"]:
+        ends = [i for i, a in enumerate(args) if a in ("APPEND", "APPEND_STRING", "PROPERTY")]
+        return args[1:ends[0] if ends else len(args)], property_links(args)
+    if name == "set_target_properties" and "PROPERTIES" in args:
+        return args[:args.index("PROPERTIES")], property_links(args)
+    return [], []
 
 
-def check_links(root, folder, problems):
-    paths = list(cmake_files(root, folder))
-    # A variable set above the folder reaches it too.
-    shared = [os.path.join(root, "CMakeLists.txt")]
-    cmake_dir = os.path.join(root, "cmake")
-    if os.path.isdir(cmake_dir):
-        shared += [os.path.join(cmake_dir, n) for n in sorted(os.listdir(cmake_dir)) if n.endswith(".cmake")]
-    values = cmake_variables([p for p in shared if os.path.isfile(p)] + paths)
-    own = "gw_" + folder.replace("/", "_")
-    for path in paths:
-        rel = os.path.relpath(path, root).replace(os.sep, "/")
+def check_links(root, problems):
+    """Every link of a folder's library, in whichever CMake file it is
+    written; programs (the tests, fuzz targets, benchmarks) may link all."""
+    calls = {}
+    for path in cmake_files(root):
         with open(path, encoding="utf-8", errors="replace") as f:
-            calls = list(cmake_commands(f.read()))
-        for name, args in calls:
-            for word in expand(linked_libraries(name, args), values):
-                for lib in re.findall(r"\bgw_\w+", word):
-                    dep = LIBRARY_FOLDERS.get(lib)
-                    if dep and lib != own and dep not in ALLOWED[folder]:
-                        problems.append(f"{rel}: {name} in {folder}/ links {lib} from a higher layer")
+            calls[os.path.relpath(path, root).replace(os.sep, "/")] = list(cmake_commands(f.read()))
+    values = cmake_variables(c for file_calls in calls.values() for c in file_calls)
+    for rel, file_calls in calls.items():
+        for name, args in file_calls:
+            targets, libraries = links(name, args)
+            if targets is None:
+                # A directory's links reach its own library; the root's reach all.
+                home = folder_of(rel)
+                folders = [home] if home else (list(ALLOWED) if rel == "CMakeLists.txt" else [])
+                targets = ["gw_" + f.replace("/", "_") for f in folders]
+            for target in [t for w in expand(targets, values) for t in w.split()]:
+                folder = LIBRARY_FOLDERS.get(target)
+                if folder is None:
+                    continue
+                for word in expand(libraries, values):
+                    for lib in re.findall(r"\bgw_\w+", word):
+                        dep = LIBRARY_FOLDERS.get(lib)
+                        if dep and dep != folder and dep not in ALLOWED[folder]:
+                            problems.append(f"{rel}: {name}: {target} links {lib} from a higher layer")
 
 
 def main():
@@ -255,7 +268,7 @@ def main():
     for folder in ALLOWED:
         if os.path.isdir(os.path.join(root, folder)):
             check_includes(root, folder, problems)
-            check_links(root, folder, problems)
+    check_links(root, problems)
     for p in problems:
         print(p)
     if problems:

@@ -82,6 +82,21 @@ LINKS = [
     ("stems/CMakeLists.txt", 'set_target_properties(gw_stems PROPERTIES OUTPUT_NAME stems\n'
      '  LINK_LIBRARIES "gw_outline;gw_cff" POSITION_INDEPENDENT_CODE ON)', "links gw_cff from a higher layer"),
     ("stems/CMakeLists.txt", "set_target_properties(gw_stems PROPERTIES OUTPUT_NAME gw_type1)", None),
+]
+# A link counts for the library it is given to, in whichever CMake file it is
+# written; programs (tests, fuzz targets, the program) may link every library.
+LINKS_BY_TARGET = [
+    ("compare/engine/CMakeLists.txt", "target_link_libraries(gw_stems PUBLIC gw_compare_engine)",
+     "gw_stems links gw_compare_engine from a higher layer"),
+    ("CMakeLists.txt", "target_link_libraries(gw_stems PUBLIC gw_compare_engine)",
+     "gw_stems links gw_compare_engine from a higher layer"),
+    ("fuzz/CMakeLists.txt", "set_property(TARGET gw_plot gw_cff APPEND PROPERTY LINK_LIBRARIES gw_stems)",
+     "gw_cff links gw_stems from a higher layer"),
+    ("CMakeLists.txt", "link_libraries(gw_type1)", "gw_outline links gw_type1 from a higher layer"),
+    ("tests/CMakeLists.txt", "target_link_libraries(test_stems PRIVATE gw_stems gw_type1 gw_compare_engine)",
+     None),
+    ("tests/CMakeLists.txt", "link_libraries(gw_compare)", None),
+    ("CMakeLists.txt", "target_link_libraries(Trevo PRIVATE gw_compare gw_model)", None),
     ("stems/CMakeLists.txt", "gw_folder_library(gw_stems DEPS gw_outline gw_fontfiles)\n"
      "target_link_libraries(gw_stems PUBLIC ${F2C_LIBRARY} m)", None),
     ("stems/CMakeLists.txt", "# target_link_libraries(gw_stems PUBLIC gw_type1)\n"
@@ -103,7 +118,7 @@ def plant(tree, path, text):
 
 def main():
     check = sys.argv[1]
-    cases = CASES_BY_LAYER + CASES_BY_TOPIC + CASES_BY_SPELLING + LINKS
+    cases = CASES_BY_LAYER + CASES_BY_TOPIC + CASES_BY_SPELLING + LINKS + LINKS_BY_TARGET
     failures = []
     for path, text, expected in cases:
         with tempfile.TemporaryDirectory() as tree:
