@@ -1,6 +1,6 @@
 #include "app/qzyvhelpers.h"
 
-#include "fontfiles/codes/index_ranges.h"
+#include "app/zyvselectionranges.h"
 #include "fontfiles/codes/ucl_list.h"
 
 #include <QAction>

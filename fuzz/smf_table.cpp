@@ -4,7 +4,7 @@
 // Written text must read back into the same text; SMF dumps must read back
 // into dumps of the very same bytes; built characters must stay inside
 // their arrays.
-#include "fontfiles/codes/smf_file.h"
+#include "fontfiles/strokes/smf_file.h"
 #include "fontfiles/text/text_table.h"
 
 #include <unistd.h>

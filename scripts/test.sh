@@ -52,7 +52,7 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$f
       -DGLINTWELL_SANITIZE=ON >/dev/null
 if [ -n "$folder" ]; then
     if [ "$folder" != scripts ]; then
-        cmake --build build/asan -j "$jobs" -t "tests_$folder"
+        cmake --build build/asan -j "$jobs" -t "tests_${folder//\//_}"
     fi
     ctest --test-dir build/asan -j "$jobs" -L "^$folder\$" --output-on-failure
     exit 0

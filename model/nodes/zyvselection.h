@@ -4,7 +4,7 @@
 #ifndef ZYVSELECTION_H
 #define ZYVSELECTION_H
 
-#include "fontfiles/codes/index_ranges.h"
+#include "app/zyvselectionranges.h"
 
 #include <cctype>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #ifndef QZYVSMFDATA_H
 #define QZYVSMFDATA_H
 
-#include "fontfiles/codes/smf_file.h"
+#include "fontfiles/strokes/smf_file.h"
 #include "fontfiles/codes/ucl_list.h"
 #include "model/strokes/qzyvsmfsettings.h"
 #include "model/nodes/zyvselection.h"

@@ -1,7 +1,7 @@
 #ifndef QZYVSMFELEMENTCURSOR_H
 #define QZYVSMFELEMENTCURSOR_H
 
-#include "fontfiles/codes/smf_file.h"
+#include "fontfiles/strokes/smf_file.h"
 
 #include <QRectF>
 

@@ -1,4 +1,4 @@
-#include "fontfiles/codes/smf_file.h"
+#include "fontfiles/strokes/smf_file.h"
 
 #include <gtest/gtest.h>
 

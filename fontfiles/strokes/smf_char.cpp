@@ -1,6 +1,6 @@
 // Characters built from the strokes of an SMF record, and the queries on its
 // element boxes and stroke parts.
-#include "fontfiles/codes/smf_file.h"
+#include "fontfiles/strokes/smf_file.h"
 
 #include "outline/zyvmalloc.h"
 

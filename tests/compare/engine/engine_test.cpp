@@ -78,7 +78,7 @@ std::string cross_check(const std::string &report, const std::string &first,
 {
     const std::string log = report + ".check";
     std::string cmd = std::string("/usr/bin/python3 ") + GW_SOURCE_DIR +
-                      "/tests/compare/check_report.py " + (self_test ? "--self-test " : "") +
+                      "/tests/compare/engine/check_report.py " + (self_test ? "--self-test " : "") +
                       report + " " + first + " " + second + " " + std::to_string(mode) + " " +
                       std::to_string(listing);
     for (const char *n : names)

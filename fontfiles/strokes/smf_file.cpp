@@ -1,4 +1,4 @@
-#include "fontfiles/codes/smf_file.h"
+#include "fontfiles/strokes/smf_file.h"
 
 #include "fontfiles/text/text_table.h"
 #include "outline/point_types.h"
