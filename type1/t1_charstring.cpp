@@ -353,10 +353,10 @@ int t1_interpret_charstring(Decoder &d, int op, int32_t count, const int16_t *s,
             d.n = d.p = d.k = d.depth = 0;
             d.x = d.y = 0;
             d.istart[*d.group] = 0;
-            d.work->header[T1_H_WIDTH] = d.work->header[T1_H_RSB] = s[1];
+            d.work->header[T1_H_WIDTH] = d.work->header[T1_H_WIDTH_COPY] = s[1];
             d.x = s[0];
         } else if (d.accent_pending) {
-            d.work->header[T1_H_WIDTH] = d.work->header[T1_H_RSB] = s[1];
+            d.work->header[T1_H_WIDTH] = d.work->header[T1_H_WIDTH_COPY] = s[1];
             d.x = s[0];
         } else {
             d.x = d.accent_x;
