@@ -20,6 +20,12 @@
 
 namespace {
 
+// transformSelection's flags as the int columns of the data tables.
+const int kNewMetrics = QZYVOutline::NewMetrics;
+const int kDragSingle = QZYVOutline::DragSingle;
+const int kKeepStems = QZYVOutline::KeepStems;
+const int kKeepStemsWithOption = QZYVOutline::KeepStems | QZYVOutline::EngineOption;
+
 // The outline kinds the stem engine scales: digitized and cubic.
 void addKindRows()
 {
@@ -63,13 +69,13 @@ private slots:
         QTest::addColumn<int>("flags");
         QTest::addColumn<bool>("answer");
         QTest::addColumn<bool>("instructionsKept");
-        QTest::newRow("identity") << QTransform() << "26-30" << 0x20 << false << true;
+        QTest::newRow("identity") << QTransform() << "26-30" << kNewMetrics << false << true;
         QTest::newRow("almost identity")
             << QTransform(1 + 1e-13, 0, 0, 1, 1e-13, 0) << "26-30" << 0 << false << true;
         QTest::newRow("translation, nothing selected")
             << QTransform::fromTranslate(10, 0) << "" << 0 << false << true;
         QTest::newRow("translation, metrics only")
-            << QTransform::fromTranslate(10, 0) << "" << 0x20 << true << false;
+            << QTransform::fromTranslate(10, 0) << "" << kNewMetrics << true << false;
     }
     void nothingToDo()
     {
@@ -96,10 +102,11 @@ private slots:
         QTest::addColumn<QString>("square");
         QTest::newRow("drag") << QTransform::fromTranslate(10, 5) << 0
                               << "510,5 610,5 610,105 510,105 510,5";
-        QTest::newRow("single drag") << QTransform::fromTranslate(10, 5) << (1 | 8)
+        QTest::newRow("single drag") << QTransform::fromTranslate(10, 5)
+                                     << (QZYVOutline::DragSingle | QZYVOutline::DragConstrained)
                                      << "510,5 610,5 610,105 510,105 510,5";
         QTest::newRow("rotation with stems kept maps directly")
-            << QTransform(0, 1, -1, 0, 0, 0) << 2 << "0,500 0,600 -100,600 -100,500 0,500";
+            << QTransform(0, 1, -1, 0, 0, 0) << kKeepStems << "0,500 0,600 -100,600 -100,500 0,500";
         QTest::newRow("scaling without stems kept")
             << QTransform::fromScale(2, 1) << 0 << "1000,0 1200,0 1200,100 1000,100 1000,0";
     }
@@ -125,7 +132,7 @@ private slots:
         QTest::addColumn<bool>("answer");
         QTest::addColumn<bool>("moved");
         QTest::newRow("curve drag") << 0 << true << true;
-        QTest::newRow("points only") << 1 << false << false;
+        QTest::newRow("points only") << kDragSingle << false << false;
     }
     void locatedCurveDrag()
     {
@@ -151,7 +158,7 @@ private slots:
     {
         auto o = fixture();
         o->selection() = sel(4, "0");
-        QVERIFY(o->transformSelection(QTransform::fromScale(2, 1), 0x20));
+        QVERIFY(o->transformSelection(QTransform::fromScale(2, 1), QZYVOutline::NewMetrics));
         rws_char *c = o->character();
         QCOMPARE(rws_char_get_lsb(c), 20.0);
         QCOMPARE(rws_char_get_rsb(c), -20.0);
@@ -173,7 +180,7 @@ private slots:
         rws_char_set_instructions(o->character(), block);
         o->selection() = sel(1, "5-9");
         const QStringList before = points(*o);
-        QVERIFY(!o->transformSelection(QTransform(-1, 0, 0, 1, 900, 0), 2));
+        QVERIFY(!o->transformSelection(QTransform(-1, 0, 0, 1, 900, 0), QZYVOutline::KeepStems));
         QCOMPARE(points(*o), before);
         QVERIFY(rws_char_get_instructions(o->character()));
         QCOMPARE(text(o->selection()), QString("5-9"));
@@ -191,7 +198,7 @@ private slots:
         auto o = outlineOf(barsGlyph(), kind);
         o->selection() = sel(1, "1-3,5");
         const QStringList before = points(*o);
-        QVERIFY(o->transformSelection(QTransform(1, 0, 0, 2, 0, 0), 2));
+        QVERIFY(o->transformSelection(QTransform(1, 0, 0, 2, 0, 0), QZYVOutline::KeepStems));
         QCOMPARE(o->pointCount(), 10);
         QCOMPARE(points(*o).mid(5), before.mid(0, 5));
         QCOMPARE(text(o->selection()), QString("0-4"));
@@ -211,7 +218,7 @@ private slots:
         QFETCH(int, kind);
         auto o = outlineOf(barsGlyph(), kind);
         o->selection() = sel(4, "0");
-        QVERIFY(o->transformSelection(QTransform::fromScale(2, 1), 2));
+        QVERIFY(o->transformSelection(QTransform::fromScale(2, 1), QZYVOutline::KeepStems));
         QCOMPARE(o->pointCount(), 10);
         float xmin = 0, xmax = 0;
         rws_char_range_bbox(o->character(), 0, 9, &xmin, &xmax, nullptr, nullptr);
@@ -235,7 +242,7 @@ private slots:
         p.add(12, 61, 0).add(13, 201, 0).add(13, 201, 540).add(13, 61, 540).add(13, 61, 0);
         auto o = outlineOf(p, kind);
         o->selection() = sel(4, "0");
-        QVERIFY(o->transformSelection(QTransform::fromScale(0.8, 1), 2));
+        QVERIFY(o->transformSelection(QTransform::fromScale(0.8, 1), QZYVOutline::KeepStems));
         float xmin = 0, xmax = 0;
         rws_char_range_bbox(o->character(), 0, 4, &xmin, &xmax, nullptr, nullptr);
         QVERIFY2(qAbs(xmax - xmin - 140) <= 1 && qAbs(xmin - 48.8) <= 1,
@@ -253,7 +260,7 @@ private slots:
         GW_REQUIRE_QTEST(p.count() > 0, "Ghostscript's base fonts");
         auto o = outlineOf(p, RWS_KIND_CUBIC);
         o->selection() = sel(4, "0");
-        QVERIFY(o->transformSelection(QTransform::fromScale(1, 1.01), 2));
+        QVERIFY(o->transformSelection(QTransform::fromScale(1, 1.01), QZYVOutline::KeepStems));
         QCOMPARE(o->pointCount(), p.count());
         const float *xs = rws_char_get_xs(o->character());
         const float *ys = rws_char_get_ys(o->character());
@@ -280,13 +287,15 @@ private slots:
         QTest::addColumn<double>("sx");
         QTest::addColumn<double>("sy");
         QTest::addColumn<int>("flags");
-        QTest::newRow("round dot crushed") << "Bookman-Demi.t1" << "i" << 0.7 << 1.0 << 2;
-        QTest::newRow("round dot blown up") << "Bookman-Demi.t1" << "j" << 1.4 << 1.0 << 2;
+        QTest::newRow("round dot crushed") << "Bookman-Demi.t1" << "i" << 0.7 << 1.0 << kKeepStems;
+        QTest::newRow("round dot blown up") << "Bookman-Demi.t1" << "j" << 1.4 << 1.0 << kKeepStems;
         QTest::newRow("dots piled together")
-            << "Bookman-Demi.t1" << "idieresis" << 0.7 << 1.0 << 2;
-        QTest::newRow("dot torn off its stem") << "Sans-Bold.t1" << "j" << 0.7 << 1.0 << 2;
-        QTest::newRow("dots pushed apart") << "Bookman-Demi.t1" << "odieresis" << 1.4 << 1.0 << 6;
-        QTest::newRow("ring grown") << "Gothic-Demi.t1" << "percent" << 1.4 << 1.4 << 6;
+            << "Bookman-Demi.t1" << "idieresis" << 0.7 << 1.0 << kKeepStems;
+        QTest::newRow("dot torn off its stem") << "Sans-Bold.t1" << "j" << 0.7 << 1.0 << kKeepStems;
+        QTest::newRow("dots pushed apart")
+            << "Bookman-Demi.t1" << "odieresis" << 1.4 << 1.0 << kKeepStemsWithOption;
+        QTest::newRow("ring grown")
+            << "Gothic-Demi.t1" << "percent" << 1.4 << 1.4 << kKeepStemsWithOption;
     }
     void partsStayWholeAndInPlace()
     {
@@ -330,10 +339,10 @@ private slots:
         QTest::addColumn<double>("factor");
         QTest::addColumn<int>("flags");
         QTest::addColumn<QStringList>("stems");
-        QTest::newRow("n, kept") << "n" << 1.5 << 2 << QStringList{"69", "69"};
+        QTest::newRow("n, kept") << "n" << 1.5 << kKeepStems << QStringList{"69", "69"};
         QTest::newRow("n, mapped") << "n" << 1.5 << 0 << QStringList{"104", "104"};
         QTest::newRow("m, narrower, kept")
-            << "m" << 0.8 << 2 << QStringList{"141", "69", "69", "69"};
+            << "m" << 0.8 << kKeepStems << QStringList{"141", "69", "69", "69"};
     }
     void latinModernStemsKeepTheirWidths()
     {
