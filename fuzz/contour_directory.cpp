@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1)
         return 0;
     const int32_t capacity = 2 + 6 * (data[0] % 64);
-    static const int16_t kinds[8] = {12, 13, 14, 15, -1, 12, 13, 14};
+    static const int16_t kinds[8] = {kStart, kCorner, kCurve,  kTangent,
+                                     -1,     kStart,  kCorner, kCurve};
     std::vector<int16_t> types;
     std::vector<float> xs, ys;
     size_t start = 0;

@@ -34,7 +34,7 @@ int32_t resample_contour(int32_t degree, const char *name, const int16_t *types,
     int32_t a = first + 1;
     while (a <= last) {
         const int32_t k = types[a];
-        if (k == 13 || k == 15) {
+        if (k == kCorner || k == kTangent) {
             float d, ux, uy;
             unit_direction(&x[a - 1], &y[a - 1], &x[a], &y[a], &d, &ux, &uy);
             const double steps = static_cast<double>(d) / g;
@@ -45,7 +45,7 @@ int32_t resample_contour(int32_t degree, const char *name, const int16_t *types,
                 put(kCorner, x[a - 1] + j * g * ux, y[a - 1] + j * g * uy, ot, ox, oy, count);
             put(kCorner, x[a], y[a], ot, ox, oy, count);
             ++a;
-        } else if (k == 14 && a + degree - 1 <= last) {
+        } else if (k == kCurve && a + degree - 1 <= last) {
             const int32_t end = a + degree - 1;
             float e = 0.0f;
             if (degree == 3)
@@ -328,7 +328,7 @@ int32_t zwischenpunkte(int32_t kind, const int16_t *directory, const int16_t *ty
                            work.data(), cx.data(), cy.data(), cl.data());
             zwischenpunkte_vq(t.data(), xs.data(), ys.data(), tx.data(), ty.data(), work.data(),
                               cx.data(), cy.data(), cl.data(), f1, l1, *new_types, *new_x,
-                              *new_y, &count, capacity, g, 13, &result);
+                              *new_y, &count, capacity, g, kCorner, &result);
         }
         if (result != 0)
             return 1;

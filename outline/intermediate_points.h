@@ -24,7 +24,7 @@ int32_t zwischenpunkte(int32_t kind, const int16_t *directory, const int16_t *ty
 
 // One Pelion contour F..L (1-based) with its tangent data; status 1 when the
 // output is full.  types is a working copy (a lone closing curve point is
-// relabelled 13).
+// relabelled kCorner).
 void zwischenpunkte_vq(int16_t *types, const float *x, const float *y, float *tx, float *ty,
                        float *work, float *chord_x, float *chord_y, float *chord_length,
                        int32_t contour_first, int32_t contour_last, int16_t *out_types,

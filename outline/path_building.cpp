@@ -281,7 +281,7 @@ int32_t rwb_update_bezier(rws_char *ch)
     ch->flags &= ~kAutoClose;
     for (int32_t i = 0; i < n; ++i) {
         const point_detail &r = rec[i];
-        if (i == 0 || r.ke == 12) {
+        if (i == 0 || r.ke == kStart) {
             rwb_moveto(ch, r.X, r.Y);
             continue;
         }

@@ -82,18 +82,18 @@ int32_t merge_double_points(int32_t *count, int16_t *types, float *x, float *y,
         const int16_t ti = types[i - 1], tj = types[j - 1];
         const int32_t sum = ti + tj;
         if (!(ti == tj && d2 < limit)) {
-            if (sum <= 25 || tj == kStart) {
+            if (sum <= kStart + kCorner || tj == kStart) {
                 ++i;
                 continue;
             }
             if (tj == kCorner)
                 types[i - 1] = kCorner;
         }
-        if (sum == 30)
+        if (sum == kTangent + kTangent)
             types[i - 1] = kCurve;
-        else if (sum == 29)
+        else if (sum == kCurve + kTangent)
             types[i - 1] = kTangent;
-        if (sum == 24)
+        if (sum == kStart + kStart)
             set_point(x, y, i, x[j - 1], y[j - 1]);
         else
             set_point(x, y, i, (x[i - 1] + x[j - 1]) / 2.0f, (y[i - 1] + y[j - 1]) / 2.0f);

@@ -171,7 +171,7 @@ void ContourPass::run()
                 r.caus = w.C0[j];
                 r.saus = w.S0[j];
             }
-        } else if (ke == 12) {
+        } else if (ke == kStart) {
             if (nt == kCurve) {
                 r.caus = w.C[i];
                 r.saus = w.S[i];
@@ -215,9 +215,15 @@ void ContourPass::run()
         const int32_t B = between(i, tan(i), nt == kCorner ? arrival(next) : tan(next));
         struct Row { int16_t pt, nt; int32_t prev, self, next; };
         static const Row table[] = {
-            {14, 14, 15, 13, 15}, {14, 15, 15, 13, 13}, {14, 13, 15, 13, 13},
-            {15, 14, 13, 13, 15}, {15, 15, 13, 13, 13}, {15, 13, 13, 13, 0},
-            {13, 14, 0, 13, 15},  {13, 15, 0, 13, 13},  {13, 13, 0, 13, 0},
+            {kCurve, kCurve, kTangent, kCorner, kTangent},
+            {kCurve, kTangent, kTangent, kCorner, kCorner},
+            {kCurve, kCorner, kTangent, kCorner, kCorner},
+            {kTangent, kCurve, kCorner, kCorner, kTangent},
+            {kTangent, kTangent, kCorner, kCorner, kCorner},
+            {kTangent, kCorner, kCorner, kCorner, 0},
+            {kCorner, kCurve, 0, kCorner, kTangent},
+            {kCorner, kTangent, 0, kCorner, kCorner},
+            {kCorner, kCorner, 0, kCorner, 0},
         };
         const Row *row = nullptr;
         for (const Row &t : table)
@@ -231,11 +237,11 @@ void ContourPass::run()
                 rec[next].islike = row->next;
         } else if (A == 0) {
             if (pt == kCurve) {
-                rec[prev].islike = 15;
-                rec[i].islike = 15;
+                rec[prev].islike = kTangent;
+                rec[i].islike = kTangent;
             } else if (pt == kTangent || pt == kCorner) {
-                rec[prev].islike = 13;
-                rec[i].islike = 15;
+                rec[prev].islike = kCorner;
+                rec[i].islike = kTangent;
             }
         }
     }

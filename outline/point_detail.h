@@ -17,7 +17,7 @@ struct point_detail {
     float saus, caus;    // outgoing direction
     float dphi;          // signed turn from incoming to outgoing
     int32_t infl;        // 1 when the bend changes sense here
-    int32_t islike;      // 13 behaves like a corner, 15 like a tangent point, else 0
+    int32_t islike;      // kCorner behaves like a corner, kTangent like a tangent point, else 0
     int32_t circles;     // 1 when the biarc to the next point exists
     float xh, yh;        // joint of the two arcs
     float r1, xm1, ym1;  // first circle (signed radius, centre)

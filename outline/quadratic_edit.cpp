@@ -160,8 +160,9 @@ struct qq_contour_walk {
                 T[D] = 0;
                 k += 2;
             } else if ((tk == kCorner || tk == kTangent) &&
-                       (type(A) + type(D) == 27 || type(A) + type(D) == 29) && !marked(A) &&
-                       !marked(D)) {
+                       (type(A) + type(D) == kCorner + kCurve ||
+                        type(A) + type(D) == kCurve + kTangent) &&
+                       !marked(A) && !marked(D)) {
                 T[k] = 0;
             } else if (tk == kCorner || tk == kTangent) {
                 std::printf("Fall 5 - punkt %d\n", k);

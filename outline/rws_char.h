@@ -5,7 +5,8 @@
 // Storage is created lazily by the first operation that needs it, all
 // buffers at once (100 header floats, 6002 directory words, 30000 points),
 // and grows on demand.  Status-returning operations store their result in
-// `status` and answer 103 without an object; getters answer a neutral value.
+// `status` and answer RWS_NO_OBJECT without an object; getters answer a
+// neutral value.
 #pragma once
 
 #include <cstddef>
@@ -105,8 +106,9 @@ enum { RWS_GROW = 1, RWS_SHRINK = 2 };
 rws_char *rws_char_new();
 // Clears every field (code -1); frees nothing.  Returns 0.
 int32_t rws_char_init(rws_char *obj);
-// Creates the storage when it does not exist yet; resets status to 0 first.
-// 0, 100 (object back to the created state) or 103.
+// Creates the storage when it does not exist yet; resets status to RWS_OK
+// first.  RWS_OK, RWS_NO_MEMORY (object back to the created state) or
+// RWS_NO_OBJECT.
 int32_t rws_char_alloc(rws_char *obj);
 // Frees every owned buffer and the instruction block, then re-initialises.
 void rws_char_free_buffers(rws_char *obj);
@@ -118,10 +120,12 @@ void rws_char_delete(rws_char **obj);
 // old block then stays valid.
 void *rws_realloc_copy(void *block, int32_t new_size, int32_t old_size);
 
-// Point capacity (count below 1 counts as 1); 0, 100, 103, 106.  A failed
-// resize leaves the character exactly as it was.
+// Point capacity (count below 1 counts as 1); RWS_OK, RWS_NO_MEMORY,
+// RWS_NO_OBJECT, RWS_POINTS_TOO_SMALL.  A failed resize leaves the character
+// exactly as it was.
 int32_t rws_char_resize(rws_char *obj, int32_t how, int32_t count);
-// Directory capacity 6 * contours + 2 words; 0, 100, 103, 107.
+// Directory capacity 6 * contours + 2 words; RWS_OK, RWS_NO_MEMORY,
+// RWS_NO_OBJECT, RWS_DIRECTORY_TOO_SMALL.
 int32_t rws_char_resize_directory(rws_char *obj, int32_t how, int32_t contours);
 // Point capacity for scan data: max(rows + 3, (words + 1) / 2).
 int32_t rws_char_reserve_words(rws_char *obj, int32_t how, int32_t rows, int32_t words);
@@ -136,22 +140,23 @@ int32_t rws_char_set_points(rws_char *obj, int32_t count, const int16_t *types,
                             const float *xs, const float *ys);
 int32_t rws_char_set_point_count(rws_char *obj, int32_t count);
 // Replaces the instruction block by a copy; null (or length word <= 3)
-// removes it.  0, 100, 103.
+// removes it.  RWS_OK, RWS_NO_MEMORY, RWS_NO_OBJECT.
 int32_t rws_char_set_instructions(rws_char *obj, const void *block);
 
 // Refreshes the header from fields and points; shift moves the outline so
 // that xmin becomes 0; rebuild rebuilds the directory.  The stored status.
 int32_t rws_char_update_header(rws_char *obj, int32_t shift, int32_t rebuild);
-// Number of type-12 points among the first point_count points.
+// Number of kStart points among the first point_count points.
 int32_t rws_char_count_contours(const rws_char *obj);
-// Grows the directory as needed and rebuilds it; 0, 17, 100, 103.
+// Grows the directory as needed and rebuilds it; RWS_OK, RWS_FULL,
+// RWS_NO_MEMORY, RWS_NO_OBJECT.
 int32_t rws_char_rebuild_directory(rws_char *obj);
 
 int32_t rws_char_status(const rws_char *obj);
 void rws_char_set_status(rws_char *obj, int32_t value);
-// Stores 1000 + n (error n of an outside layer).
+// Stores RWS_ERROR_BASE + n (error n of an outside layer).
 void rws_char_set_error(rws_char *obj, int32_t n);
-// status - 1000 when status >= 1000, else 0.
+// status - RWS_ERROR_BASE when status >= RWS_ERROR_BASE, else 0.
 int32_t rws_char_get_error(const rws_char *obj);
 
 // ---- accessors ------------------------------------------------------------
@@ -212,7 +217,7 @@ int32_t rws_char_set_flags(rws_char *obj, uint32_t word);
 int32_t rws_char_change_flags(rws_char *obj, uint32_t bits, int32_t on);
 int32_t rws_char_set_kind(rws_char *obj, int32_t kind);
 int32_t rws_char_set_selection_kind(rws_char *obj, int32_t kind);
-// 105 (not stored) without object or for another kind than scan.
+// RWS_WRONG_KIND (not stored) without object or for another kind than scan.
 int32_t rws_char_set_scan_orientation(rws_char *obj, int32_t code);
 int32_t rws_char_set_vertical(rws_char *obj, int32_t on);
 int32_t rws_char_set_flag15(rws_char *obj, int32_t on);
@@ -270,6 +275,6 @@ int rws_code_compare(const void *a, const void *b);
 // above the first one.  The number or -1.
 int32_t rws_code_free(int32_t *numbers, int32_t count, int32_t wish, int32_t options);
 // Removes path + "_LOCK" (a missing lock file is no failure), then path.
-// 101 null path, 100 no memory, 1000 + errno when the font file could not
-// be removed, else 0.
+// RWS_NO_PATH null path, RWS_NO_MEMORY no memory, RWS_ERROR_BASE + errno
+// when the font file could not be removed, else RWS_OK.
 int32_t rws_delete_font_file(const char *path);

@@ -1,5 +1,6 @@
 #include "stems/stem_counters.h"
 
+#include "outline/point_types.h"
 #include "stems/stem_geometry.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ bool collect_edges(const HintPoint *p, int32_t n, const HintStemList *stems, int
 {
     bool fits = true;
     for (int32_t i = 1; i < n; ++i) {
-        if (p[i].kind == 12 || p[i].kind == 14 || p[i - 1].kind == 14)
+        if (p[i].kind == kStart || p[i].kind == kCurve || p[i - 1].kind == kCurve)
             continue;
         if (d.d_along(p[i]) != 0)
             continue;

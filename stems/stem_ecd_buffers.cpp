@@ -1,6 +1,7 @@
 // Buffers, statuses and messages of the diagonal-stem width change.
 #include "stems/stem_ecd.h"
 
+#include "outline/point_types.h"
 #include "outline/zyvmalloc.h"
 
 #include <cmath>
@@ -36,13 +37,13 @@ const char *const kTexts[13] = {
 int16_t point_type(int32_t flags)
 {
     if (flags & 0x80)
-        return 12;
+        return kStart;
     if (flags & 0x100)
-        return 13;
+        return kCorner;
     if (flags & 0x200)
-        return 14;
+        return kCurve;
     if (flags & 0x400)
-        return 15;
+        return kTangent;
     return 99;
 }
 

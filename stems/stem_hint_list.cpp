@@ -1,5 +1,7 @@
 #include "stems/stem_hint_list.h"
 
+#include "outline/point_types.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -50,7 +52,7 @@ struct Builder {
         for (int32_t j = i + 1; j < nr; ++j) {
             if (r[j].kind == -1)
                 return j;
-            if (r[j].kind == 12)
+            if (r[j].kind == kStart)
                 break;
         }
         return -1;
@@ -58,13 +60,13 @@ struct Builder {
     int32_t contour_start(int32_t i) const
     {
         for (int32_t j = i - 1; j >= 0; --j)
-            if (r[j].kind == 12)
+            if (r[j].kind == kStart)
                 return j;
         return -1;
     }
     void mark_flat(int32_t i, int32_t s, int32_t j)
     {
-        if (j >= 0 && j < nr && r[j].kind != 14 && axis.along(r[j]) == axis.along(r[i]))
+        if (j >= 0 && j < nr && r[j].kind != kCurve && axis.along(r[j]) == axis.along(r[i]))
             axis.stem(r[j]) = (int16_t)s;
     }
     // The record and its flat neighbours within its contour; a contour's
@@ -72,7 +74,7 @@ struct Builder {
     void mark_with_neighbours(int32_t i, int32_t s)
     {
         axis.stem(r[i]) = (int16_t)s;
-        if (r[i].kind == 12) {
+        if (r[i].kind == kStart) {
             mark_flat(i, s, i + 1);
             int32_t e = contour_end(i);
             if (e >= 0) {
@@ -95,13 +97,13 @@ struct Builder {
     void mark_on_edges(int32_t s)
     {
         for (int32_t i = 0; i < nr; ++i)
-            if (r[i].kind != 14 && !axis.stem(r[i]) && on_edge(axis.along(r[i]), s))
+            if (r[i].kind != kCurve && !axis.stem(r[i]) && on_edge(axis.along(r[i]), s))
                 axis.stem(r[i]) = (int16_t)s;
     }
     void mark_points()
     {
         for (int32_t i = 0; i < nr; ++i) {
-            if (r[i].kind == 14 || axis.stem(r[i]))
+            if (r[i].kind == kCurve || axis.stem(r[i]))
                 continue;
             for (int32_t s = 1; s <= list->count; ++s)
                 if (on_edge(axis.along(r[i]), s)) {
@@ -115,10 +117,10 @@ struct Builder {
     {
         for (int32_t i = 0; i < nr; ++i) {
             const HintPoint &p = r[i];
-            if (p.link < 1 || p.link > n || p.link > nr || (p.kind != 12 && p.kind != 13))
+            if (p.link < 1 || p.link > n || p.link > nr || (p.kind != kStart && p.kind != kCorner))
                 continue;
             const HintPoint *in = &p;
-            if (p.kind == 12) {
+            if (p.kind == kStart) {
                 int32_t e = contour_end(i);
                 if (e < 0)
                     continue;
@@ -265,7 +267,7 @@ int32_t hint_stem_list(HintPoint *records, int32_t record_count, const HintHeade
     // Flat extremes paired with a steep neighbour segment.
     for (int32_t i = 1; i < record_count; ++i) {
         const HintPoint &p = records[i];
-        if (p.extremum != 1 || p.kind == 12)
+        if (p.extremum != 1 || p.kind == kStart)
             continue;
         const HintPoint &q = records[i - 1];
         int32_t dx = p.x - q.x, dy = p.y - q.y;
@@ -273,7 +275,7 @@ int32_t hint_stem_list(HintPoint *records, int32_t record_count, const HintHeade
         if (dx == 0 || std::fabs(std::atan((double)dy / dx)) >= kSteepAngle) {
             partner = &q;
         } else {
-            if (i + 1 >= record_count || records[i + 1].kind == 12)
+            if (i + 1 >= record_count || records[i + 1].kind == kStart)
                 break;
             const HintPoint &t = records[i + 1];
             dx = t.x - p.x;

@@ -24,14 +24,14 @@ float edge_angle(float dx, float dy)
 int16_t type_of_flags(int32_t f)
 {
     if (f & PF_START)
-        return 12;
+        return kStart;
     if (f & PF_CORNER)
-        return 13;
+        return kCorner;
     if (f & PF_CURVE)
-        return 14;
+        return kCurve;
     if (f & PF_TANGENT)
-        return 15;
-    return 13;
+        return kTangent;
+    return kCorner;
 }
 
 // The shrunk box of a probe: empty when the probe spans less than 0.2 in x

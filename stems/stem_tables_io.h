@@ -22,7 +22,7 @@ int32_t width_lists_from_table(StemParams *params, StemWidthList *lists[7],
                                const StemParamTable *table);
 
 // Extra heights: a 16-bit count and that many 16-bit heights, used with
-// flags 0x40; extra_size bounds what is read (a count beyond it is cut).
+// flags 0x40; size bounds what is read (a count beyond it is cut).
 struct StemExtraHeights {
     const uint8_t *block;
     int32_t size;
@@ -30,19 +30,21 @@ struct StemExtraHeights {
 int32_t fit_list_from_table(StemParams *params, const StemParamTable *table,
                             const StemExtraHeights *extra);
 
-// 0, 1004, or 1012 for a record that contradicts itself (header slot,
-// point count, directory), holds a point type outside 12..15 or a
-// coordinate that is not finite.
+// 0, STEM_ERR_MEMORY, or STEM_ERR_RECORD for a record that contradicts
+// itself (header slot, point count, directory), holds a point type outside
+// kStart..kTangent or a coordinate that is not finite.
 int32_t point_table_from_char(StemPointTable *points, const rws_char *record);
 int32_t point_flags_from_types(StemPointTable *points, const int16_t *types);
-// 0, or 1012 when the header's base slot leaves no room for the values or
-// a box value is not finite.
+// 0, or STEM_ERR_RECORD when the header's base slot leaves no room for the
+// values or a box value is not finite.
 int32_t header_to_point_table(StemPointTable *points, const float *header);
-// 0, 1004, or 1012 for a directory longer than capacity words.
+// 0, STEM_ERR_MEMORY, or STEM_ERR_RECORD for a directory longer than
+// capacity words.
 int32_t contours_from_directory(StemPointTable *points, const int16_t *directory,
                                 int32_t capacity);
 
-// 0, or 17 when the record has no room for the points or the directory.
+// 0, or STEM_ERR_NO_ROOM when the record has no room for the points or the
+// directory.
 int32_t point_table_to_char(const StemPointTable *points, rws_char *record);
 void header_from_point_table(const StemPointTable *points, float *header);
 int32_t contours_to_directory(const StemPointTable *points, int16_t *directory, int32_t capacity);

@@ -108,7 +108,7 @@ int close_contour(Decoder &d, bool set_flag)
         const t1_point &last = d.font->points[d.n - 1];
         const t1_point &first = d.font->points[d.start];
         if (last.x != first.x || last.y != first.y) {
-            int rc = put_point(d, first.x, first.y, 13, true);
+            int rc = put_point(d, first.x, first.y, kCorner, true);
             if (rc)
                 return rc;
         }
@@ -175,7 +175,7 @@ int moveto(Decoder &d, int op, const int16_t *s)
     }
     d.closed = 0;
     d.start = d.n;
-    return put_relative(d, dx, dy, 12, true);
+    return put_relative(d, dx, dy, kStart, true);
 }
 
 // First entry of the table with that number, or null.  Slots that no "dup"
@@ -324,24 +324,24 @@ int t1_interpret_charstring(Decoder &d, int op, int32_t count, const int16_t *s,
         return moveto(d, op, s);
     case kRlineto:
     case kHlineto:
-        return put_relative(d, s[0], s[1], 13, true);
+        return put_relative(d, s[0], s[1], kCorner, true);
     case kVlineto:
-        return put_relative(d, s[1], s[0], 13, true);
+        return put_relative(d, s[1], s[0], kCorner, true);
     case kRrcurveto:
-        if ((rc = put_relative(d, s[0], s[1], 14, true)) != 0 ||
-            (rc = put_relative(d, s[2], s[3], 14, false)) != 0)
+        if ((rc = put_relative(d, s[0], s[1], kCurve, true)) != 0 ||
+            (rc = put_relative(d, s[2], s[3], kCurve, false)) != 0)
             return rc;
-        return put_relative(d, s[4], s[5], 15, false);
+        return put_relative(d, s[4], s[5], kTangent, false);
     case kVhcurveto:
-        if ((rc = put_relative(d, 0, s[0], 14, true)) != 0 ||
-            (rc = put_relative(d, s[1], s[2], 14, false)) != 0)
+        if ((rc = put_relative(d, 0, s[0], kCurve, true)) != 0 ||
+            (rc = put_relative(d, s[1], s[2], kCurve, false)) != 0)
             return rc;
-        return put_relative(d, s[3], 0, 15, false);
+        return put_relative(d, s[3], 0, kTangent, false);
     case kHvcurveto:
-        if ((rc = put_relative(d, s[0], 0, 14, true)) != 0 ||
-            (rc = put_relative(d, s[1], s[2], 14, false)) != 0)
+        if ((rc = put_relative(d, s[0], 0, kCurve, true)) != 0 ||
+            (rc = put_relative(d, s[1], s[2], kCurve, false)) != 0)
             return rc;
-        return put_relative(d, 0, s[3], 15, false);
+        return put_relative(d, 0, s[3], kTangent, false);
     case kClosepath:
         return close_contour(d, true);
     case kCallsubr:
@@ -358,10 +358,10 @@ int t1_interpret_charstring(Decoder &d, int op, int32_t count, const int16_t *s,
             d.n = d.p = d.k = 0;
             d.x = d.y = 0;
             d.istart[*d.group] = 0;
-            d.work->header[T1_H_WIDTH] = d.work->header[T1_H_RSB] = s[1];
+            d.work->header[T1_H_WIDTH] = d.work->header[T1_H_WIDTH_COPY] = s[1];
             d.x = s[0];
         } else if (d.accent_pending) {
-            d.work->header[T1_H_WIDTH] = d.work->header[T1_H_RSB] = s[1];
+            d.work->header[T1_H_WIDTH] = d.work->header[T1_H_WIDTH_COPY] = s[1];
             d.x = s[0];
         } else {
             d.x = d.accent_x;

@@ -40,16 +40,16 @@ enum {
 
 // Slots of the glyph header, laid out as the character header's.
 enum {
-    T1_H_SLOT2 = 2,   // 3
-    T1_H_SLOT5 = 5,   // 12
-    T1_H_WIDTH = 8,   // advance width
-    T1_H_RSB = 11,    // the advance width as well
-    T1_H_SLOT16 = 16, // 1
+    T1_H_SLOT2 = 2,       // 3
+    T1_H_SLOT5 = 5,       // 12
+    T1_H_WIDTH = 8,       // advance width
+    T1_H_WIDTH_COPY = 11, // the advance width again, in a character header's rsb slot
+    T1_H_SLOT16 = 16,     // 1
 };
 
 // Glyph work record, owned by the caller.
 struct t1_work {
-    int32_t *header;   // 19 values; index 8 (and 11) the advance width
+    int32_t *header;   // 19 values; T1_H_WIDTH (and T1_H_WIDTH_COPY) the advance width
     int32_t *contours; // T1_MAX_CONTOURS entries of 6: [2]=1, [3]=[4]=0, [5]=points
     void *user1;       // the caller's; not touched here
     void *user2;

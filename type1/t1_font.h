@@ -61,8 +61,9 @@ struct t1_glyph {
     int16_t std_code; // StandardEncoding code 32..255, -1 for none or ".notdef"
 };
 
-// One point of the interpreter's point buffer.  Types: 12 contour start,
-// 13 corner, 14 curve control point, 15 curve end point.
+// One point of the interpreter's point buffer.  Types (outline/point_types.h):
+// kStart contour start, kCorner line end, kCurve curve control point, kTangent
+// a curve's end point.
 struct t1_point {
     int32_t x;
     int32_t y;

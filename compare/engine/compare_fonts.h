@@ -1,8 +1,8 @@
 // The font comparison engine: compares two Type 1 fonts and writes a plain
 // text report and, on request, one plot file per compared character.
 // Plain C++ (no Qt), so the window, the tests and the benchmark share it.
-#ifndef GW_COMPARE_COMPARE_FONTS_H
-#define GW_COMPARE_COMPARE_FONTS_H
+#ifndef GW_COMPARE_ENGINE_COMPARE_FONTS_H
+#define GW_COMPARE_ENGINE_COMPARE_FONTS_H
 
 // Receives short status texts (progress and failures) while comparing; the
 // engine passes a null context.

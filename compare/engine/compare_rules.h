@@ -1,8 +1,8 @@
 // Comparison rules of the font comparison: the point
 // subsets of the comparison modes, point and hint matching.  Plain functions
 // over the caller's arrays; none of them writes to the report.
-#ifndef GW_COMPARE_COMPARE_RULES_H
-#define GW_COMPARE_COMPARE_RULES_H
+#ifndef GW_COMPARE_ENGINE_COMPARE_RULES_H
+#define GW_COMPARE_ENGINE_COMPARE_RULES_H
 
 #include <cstdint>
 
@@ -13,8 +13,9 @@
 void setIgnoreFlags(int mode, int32_t n, const int16_t *types, const float *x, const float *y,
                     int16_t *ignore, int16_t *directory, int32_t directory_capacity);
 
-// Points of list a with a partner in list b (same position, type equal or
-// summing to 28, neither ignored); found_a receives 1 per matched point.
+// Points of list a with a partner in list b (same position, type equal or a
+// corner against a tangent point, neither ignored); found_a receives 1 per
+// matched point.
 int32_t matchPoints(int32_t n, const int16_t *types_a, const float *x_a, const float *y_a,
                     const int16_t *ignore_a, uint8_t *found_a, int32_t m, const int16_t *types_b,
                     const float *x_b, const float *y_b, const int16_t *ignore_b);

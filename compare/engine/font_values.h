@@ -1,7 +1,7 @@
 // Font-level values and the stem pairs of subroutines, read from a decrypted
 // Type 1 font buffer.
-#ifndef GW_COMPARE_FONT_VALUES_H
-#define GW_COMPARE_FONT_VALUES_H
+#ifndef GW_COMPARE_ENGINE_FONT_VALUES_H
+#define GW_COMPARE_ENGINE_FONT_VALUES_H
 
 #include <cstdint>
 

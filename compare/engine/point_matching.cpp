@@ -1,23 +1,28 @@
 #include "compare/engine/compare_rules.h"
 
+#include "outline/point_types.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
-// Types are compatible when equal or when they sum to 28 (a corner 13 and a
-// curve end 15).  That relation is an equivalence with the classes {t, 28 - t},
-// so min(t, 28 - t) names a point's class.
+// Types are compatible when equal or when one is a corner and the other a
+// tangent point, that is when they sum to kPairSum.  That relation is an
+// equivalence with the classes {t, kPairSum - t}, so min(t, kPairSum - t)
+// names a point's class.
+const int32_t kPairSum = kCorner + kTangent;
+
 inline int32_t type_class(int16_t t)
 {
-    const int32_t a = t, b = 28 - a;
+    const int32_t a = t, b = kPairSum - a;
     return a < b ? a : b;
 }
 
 inline bool compatible(int16_t a, int16_t b)
 {
-    return a == b || int32_t(a) + int32_t(b) == 28;
+    return a == b || int32_t(a) + int32_t(b) == kPairSum;
 }
 
 inline uint32_t float_key(float v)

@@ -41,8 +41,10 @@ struct PlaceholderPoints
         add(kStart, tx, ty);
         add(kCurve, tx + k * (rx - tx), ty), add(kCurve, rx, ry + k * (ty - ry)),
             add(kCorner, rx, ry);
-        add(14, rx, ry - k * (ry - by)), add(14, bx + k * (rx - bx), by), add(13, bx, by);
-        add(14, bx - k * (bx - lx), by), add(14, lx, ly - k * (ly - by)), add(13, lx, ly);
+        add(kCurve, rx, ry - k * (ry - by)), add(kCurve, bx + k * (rx - bx), by),
+            add(kCorner, bx, by);
+        add(kCurve, bx - k * (bx - lx), by), add(kCurve, lx, ly - k * (ly - by)),
+            add(kCorner, lx, ly);
         add(kCurve, lx, ly + k * (ty - ly)), add(kCurve, tx - k * (tx - lx), ty),
             add(kCorner, tx, ty);
     }
@@ -54,15 +56,15 @@ struct PlaceholderPoints
     void roundedBar(double x0, double y0, double x1, double y1, double r)
     {
         const double k = 0.5523 * r;
-        add(12, x0 + r, y1);
-        add(13, x1 - r, y1);
-        add(14, x1 - r + k, y1), add(14, x1, y1 - r + k), add(13, x1, y1 - r);
-        add(13, x1, y0 + r);
-        add(14, x1, y0 + r - k), add(14, x1 - r + k, y0), add(13, x1 - r, y0);
-        add(13, x0 + r, y0);
-        add(14, x0 + r - k, y0), add(14, x0, y0 + r - k), add(13, x0, y0 + r);
-        add(13, x0, y1 - r);
-        add(14, x0, y1 - r + k), add(14, x0 + r - k, y1), add(13, x0 + r, y1);
+        add(kStart, x0 + r, y1);
+        add(kCorner, x1 - r, y1);
+        add(kCurve, x1 - r + k, y1), add(kCurve, x1, y1 - r + k), add(kCorner, x1, y1 - r);
+        add(kCorner, x1, y0 + r);
+        add(kCurve, x1, y0 + r - k), add(kCurve, x1 - r + k, y0), add(kCorner, x1 - r, y0);
+        add(kCorner, x0 + r, y0);
+        add(kCurve, x0 + r - k, y0), add(kCurve, x0, y0 + r - k), add(kCorner, x0, y0 + r);
+        add(kCorner, x0, y1 - r);
+        add(kCurve, x0, y1 - r + k), add(kCurve, x0 + r - k, y1), add(kCorner, x0 + r, y1);
     }
 };
 

@@ -171,12 +171,18 @@ public:
     bool roundPoints(int mode);
     bool translate(float dx, float dy);
 
-    // Applies matrix to the selection.  flags: 1 a translation drags the
-    // points one by one and never the located curve, 2 an axis-parallel
-    // scaling keeps the stem widths, 4 the stem engine's option word 1, 8 and
-    // 0x10 the constrained and handle drags, 0x20 new metrics from the
-    // mapped metric box.  False when nothing was done or the result was
-    // refused (the outline then stays as it was).
+    // Flags of transformSelection, or-ed together.
+    enum TransformFlag {
+        DragSingle = 0x1,      // a translation drags the points one by one, never the located curve
+        KeepStems = 0x2,       // an axis-parallel scaling keeps the stem widths
+        EngineOption = 0x4,    // the stem engine's option word 1
+        DragConstrained = 0x8, // the constrained drag
+        DragHandles = 0x10,    // the handle drag
+        NewMetrics = 0x20,     // new metrics from the mapped metric box
+    };
+    // Applies matrix to the selection as flags (TransformFlag) ask.  False
+    // when nothing was done or the result was refused (the outline then
+    // stays as it was).
     bool transformSelection(const QTransform &matrix, int flags);
 
     // Stems the recognition finds on a copy of the character, drawn with

@@ -20,15 +20,6 @@
 
 namespace {
 
-enum {
-    DragSingle = 0x1,
-    KeepStems = 0x2,
-    EngineOption = 0x4,
-    DragConstrained = 0x8,
-    DragHandles = 0x10,
-    NewMetrics = 0x20,
-};
-
 // The cubic result the stem engine may hand back.
 const int32_t kEngineCapacity = 30000;
 
@@ -41,11 +32,11 @@ bool isIdentity(const QTransform &m)
 
 void dragMarked(rws_char *c, int flags, float dx, float dy)
 {
-    if (flags & DragSingle)
+    if (flags & QZYVOutline::DragSingle)
         rwb_move_selected_points_single(c, dx, dy);
-    else if (flags & DragConstrained)
+    else if (flags & QZYVOutline::DragConstrained)
         rwb_move_selected_points_prop(c, dx, dy);
-    else if (flags & DragHandles)
+    else if (flags & QZYVOutline::DragHandles)
         rwb_move_selected_points_handles(c, dx, dy);
     else
         rwb_move_selected_points(c, dx, dy);

@@ -105,7 +105,7 @@ void drawPointMarker(QPainter *painter, const QZYVPaintContext &pc, double x, do
     if (!painter)
         return;
     const QPointF p = pc.map(x, y);
-    const bool round = kind == 14 && (glyphEditorMarkerFlags() & RoundControls);
+    const bool round = kind == kCurve && (glyphEditorMarkerFlags() & RoundControls);
     if (pixelAligned(pc))
         drawMarkerShape<QRect, QLine>(painter, roundAway(p.x()), roundAway(p.y()),
                                       roundAway(pc.penWidth), kind, round);
@@ -118,7 +118,7 @@ void drawStartMark(QPainter *painter, const QZYVPaintContext &pc,
                    float outX, float outY, int turn)
 {
     if (turn != 1 && turn != -1) {
-        drawPointMarker(painter, pc, x, y, 12);
+        drawPointMarker(painter, pc, x, y, kStart);
         return;
     }
     float tx = inX + outX, ty = inY + outY;
@@ -140,7 +140,7 @@ int drawPelionPiece(void *record, int contour, int point, int kind, float x, flo
     const QZYVPelionPieceRecord *r = static_cast<const QZYVPelionPieceRecord *>(record);
     if (!r || !r->painter || !r->pc || !r->settings || !(r->w > 0.0f))
         return 0;
-    if (kind < 12 || kind > 15)
+    if (kind < kStart || kind > kTangent)
         return 0;
     QPainter *painter = r->painter;
     const QZYVPaintContext &pc = *r->pc;
@@ -236,8 +236,8 @@ void drawSplinePointMarks(QPainter *painter, const QZYVPaintContext &pc,
         const int t = types[i];
         const double x = xs[i], y = ys[i];
         if (t >= kStart && t <= kTangent) {
-            painter->setPen(pens[t - 12]);
-            painter->setBrush(brushes[t - 12]);
+            painter->setPen(pens[t - kStart]);
+            painter->setBrush(brushes[t - kStart]);
         }
         switch (t) {
         case kStart: {
@@ -249,14 +249,14 @@ void drawSplinePointMarks(QPainter *painter, const QZYVPaintContext &pc,
         case kCorner:
         case kTangent:
             drawPointMarker(painter, pc, x, y, t);
-            if (handles && prevType == 14) {
+            if (handles && prevType == kCurve) {
                 painter->setPen(handlePen);
                 drawOutlineLine(painter, pc, prevX, prevY, x, y);
             }
             break;
         case kCurve:
-            drawPointMarker(painter, pc, x, y, 14);
-            if (handles && prevType != 14) {
+            drawPointMarker(painter, pc, x, y, kCurve);
+            if (handles && prevType != kCurve) {
                 painter->setPen(handlePen);
                 drawOutlineLine(painter, pc, prevX, prevY, x, y);
             }
@@ -356,7 +356,7 @@ QPointF drawDetailPiece(QPainter *painter, const point_detail *details, int coun
     QPainterPath path;
     for (int k = lo; k <= hi; ++k) {
         const point_detail &r = details[k];
-        if (k == lo || r.ke == 12) {
+        if (k == lo || r.ke == kStart) {
             if (!path.isEmpty())
                 painter->drawPath(path);
             path = QPainterPath();

@@ -16,7 +16,7 @@ class QPainter;
 class QPainterPath;
 class QZYVCharViewSettings;
 
-// Marker kinds beside the point types 12 to 15.
+// Marker kinds beside the point types kStart to kTangent.
 enum { PositionMarker = 101 };
 
 // What drawPelionPiece receives from the walker.

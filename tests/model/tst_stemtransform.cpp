@@ -22,6 +22,12 @@
 
 namespace {
 
+// transformSelection's flags as the int columns of the data tables.
+const int kNewMetrics = QZYVOutline::NewMetrics;
+const int kDragSingle = QZYVOutline::DragSingle;
+const int kKeepStems = QZYVOutline::KeepStems;
+const int kKeepStemsWithOption = QZYVOutline::KeepStems | QZYVOutline::EngineOption;
+
 // The outline kinds the stem engine scales: digitized and cubic.
 void addKindRows()
 {
@@ -96,13 +102,13 @@ private slots:
         QTest::addColumn<int>("flags");
         QTest::addColumn<bool>("answer");
         QTest::addColumn<bool>("instructionsKept");
-        QTest::newRow("identity") << QTransform() << "26-30" << 0x20 << false << true;
+        QTest::newRow("identity") << QTransform() << "26-30" << kNewMetrics << false << true;
         QTest::newRow("almost identity")
             << QTransform(1 + 1e-13, 0, 0, 1, 1e-13, 0) << "26-30" << 0 << false << true;
         QTest::newRow("translation, nothing selected")
             << QTransform::fromTranslate(10, 0) << "" << 0 << false << true;
         QTest::newRow("translation, metrics only")
-            << QTransform::fromTranslate(10, 0) << "" << 0x20 << true << false;
+            << QTransform::fromTranslate(10, 0) << "" << kNewMetrics << true << false;
     }
     void nothingToDo()
     {
@@ -129,10 +135,11 @@ private slots:
         QTest::addColumn<QString>("square");
         QTest::newRow("drag") << QTransform::fromTranslate(10, 5) << 0
                               << "510,5 610,5 610,105 510,105 510,5";
-        QTest::newRow("single drag") << QTransform::fromTranslate(10, 5) << (1 | 8)
+        QTest::newRow("single drag") << QTransform::fromTranslate(10, 5)
+                                     << (QZYVOutline::DragSingle | QZYVOutline::DragConstrained)
                                      << "510,5 610,5 610,105 510,105 510,5";
         QTest::newRow("rotation with stems kept maps directly")
-            << QTransform(0, 1, -1, 0, 0, 0) << 2 << "0,500 0,600 -100,600 -100,500 0,500";
+            << QTransform(0, 1, -1, 0, 0, 0) << kKeepStems << "0,500 0,600 -100,600 -100,500 0,500";
         QTest::newRow("scaling without stems kept")
             << QTransform::fromScale(2, 1) << 0 << "1000,0 1200,0 1200,100 1000,100 1000,0";
     }
@@ -158,7 +165,7 @@ private slots:
         QTest::addColumn<bool>("answer");
         QTest::addColumn<bool>("moved");
         QTest::newRow("curve drag") << 0 << true << true;
-        QTest::newRow("points only") << 1 << false << false;
+        QTest::newRow("points only") << kDragSingle << false << false;
     }
     void locatedCurveDrag()
     {
@@ -184,7 +191,7 @@ private slots:
     {
         auto o = fixture();
         o->selection() = sel(4, "0");
-        QVERIFY(o->transformSelection(QTransform::fromScale(2, 1), 0x20));
+        QVERIFY(o->transformSelection(QTransform::fromScale(2, 1), QZYVOutline::NewMetrics));
         rws_char *c = o->character();
         QCOMPARE(rws_char_get_lsb(c), 20.0);
         QCOMPARE(rws_char_get_rsb(c), -20.0);
@@ -206,7 +213,7 @@ private slots:
         rws_char_set_instructions(o->character(), block);
         o->selection() = sel(1, "5-9");
         const QStringList before = points(*o);
-        QVERIFY(!o->transformSelection(QTransform(-1, 0, 0, 1, 900, 0), 2));
+        QVERIFY(!o->transformSelection(QTransform(-1, 0, 0, 1, 900, 0), QZYVOutline::KeepStems));
         QCOMPARE(points(*o), before);
         QVERIFY(rws_char_get_instructions(o->character()));
         QCOMPARE(text(o->selection()), QString("5-9"));
@@ -224,7 +231,7 @@ private slots:
         auto o = outlineOf(barsGlyph(), kind);
         o->selection() = sel(1, "1-3,5");
         const QStringList before = points(*o);
-        QVERIFY(o->transformSelection(QTransform(1, 0, 0, 2, 0, 0), 2));
+        QVERIFY(o->transformSelection(QTransform(1, 0, 0, 2, 0, 0), QZYVOutline::KeepStems));
         QCOMPARE(o->pointCount(), 10);
         QCOMPARE(points(*o).mid(5), before.mid(0, 5));
         QCOMPARE(text(o->selection()), QString("0-4"));
@@ -244,7 +251,7 @@ private slots:
         QFETCH(int, kind);
         auto o = outlineOf(barsGlyph(), kind);
         o->selection() = sel(4, "0");
-        QVERIFY(o->transformSelection(QTransform::fromScale(2, 1), 2));
+        QVERIFY(o->transformSelection(QTransform::fromScale(2, 1), QZYVOutline::KeepStems));
         QCOMPARE(o->pointCount(), 10);
         float xmin = 0, xmax = 0;
         rws_char_range_bbox(o->character(), 0, 9, &xmin, &xmax, nullptr, nullptr);
@@ -268,7 +275,7 @@ private slots:
         p.add(12, 61, 0).add(13, 201, 0).add(13, 201, 540).add(13, 61, 540).add(13, 61, 0);
         auto o = outlineOf(p, kind);
         o->selection() = sel(4, "0");
-        QVERIFY(o->transformSelection(QTransform::fromScale(0.8, 1), 2));
+        QVERIFY(o->transformSelection(QTransform::fromScale(0.8, 1), QZYVOutline::KeepStems));
         float xmin = 0, xmax = 0;
         rws_char_range_bbox(o->character(), 0, 4, &xmin, &xmax, nullptr, nullptr);
         QVERIFY2(qAbs(xmax - xmin - 140) <= 1 && qAbs(xmin - 48.8) <= 1,
@@ -286,7 +293,7 @@ private slots:
         GW_REQUIRE_QTEST(p.count() > 0, "Ghostscript's base fonts");
         auto o = outlineOf(p, RWS_KIND_CUBIC);
         o->selection() = sel(4, "0");
-        QVERIFY(o->transformSelection(QTransform::fromScale(1, 1.01), 2));
+        QVERIFY(o->transformSelection(QTransform::fromScale(1, 1.01), QZYVOutline::KeepStems));
         QCOMPARE(o->pointCount(), p.count());
         const float *xs = rws_char_get_xs(o->character());
         const float *ys = rws_char_get_ys(o->character());
@@ -320,28 +327,32 @@ private slots:
         // The share of its plain room beside the stems the glyph keeps.
         QTest::addColumn<double>("room");
         QTest::newRow("round dot crushed")
-            << "Bookman-Demi.t1" << "i" << 0.7 << 1.0 << 2 << kStemCounterShare;
-        QTest::newRow("round dot blown up") << "Bookman-Demi.t1" << "j" << 1.4 << 1.0 << 2 << 0.0;
+            << "Bookman-Demi.t1" << "i" << 0.7 << 1.0 << kKeepStems << kStemCounterShare;
+        QTest::newRow("round dot blown up")
+            << "Bookman-Demi.t1" << "j" << 1.4 << 1.0 << kKeepStems << 0.0;
         QTest::newRow("dots piled together")
-            << "Bookman-Demi.t1" << "idieresis" << 0.7 << 1.0 << 2 << 0.0;
-        QTest::newRow("dot torn off its stem") << "Sans-Bold.t1" << "j" << 0.7 << 1.0 << 2 << 0.0;
+            << "Bookman-Demi.t1" << "idieresis" << 0.7 << 1.0 << kKeepStems << 0.0;
+        QTest::newRow("dot torn off its stem")
+            << "Sans-Bold.t1" << "j" << 0.7 << 1.0 << kKeepStems << 0.0;
         QTest::newRow("dots pushed apart")
-            << "Bookman-Demi.t1" << "odieresis" << 1.4 << 1.0 << 6 << 0.0;
-        QTest::newRow("ring grown") << "Gothic-Demi.t1" << "percent" << 1.4 << 1.4 << 6 << 0.0;
+            << "Bookman-Demi.t1" << "odieresis" << 1.4 << 1.0 << kKeepStemsWithOption << 0.0;
+        QTest::newRow("ring grown")
+            << "Gothic-Demi.t1" << "percent" << 1.4 << 1.4 << kKeepStemsWithOption << 0.0;
         QTest::newRow("like dots, one mended")
-            << "Gothic-Book.t1" << "adieresis" << 1.4 << 1.4 << 2 << 0.0;
+            << "Gothic-Book.t1" << "adieresis" << 1.4 << 1.4 << kKeepStems << 0.0;
         QTest::newRow("like dots, one mended, narrower")
-            << "Gothic-Demi.t1" << "adieresis" << 0.85 << 0.85 << 2 << 0.0;
+            << "Gothic-Demi.t1" << "adieresis" << 0.85 << 0.85 << kKeepStems << 0.0;
         QTest::newRow("like chevrons, one plain")
-            << "MonoPS-Regular.t1" << "guillemotleft" << 1.4 << 1.4 << 6 << 0.0;
+            << "MonoPS-Regular.t1" << "guillemotleft" << 1.4 << 1.4 << kKeepStemsWithOption << 0.0;
         QTest::newRow("like marks judged apart")
-            << "Gothic-Demi.t1" << "quotedblright" << 0.85 << 0.85 << 6 << 0.0;
+            << "Gothic-Demi.t1" << "quotedblright" << 0.85 << 0.85 << kKeepStemsWithOption << 0.0;
         QTest::newRow("bars run together")
-            << "Bookman-Demi.t1" << "equal" << 0.7 << 0.7 << 2 << 0.0;
+            << "Bookman-Demi.t1" << "equal" << 0.7 << 0.7 << kKeepStems << 0.0;
         QTest::newRow("chevrons run together")
-            << "Bookman-Demi.t1" << "guillemotleft" << 0.85 << 1.0 << 6 << 0.0;
-        QTest::newRow("eye closed") << "Bookman-Demi.t1" << "eacute" << 0.7 << 0.7 << 6 << 0.0;
-        QTest::newRow("bowl closed") << "Bookman-Demi.t1" << "b" << 0.7 << 1.0 << 2 << 0.0;
+            << "Bookman-Demi.t1" << "guillemotleft" << 0.85 << 1.0 << kKeepStemsWithOption << 0.0;
+        QTest::newRow("eye closed")
+            << "Bookman-Demi.t1" << "eacute" << 0.7 << 0.7 << kKeepStemsWithOption << 0.0;
+        QTest::newRow("bowl closed") << "Bookman-Demi.t1" << "b" << 0.7 << 1.0 << kKeepStems << 0.0;
     }
     void partsStayWholeAndInPlace()
     {
@@ -400,7 +411,7 @@ private slots:
         GW_REQUIRE_QTEST(p.count() > 0, "Ghostscript's base fonts");
         auto o = outlineOf(p, RWS_KIND_CUBIC);
         o->selection() = sel(4, "0");
-        QVERIFY(o->transformSelection(QTransform::fromScale(sx, 1), 2));
+        QVERIFY(o->transformSelection(QTransform::fromScale(sx, 1), QZYVOutline::KeepStems));
         QCOMPARE(o->pointCount(), p.count());
         const int32_t n = int32_t(p.count());
         const float *xs = rws_char_get_xs(o->character());
@@ -424,11 +435,14 @@ private slots:
         QTest::addColumn<QString>("glyph");
         QTest::addColumn<double>("factor");
         QTest::addColumn<int>("flags");
-        QTest::newRow("dots of a colon, 0.7") << "Bookman-Demi.t1" << "colon" << 0.7 << 6;
-        QTest::newRow("dot of an i, 1.4") << "Bookman-Demi.t1" << "i" << 1.4 << 6;
-        QTest::newRow("dieresis dots, 0.7") << "Bookman-Demi.t1" << "dieresis" << 0.7 << 6;
-        QTest::newRow("counter of an o") << "Gothic-Demi.t1" << "o" << 0.7 << 2;
-        QTest::newRow("eye of an e") << "Bookman-Demi.t1" << "e" << 0.7 << 6;
+        QTest::newRow("dots of a colon, 0.7")
+            << "Bookman-Demi.t1" << "colon" << 0.7 << kKeepStemsWithOption;
+        QTest::newRow("dot of an i, 1.4")
+            << "Bookman-Demi.t1" << "i" << 1.4 << kKeepStemsWithOption;
+        QTest::newRow("dieresis dots, 0.7")
+            << "Bookman-Demi.t1" << "dieresis" << 0.7 << kKeepStemsWithOption;
+        QTest::newRow("counter of an o") << "Gothic-Demi.t1" << "o" << 0.7 << kKeepStems;
+        QTest::newRow("eye of an e") << "Bookman-Demi.t1" << "e" << 0.7 << kKeepStemsWithOption;
     }
     void roundShapesStayRound()
     {
@@ -465,10 +479,10 @@ private slots:
         QTest::addColumn<double>("factor");
         QTest::addColumn<int>("flags");
         QTest::addColumn<QStringList>("stems");
-        QTest::newRow("n, kept") << "n" << 1.5 << 2 << QStringList{"69", "69"};
+        QTest::newRow("n, kept") << "n" << 1.5 << kKeepStems << QStringList{"69", "69"};
         QTest::newRow("n, mapped") << "n" << 1.5 << 0 << QStringList{"104", "104"};
         QTest::newRow("m, narrower, kept")
-            << "m" << 0.8 << 2 << QStringList{"141", "69", "69", "69"};
+            << "m" << 0.8 << kKeepStems << QStringList{"141", "69", "69", "69"};
     }
     void latinModernStemsKeepTheirWidths()
     {

@@ -129,8 +129,8 @@ TEST(OutlineFromCharstring, PointsContoursAndWidth)
         t1_font &f = m.ready();
         Glyph g = m.dec.glyph(f, 0);
         EXPECT_EQ(g.status, c.status) << c.what;
-        EXPECT_EQ(m.dec.header[8], c.width) << c.what;
-        EXPECT_EQ(m.dec.header[11], c.width) << c.what;
+        EXPECT_EQ(m.dec.header[T1_H_WIDTH], c.width) << c.what;
+        EXPECT_EQ(m.dec.header[T1_H_WIDTH_COPY], c.width) << c.what;
         if (c.status == 0) {
             EXPECT_EQ(points_text(g.points), c.points) << c.what;
             EXPECT_EQ(g.contours, c.contours) << c.what;
