@@ -1,11 +1,13 @@
 #!/usr/bin/python3
-"""Seeds of the type1_private target: small subsets of Latin Modern and of
-Ghostscript's base fonts in decrypted form (see t1_encrypt.h): a byte that
-chooses the packing, then the font with its eexec part and every charstring
-in clear.  Each subset keeps a few glyphs (one with flex, one with hint
-replacement and one accented composite where the font has them) and the
-subroutines they reach; the subroutines keep their numbers.  Beside them, a
-few small fonts built here put charstrings at the interpreter's limits.
+"""Seeds of the type1_private target in decrypted form (see t1_encrypt.h): a
+byte that chooses the packing, then the font with its eexec part and every
+charstring in clear.  Small subsets of Latin Modern keep a few glyphs (one
+with flex, one with hint replacement and one accented composite where the
+font has them) and the subroutines they reach; the subroutines keep their
+numbers.  Beside them, small fonts built here: one with the same features
+written as other font tools write them (hint replacement in the glyph, the
+tokens -| |- |, other spacing) in the three packings, and a few whose
+charstrings sit at the interpreter's limits.
 
     fuzz/make_type1_seeds.py [output directory]
 """
@@ -18,7 +20,6 @@ from fontTools.encodings.StandardEncoding import StandardEncoding
 from fontTools.misc import eexec
 
 LATIN_MODERN = "/usr/share/texmf/fonts/type1/public/lm"
-BASE_FONTS = "/usr/share/fonts/type1"  # Ghostscript's base fonts lie in a folder below
 TRAILER = b"0" * 64 + b"\n"
 
 # (directory, file-name ending, packing of the seed, glyphs always kept)
@@ -26,9 +27,6 @@ FONTS = [
     (LATIN_MODERN, "lmr10.pfb", b"B", ["A", "a", "g", "one"]),
     (LATIN_MODERN, "lmbx10.pfb", b"A", ["O", "e", "k", "period"]),
     (LATIN_MODERN, "lmri10.pfb", b"R", ["H", "f", "s"]),
-    (BASE_FONTS, "Sans-Regular.t1", b"R", ["B", "a", "g", "space"]),
-    (BASE_FONTS, "Roman-Bold.t1", b"A", ["R", "e", "y"]),
-    (BASE_FONTS, "MonoPS-Regular.t1", b"B", ["M", "o", "zero"]),
 ]
 
 
@@ -206,8 +204,9 @@ def reached(program, subrs, len_iv, seen=None):
 
 
 # Operators of the built seeds by name; numbers stand for themselves.
-OPERATORS = {"hstem": [1], "vstem": [3], "rlineto": [5], "closepath": [9], "callsubr": [10],
-             "return": [11], "hsbw": [13], "endchar": [14], "rmoveto": [21],
+OPERATORS = {"hstem": [1], "vstem": [3], "rlineto": [5], "rrcurveto": [8], "closepath": [9],
+             "callsubr": [10], "return": [11], "hsbw": [13], "endchar": [14], "rmoveto": [21],
+             "vhcurveto": [30], "hvcurveto": [31], "seac": [12, 6],
              "callothersubr": [12, 16], "pop": [12, 17], "div": [12, 12],
              "setcurrentpoint": [12, 33]}
 
@@ -229,23 +228,32 @@ def program(*items):
     return bytes(out)
 
 
-def built_font(name, subrs, glyphs):
-    """A font of raw binary packing from charstring programs in clear."""
+# Names of the reading, definition and storing procedures, the text between
+# a charstring and the name that ends it, and the blank around a procedure.
+PLAIN_TOKENS = (b"RD", b"ND", b"NP", b" ", b"")
+OTHER_TOKENS = (b"-|", b"|-", b"|", b"", b" ")
+
+
+def built_font(name, subrs, glyphs, packing=b"R", tokens=PLAIN_TOKENS, private=b""):
+    """A font of the given packing from charstring programs in clear."""
+    rd, nd, np, gap, blank = tokens
     clear = (b"%!FontType1-1.0: " + name + b" 001.000\n12 dict begin\n/FontName /" + name +
-             b" def\n/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n"
+             b" def\n/FontType 1 def\n/FontMatrix [0.001 0 0 0.001 0 0] readonly def\n"
              b"/FontBBox {0 -250 1000 750} readonly def\n/Encoding StandardEncoding def\n"
-             b"currentfile eexec\n")
+             b"currentdict end\ncurrentfile eexec\n")
     text = (b"\0\0\0\0dup /Private 8 dict dup begin\n"
-            b"/RD{string currentfile exch readstring pop}executeonly def\n"
-            b"/ND{noaccess def}executeonly def\n/NP{noaccess put}executeonly def\n")
+            b"/%s%s{string currentfile exch readstring pop}%sexecuteonly def\n"
+            b"/%s%s{noaccess def}%sexecuteonly def\n/%s%s{noaccess put}%sexecuteonly def\n"
+            % (rd, blank, blank, nd, blank, blank, np, blank, blank) + private)
     text += b"/Subrs %d array\n" % len(subrs)
     for k, cs in enumerate(subrs):
-        text += b"dup %d %d RD " % (k, len(cs)) + cs + b" NP\n"
-    text += b"ND\n2 index /CharStrings %d dict dup begin\n" % len(glyphs)
+        text += b"dup %d %d %s " % (k, len(cs), rd) + cs + gap + np + b"\n"
+    text += nd + b"\n2 index /CharStrings %d dict dup begin\n" % len(glyphs)
     for glyph, cs in glyphs:
-        text += b"/" + glyph.encode("ascii") + b" %d RD " % len(cs) + cs + b" ND\n"
-    text += b"end\nend\nreadonly put\nnoaccess put\nmark currentfile closefile\n"
-    return b"R" + clear + text + TRAILER * 8 + b"cleartomark\n"
+        text += b"/" + glyph.encode("ascii") + b" %d %s " % (len(cs), rd) + cs + gap + nd + b"\n"
+    text += (b"end\nend\nreadonly put\nnoaccess put\ndup/FontName get exch definefont pop\n"
+             b"mark currentfile closefile\n")
+    return packing + clear + text + TRAILER * 8 + b"cleartomark\n"
 
 
 SQUARE = (0, 0, "rmoveto", 100, 0, "rlineto", 0, 100, "rlineto", "closepath", "endchar")
@@ -254,6 +262,51 @@ STANDARD_SUBRS = [program(3, 0, "callothersubr", "pop", "pop", "setcurrentpoint"
                   program(0, 1, "callothersubr", "return"),
                   program(0, 2, "callothersubr", "return"),
                   program(3, 1, 3, "callothersubr", "pop", "callsubr", "return")]
+
+
+def composite_seeds():
+    """One small font in the three packings: a glyph with a hole, one with
+    curves whose hints are replaced in the glyph itself, one with flex, an
+    accent and the seac composite of the two.  Each packing puts the glyphs
+    in another order, so that each meets the target's four ways of decoding
+    (flex on or off, with or without the hint table, by glyph index)."""
+    subrs = STANDARD_SUBRS + [program(0, 30, "hstem", 670, 30, "hstem", "return"),
+                              program(40, 80, "vstem", 380, 80, "vstem", "return"),
+                              program(20, 40, "hstem", 460, 40, "hstem", "return")]
+    glyphs = {
+        "A": program(20, 640, "hsbw", 0, 50, "hstem", 20, 60, "vstem", 0, 0, "rmoveto",
+                     300, 700, "rlineto", 300, -700, "rlineto", -100, 0, "rlineto",
+                     -50, 150, "rlineto", -300, 0, "rlineto", -50, -150, "rlineto",
+                     "closepath", 200, 250, "rmoveto", 200, 0, "rlineto", -100, 300, "rlineto",
+                     "closepath", "endchar"),
+        "acute": program(50, 300, "hsbw", 6, 1, 3, "callothersubr", "pop", "callsubr",
+                         0, 560, "rmoveto", 100, 120, "rlineto",
+                         40, 0, "rlineto", -100, -120, "rlineto", "closepath", "endchar"),
+        "Aacute": program(20, 640, "hsbw", 0, 170, 140, 65, 194, "seac"),
+        "o": program(30, 560, "hsbw", 4, 1, 3, "callothersubr", "pop", "callsubr",
+                     250, 0, "rmoveto", 138, 0, 112, 112, 0, 138, "rrcurveto",
+                     0, 138, -112, 112, -138, 0, "rrcurveto", -138, 0, -112, -112, "hvcurveto",
+                     "closepath", 5, 1, 3, "callothersubr", "pop", "callsubr",
+                     0, 60, "rmoveto", -80, 0, -60, 80, 0, 110, "rrcurveto",
+                     0, 110, 60, 80, 80, 0, "rrcurveto", 80, 60, -80, -110, "vhcurveto",
+                     "closepath", "endchar"),
+        "r": program(30, 400, "hsbw", 0, 0, "rmoveto", 100, 0, "rlineto", 0, 300, "rlineto",
+                     1, "callsubr", 40, 60, "rmoveto", 2, "callsubr", 20, 30, "rmoveto",
+                     2, "callsubr", 40, 10, "rmoveto", 2, "callsubr", 40, 0, "rmoveto",
+                     2, "callsubr", 40, -10, "rmoveto", 2, "callsubr", 20, -30, "rmoveto",
+                     2, "callsubr", 40, -60, "rmoveto", 2, "callsubr", 50, 300, 300, 0,
+                     "callsubr", 0, -300, "rlineto", "closepath", "endchar"),
+        "space": program(0, 250, "hsbw", "endchar"),
+    }
+    names = list(glyphs)
+    seeds = {}
+    for turn, (packing, ending, tokens) in enumerate(
+            [(b"B", "pfb", PLAIN_TOKENS), (b"A", "pfa", OTHER_TOKENS), (b"R", "raw", OTHER_TOKENS)]):
+        order = names[2 * turn:] + names[:2 * turn]
+        seeds["composite." + ending] = built_font(
+            b"GlintComposite", subrs, [(g, glyphs[g]) for g in order], packing, tokens,
+            b"/BlueValues [-20 0 460 480 700 720] def\n/StdHW [30] def\n/StdVW [80] def\n")
+    return seeds
 
 
 def boundary_seeds():
@@ -296,7 +349,7 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "corpus", "type1_private")
     os.makedirs(out, exist_ok=True)
-    for name, seed in boundary_seeds().items():
+    for name, seed in {**composite_seeds(), **boundary_seeds()}.items():
         with open(os.path.join(out, name), "wb") as f:
             f.write(seed)
         print(name, len(seed))
