@@ -14,9 +14,9 @@ folder=${1:-}
 # The folders that have tests: those of tests/ that hold test sources (not
 # tests/data), the layer check's and the fuzz targets'.
 folders=()
-for d in tests/*/; do
+for d in tests/*/ tests/*/*/; do
     d=${d%/}
-    if compgen -G "$d/*.cpp" >/dev/null; then
+    if [ "${d#tests/data}" = "$d" ] && compgen -G "$d/*.cpp" >/dev/null; then
         folders+=("${d#tests/}")
     fi
 done
