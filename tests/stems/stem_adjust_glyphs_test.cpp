@@ -16,7 +16,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-#include <unistd.h>
 
 using namespace stemtest;
 
@@ -375,15 +374,23 @@ struct DenseGlyph {
 bool dense_case(const std::string &path, const char *glyph, float sx, float sy,
                 int32_t selector, DenseGlyph *d, DenseGlyph *s);
 
+// Latin Modern by its file name, a base font by its ending; false when
+// the face is not installed.
+bool face_path(const std::string &ending, std::string *path)
+{
+    const bool latin_modern = ending.size() > 4 && ending.substr(ending.size() - 4) == ".pfb";
+    *path = latin_modern ? std::string(latin_modern_dir()) + "/" + ending
+                         : t1test::type1_font_ending(ending);
+    return !path->empty() && std::ifstream(*path).good();
+}
+
 // Through the cubic driver, and through stemadjust_scale alone on the
 // outline it hands to the conversion.
 TEST_F(StemAdjustGlyphs, PartsThatBrokeStayWholeAndInPlace)
 {
     for (const PartBrokeBefore &c : kPartsBrokeBefore) {
-        const std::string lm = std::string(latin_modern_dir()) + "/" + c.face_ending;
-        const std::string path =
-            access(lm.c_str(), R_OK) == 0 ? lm : t1test::type1_font_ending(c.face_ending);
-        GW_REQUIRE_GTEST(!path.empty(), "Latin Modern or Ghostscript's base fonts");
+        std::string path;
+        GW_REQUIRE_GTEST(face_path(c.face_ending, &path), "Latin Modern and the base fonts");
         SCOPED_TRACE(case_label(c, path));
         CubicGlyph g0, g1;
         ASSERT_TRUE(read_glyph(path, c.glyph, &g0));
@@ -432,16 +439,17 @@ TEST_F(StemAdjustGlyphs, PartsThatBrokeStayWholeAndInPlace)
     }
 }
 
-// Glyphs whose dot, too short for a stem of its own, overhung the stem it
-// sat on when scaled plainly, so that the axis lost its stems: the dot
-// takes the stem's kept sides.
-struct NeighbourCase {
+// One glyph of a face scaled by sx, sy with a mode selector.
+struct ScaleCase {
     const char *face_ending, *glyph;
     float sx, sy;
     int32_t selector;
 };
 
-const NeighbourCase kDotsOnTheirStems[] = {
+// Glyphs whose dot, too short for a stem of its own, overhung the stem it
+// sat on when scaled plainly, so that the axis lost its stems: the dot
+// takes the stem's kept sides.
+const ScaleCase kDotsOnTheirStems[] = {
     {"Gothic-Demi.t1", "j", 1.15f, 1, 0},
     {"Gothic-Demi.t1", "j", 1.4f, 1, 0},
     {"Gothic-Demi.t1", "j", 1.4f, 1, 2},
@@ -459,9 +467,9 @@ double off_plain_x(const DenseGlyph &d, const DenseGlyph &s, float sx)
 
 TEST_F(StemAdjustGlyphs, DotsTakeTheSidesOfTheirStems)
 {
-    for (const NeighbourCase &c : kDotsOnTheirStems) {
-        const std::string path = t1test::type1_font_ending(c.face_ending);
-        GW_REQUIRE_GTEST(!path.empty(), "Ghostscript's base fonts");
+    for (const ScaleCase &c : kDotsOnTheirStems) {
+        std::string path;
+        GW_REQUIRE_GTEST(face_path(c.face_ending, &path), "Ghostscript's base fonts");
         SCOPED_TRACE(case_label(c, path));
         CubicGlyph g0;
         CaseResult r;
@@ -488,13 +496,8 @@ TEST_F(StemAdjustGlyphs, DotsTakeTheSidesOfTheirStems)
 // size the scaling keeps came back as lemons at 0.7 (their handles scaled
 // with the factor) and as rounded squares at 1.4, counters and eyes that
 // narrowed between kept stems came back boxy.
-struct ShapeBrokeBefore {
-    const char *face_ending, *glyph;
-    float sx, sy;
-    int32_t selector;
-};
 
-const ShapeBrokeBefore kRoundShapesBefore[] = {
+const ScaleCase kRoundShapesBefore[] = {
     {"Bookman-Demi.t1", "colon", 0.7f, 0.7f, 1},
     {"Bookman-Demi.t1", "colon", 1.4f, 1.4f, 1},
     {"Bookman-Demi.t1", "i", 0.7f, 0.7f, 1},
@@ -519,7 +522,7 @@ const ShapeBrokeBefore kRoundShapesBefore[] = {
 // handles carried with the factor thirty units off their narrowed segment,
 // and the accent of Latin Modern's bold sans Eacute, whose handle beyond
 // its segment's ends the segment's own ratio would throw 31 units off.
-const ShapeBrokeBefore kHandlesOffSegmentBefore[] = {
+const ScaleCase kHandlesOffSegmentBefore[] = {
     {"Bookman-Demi.t1", "i", 0.7f, 1, 0},
     {"lmssbx10.pfb", "Eacute", 0.7f, 1, 1},
 };
@@ -556,22 +559,12 @@ double handle_off_segment(const CubicGlyph &g0, const CubicGlyph &g, float sx, f
     return worst;
 }
 
-// Latin Modern by its file name, a base font by its ending; false when
-// the face is not installed.
-bool face_path(const std::string &ending, std::string *path)
-{
-    const bool latin_modern = ending.size() > 4 && ending.substr(ending.size() - 4) == ".pfb";
-    *path = latin_modern ? std::string(latin_modern_dir()) + "/" + ending
-                         : t1test::type1_font_ending(ending);
-    return !path->empty() && std::ifstream(*path).good();
-}
-
 // Through the cubic driver: the fill (area over box area) of every round
 // part and oval contour stays within the slack of its input's; through
 // stemadjust_scale alone on the outline the driver hands to it, the same.
 TEST_F(StemAdjustGlyphs, RoundShapesStayRound)
 {
-    for (const ShapeBrokeBefore &c : kRoundShapesBefore) {
+    for (const ScaleCase &c : kRoundShapesBefore) {
         std::string path;
         GW_REQUIRE_GTEST(face_path(c.face_ending, &path), "Latin Modern and the base fonts");
         SCOPED_TRACE(case_label(c, path));
@@ -597,9 +590,9 @@ TEST_F(StemAdjustGlyphs, RoundShapesStayRound)
 // Each reproduction of the table through the cubic driver, its input and
 // result handed to check.
 template <size_t N, class Check>
-void scale_each(const ShapeBrokeBefore (&cases)[N], Check check)
+void scale_each(const ScaleCase (&cases)[N], Check check)
 {
-    for (const ShapeBrokeBefore &c : cases) {
+    for (const ScaleCase &c : cases) {
         std::string path;
         GW_REQUIRE_GTEST(face_path(c.face_ending, &path), "Latin Modern and the base fonts");
         SCOPED_TRACE(case_label(c, path));
@@ -612,7 +605,7 @@ void scale_each(const ShapeBrokeBefore (&cases)[N], Check check)
 
 TEST_F(StemAdjustGlyphs, HandlesStayWithTheirSegment)
 {
-    scale_each(kHandlesOffSegmentBefore, [](const ShapeBrokeBefore &c, const CubicGlyph &g0,
+    scale_each(kHandlesOffSegmentBefore, [](const ScaleCase &c, const CubicGlyph &g0,
                                             const CubicGlyph &g) {
         int32_t point = -1;
         EXPECT_LE(handle_off_segment(g0, g, c.sx, c.sy, &point), 2) << "point " << point;
@@ -622,7 +615,7 @@ TEST_F(StemAdjustGlyphs, HandlesStayWithTheirSegment)
 // Glyphs whose smooth points came back bent when each handle moved with
 // its own segment alone: two segments that met smoothly moved differently
 // (up to 10.7 degrees on the V).
-const ShapeBrokeBefore kSmoothPointsBentBefore[] = {
+const ScaleCase kSmoothPointsBentBefore[] = {
     {"Bookman-Demi.t1", "V", 0.7f, 1, 1},
     {"P052-Bold.t1", "Y", 0.7f, 0.7f, 0},
     {"P052-Bold.t1", "K", 0.7f, 0.7f, 1},
@@ -660,7 +653,7 @@ double worst_smooth_bend(const CubicGlyph &g0, const CubicGlyph &g, int32_t *poi
 TEST_F(StemAdjustGlyphs, SmoothPointsStaySmooth)
 {
     scale_each(kSmoothPointsBentBefore,
-               [](const ShapeBrokeBefore &, const CubicGlyph &g0, const CubicGlyph &g) {
+               [](const ScaleCase &, const CubicGlyph &g0, const CubicGlyph &g) {
                    int32_t point = -1;
                    EXPECT_LE(worst_smooth_bend(g0, g, &point), 3) << "point " << point;
                });
