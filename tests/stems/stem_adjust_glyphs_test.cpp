@@ -408,10 +408,11 @@ TEST_F(StemAdjustGlyphs, PartsThatBrokeStayWholeAndInPlace)
         double share;
         room_beside_kept_stems(g0, g1, c.sx, before, &share);
         EXPECT_GE(share, c.room);
-        if (c.hole_centred)
+        if (c.hole_centred) {
             EXPECT_LE(centred_hole_moved(g0.t.data(), (int32_t)g0.t.size(), g0.x.data(),
                                          g0.y.data(), g1.x.data(), g1.y.data()),
                       2);
+        }
 
         DenseGlyph d, s;
         ASSERT_TRUE(dense_case(path, c.glyph, c.sx, c.sy, c.selector, &d, &s));
@@ -431,11 +432,12 @@ TEST_F(StemAdjustGlyphs, PartsThatBrokeStayWholeAndInPlace)
                                     s.x.data(), s.y.data(), c.sx, c.sy, &a),
                   0);
         EXPECT_EQ(a.like, 0) << "dense";
-        if (c.hole_centred)
+        if (c.hole_centred) {
             EXPECT_LE(centred_hole_moved(d.t.data(), n, d.x.data(), d.y.data(), s.x.data(),
                                          s.y.data()),
                       2)
                 << "dense";
+        }
     }
 }
 
