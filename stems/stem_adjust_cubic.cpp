@@ -8,6 +8,7 @@
 #include "outline/point_types.h"
 #include "outline/rws_status.h"
 #include "stems/stem_geometry.h"
+#include "stems/stem_join_check.h"
 #include "stems/stem_scale_check.h"
 
 #include <cmath>
@@ -150,6 +151,41 @@ void restore_handles(int32_t count, const int16_t *types, const float *xs, const
         if (b < count && types[b] == kCurve && (curved[i - 2] || curved[b]))
             keep_smooth(xs, ys, i, i - 1, b, straight[i - 1] != 0, straight[b] != 0, out_x,
                         out_y);
+    }
+    // Where a curve met a straight segment smoothly, the curve's handle
+    // lies on the straight segment's new line, keeping its length.
+    first = 0;
+    for (int32_t i = 1; i <= count; ++i) {
+        if (i < count && types[i] != kStart)
+            continue;
+        for (int32_t p = first; p < i; ++p) {
+            if (types[p] == kCurve)
+                continue;
+            const int32_t a = stem_join_neighbour(xs, ys, first, i - 1, p, -1);
+            const int32_t b = stem_join_neighbour(xs, ys, first, i - 1, p, 1);
+            if (a < 0 || b < 0 || (types[a] == kCurve) == (types[b] == kCurve))
+                continue;
+            const int32_t h = types[a] == kCurve ? a : b, q = h == a ? b : a;
+            // The handle must be p's own: past a handle of no length lies
+            // the far handle of the curve, which belongs to its other end.
+            bool own = true;
+            for (int32_t j = p; own && j != h;) {
+                own = j == p || types[j] != kCurve;
+                j = h == a ? (j == first ? i - 1 : j - 1) : (j == i - 1 ? first : j + 1);
+            }
+            if (!own || straight[h] ||
+                stem_join_bend(xs[p] - xs[a], ys[p] - ys[a], xs[b] - xs[p], ys[b] - ys[p]) >=
+                    kStemJoinSmooth)
+                continue;
+            const float ux = out_x[p] - out_x[q], uy = out_y[p] - out_y[q];
+            const float lu = std::hypot(ux, uy);
+            const float lh = std::hypot(out_x[h] - out_x[p], out_y[h] - out_y[p]);
+            if (lu == 0)
+                continue;
+            out_x[h] = out_x[p] + lh * ux / lu;
+            out_y[h] = out_y[p] + lh * uy / lu;
+        }
+        first = i;
     }
 }
 
