@@ -57,7 +57,7 @@ std::string face_label(const std::string &path)
     const size_t dot = name.rfind('.');
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".pfb") == 0)
         return name.substr(0, dot);
-    const size_t dash = std::min(name.find('-'), dot);
+    const size_t dash = std::min({name.find('-'), dot, name.size()});
     for (size_t j = 1; j + 1 < dash; ++j)
         if (std::isupper((unsigned char)name[j]) && std::islower((unsigned char)name[j + 1])) {
             const std::string shorter = name.substr(j);
