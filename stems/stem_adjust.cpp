@@ -4,6 +4,7 @@
 #include "outline/point_types.h"
 #include "stems/stem_core.h"
 #include "stems/stem_geometry.h"
+#include "stems/stem_join_check.h"
 #include "stems/stem_lists.h"
 #include "stems/stem_recognition.h"
 #include "stems/stem_scale_check.h"
@@ -169,17 +170,24 @@ void plain_scale(Scaling &s, bool x_stage, double f, double centre)
 }
 
 // The working outline spoils none of what plain scaling keeps: nor runs
-// parts together or closes a counter; in the x stage the height is not
-// scaled yet.
+// parts together, closes a gap or a counter, runs a segment backwards or
+// bends a straight run at a point.  A join with a curve is the cubic
+// driver's to keep, where the curve's handles are known; the digitized
+// points of a curve tell its direction too coarsely.  In the x stage the
+// height is not scaled yet.
 bool sound(const Scaling &s, bool x_stage)
 {
     StemScaleFaults faults;
     StemApartFaults apart;
+    StemJoinFaults joins;
     const double fy = x_stage ? 1 : s.target_fy;
-    return stem_scale_faults(STEM_CHECK_DIGITIZED, s.t0, s.n, s.x0, s.y0, s.x.data(), s.y.data(),
-                             s.target_fx, fy, &faults) == 0 &&
-           stem_apart_faults(STEM_CHECK_DIGITIZED, s.t0, s.n, s.x0, s.y0, s.x.data(),
-                             s.y.data(), s.target_fx, fy, &apart) == 0;
+    if (stem_scale_faults(STEM_CHECK_DIGITIZED, s.t0, s.n, s.x0, s.y0, s.x.data(), s.y.data(),
+                          s.target_fx, fy, &faults) != 0 ||
+        stem_apart_faults(STEM_CHECK_DIGITIZED, s.t0, s.n, s.x0, s.y0, s.x.data(), s.y.data(),
+                          s.target_fx, fy, &apart) != 0)
+        return false;
+    stem_join_faults(s.t0, s.n, s.x0, s.y0, s.x.data(), s.y.data(), &joins);
+    return joins.backwards == 0 && joins.bent[STEM_JOIN_LINES] == 0;
 }
 
 // How far from its target a box may end and still count as on it.

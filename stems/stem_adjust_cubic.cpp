@@ -329,15 +329,19 @@ int32_t stemadjust_be(const int32_t *mode_selector, const int16_t *directory, in
             re_adjust_hori_vert_tangents(&got, ct.data(), out_x.data(), out_y.data(),
                                          marks.data());
             // The conversion back can still spoil what the scaling kept
-            // sound, or leave a part worse than plain scaling would: such a
-            // part is only scaled, and where that is not enough the glyph.
+            // sound, bend a smooth join the handles cannot keep, or leave a
+            // part worse than plain scaling would: such a part is only
+            // scaled, and where that is not enough the glyph.
             // Not rounded: contours that touch could cross on whole units.
             StemScaleFaults faults;
             StemPartFaults parts;
             StemApartFaults apart;
+            StemJoinFaults joins;
             auto sound = [&]() {
                 return stem_scale_faults(STEM_CHECK_CUBIC, types, count, xs, ys, out_x.data(),
                                          out_y.data(), fx, fy, &faults) == 0 &&
+                       stem_join_faults(types, count, xs, ys, out_x.data(), out_y.data(),
+                                        &joins) == 0 &&
                        stem_apart_faults(STEM_CHECK_CUBIC, types, count, xs, ys, out_x.data(),
                                          out_y.data(), fx, fy, &apart) == 0 &&
                        stem_part_faults(STEM_CHECK_CUBIC, types, count, xs, ys, out_x.data(),

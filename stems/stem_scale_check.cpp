@@ -676,5 +676,5 @@ int32_t stem_apart_faults(int32_t kind, const int16_t *types, int32_t n, const f
                 faults->shut += gap1 <= kStemGapShut;
             }
         }
-    return faults->overlaps + faults->counters; // BASELINE
+    return faults->overlaps + faults->gaps + faults->counters;
 }
