@@ -303,7 +303,9 @@ int32_t stemadjust_be(const int32_t *mode_selector, const int16_t *directory, in
         stemadjust_scale(mode_selector, dt.data(), dx.data(), dy.data(), &digits, &bearings[0],
                          &bearings[1], orient.data(), cls.data(), sx, sy, &zone_extent, heights,
                          &zero, cx, cy, &zero, &zero, &zero, &scale_status, units_per_em);
-        if (scale_status != 0)
+        // Refused factors leave the outline as it is; a pass that failed
+        // still hands back a scaled outline.
+        if (scale_status == STEMADJ_ERR_FACTOR)
             return 3;
         std::vector<int16_t> dir(6 * digits + 2);
         const int32_t dir_room = (int32_t)dir.size();
