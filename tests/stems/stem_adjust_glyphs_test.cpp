@@ -641,7 +641,10 @@ TEST_F(StemAdjustGlyphs, HandlesStayWithTheirSegment)
 // its own segment alone: two segments that met smoothly moved differently
 // (up to 10.7 degrees on the V); the Q's bend of 19 degrees, eased by the
 // handles rather than by scaling the glyph plainly; the Eacute's closing
-// point, which turned 2.2 degrees, held to a degree.
+// point, which turned 2.2 degrees, held to a degree; a curve meeting a
+// straight segment that turned (the V's serif bracket, 45 degrees; the k's
+// crotch), its handle turned with the segment rather than the glyph only
+// scaled.
 struct SmoothCase {
     ScaleCase c;
     double most = 3;              // degrees
@@ -656,6 +659,8 @@ const SmoothCase kSmoothPointsBentBefore[] = {
     {{"lmbx10.pfb", "Q", 0.7f, 0.7f, 0}, 3, true},
     {{"lmbx10.pfb", "Q", 0.7f, 0.7f, 2}, 3, true},
     {{"lmr10.pfb", "Eacute", 0.7f, 1, 1}, 1},
+    {{"Bookman-Light.t1", "V", 1.4f, 1, 1}, 3, true},
+    {{"P052-Roman.t1", "k", 0.7f, 1, 2}, 3, true},
 };
 
 // The largest bend, in degrees, at a point whose two handles lay on one
