@@ -683,7 +683,7 @@ double worst_smooth_bend(const CubicGlyph &g0, const CubicGlyph &g, int32_t *poi
                                   h.y[b] - h.y[i]);
         };
         const double before = bend(g0);
-        if (before < 0 || before > 0.5)
+        if (before < 0 || before >= kStemJoinSmooth)
             continue;
         if (bend(g) > worst) {
             worst = bend(g);
