@@ -164,6 +164,7 @@ TEST_P(StemAdjustSample, EveryFaceIsSound)
                     EXPECT_EQ(r.apart.gaps, 0) << what;
                     EXPECT_EQ(r.joins.bent[0] + r.joins.bent[1] + r.joins.bent[2], 0) << what;
                     EXPECT_EQ(r.joins.backwards, 0) << what;
+                    EXPECT_EQ(r.joins.collapsed, 0) << what;
                     for (size_t i = 0; i < g.t.size(); ++i)
                         ASSERT_EQ(g.t[i] == 14, g0.t[i] == 14) << what << ", point " << i;
                     EXPECT_EQ(contours_of(g), contours_of(g0)) << what;
@@ -815,7 +816,8 @@ int32_t backwards_beyond(const DenseGlyph &d, const DenseGlyph &s, double slack)
 // the w, the Q), a gap between facing parts closed up (the bars of the
 // equals sign and the dots of the Odieresis touching, the question mark's
 // dot a unit below its hook, the Adieresis dots two above the A, the
-// semicolon's dot two above its comma).
+// semicolon's dot two above its comma); a segment squashed to a point (the
+// bracket under the K's upper right serif flattened into the serif).
 const ScaleCase kOutlinesRanOtherwiseBefore[] = {
     {"Bookman-Light.t1", "V", 1.4f, 1, 1},         {"P052-Roman.t1", "k", 0.7f, 1, 2},
     {"P052-Roman.t1", "four", 1.15f, 1.15f, 1},    {"MonoPS-Regular.t1", "w", 0.85f, 1, 1},
@@ -823,6 +825,7 @@ const ScaleCase kOutlinesRanOtherwiseBefore[] = {
     {"Gothic-Demi.t1", "equal", 0.7f, 0.7f, 1},    {"Gothic-Demi.t1", "equal", 0.7f, 0.7f, 2},
     {"Gothic-Demi.t1", "Odieresis", 0.7f, 1, 1},   {"Bookman-Light.t1", "question", 0.7f, 0.7f, 1},
     {"P052-Roman.t1", "Adieresis", 0.7f, 0.7f, 1}, {"MonoPS-Regular.t1", "semicolon", 0.7f, 0.7f, 1},
+    {"Roman-Bold.t1", "K", 0.7f, 0.7f, 1},
 };
 
 // Through the cubic driver: no smooth join bends, no segment runs
@@ -842,6 +845,7 @@ TEST_F(StemAdjustGlyphs, OutlinesRunAsTheyRan)
             << j.bent[0] << " curve, " << j.bent[1] << " curve-line, " << j.bent[2]
             << " line joins bent, most " << j.most << " degrees";
         EXPECT_EQ(j.backwards, 0);
+        EXPECT_EQ(j.collapsed, 0);
         EXPECT_EQ(r.apart.gaps, 0) << r.apart.shut << " shut";
 
         DenseGlyph d, s;
@@ -850,7 +854,8 @@ TEST_F(StemAdjustGlyphs, OutlinesRunAsTheyRan)
         StemJoinFaults dj;
         stem_join_faults(d.t.data(), n, d.x.data(), d.y.data(), s.x.data(), s.y.data(), &dj);
         // Whole units may turn a segment that ends level with its start
-        // back by up to a unit and a half.
+        // back by up to a unit and a half, and squash one the passes left a
+        // unit long: squashed segments are the cubic driver's to refuse.
         EXPECT_EQ(backwards_beyond(d, s, 1.5), 0) << "dense";
         EXPECT_EQ(dj.bent[STEM_JOIN_LINES], 0) << "dense";
         StemApartFaults a;
