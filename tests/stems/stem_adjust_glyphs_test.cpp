@@ -492,15 +492,27 @@ double off_plain_x(const DenseGlyph &d, const DenseGlyph &s, float sx)
     return off;
 }
 
+// Each reproduction of the table through the cubic driver, its face's
+// path, input, result and measures handed to check.
+template <class Case, size_t N, class Check>
+void scale_each(const Case (&cases)[N], Check check)
+{
+    for (const Case &c : cases) {
+        std::string path;
+        GW_REQUIRE_GTEST(face_path(c.face_ending, &path), "Latin Modern and the base fonts");
+        SCOPED_TRACE(case_label(c, path));
+        CubicGlyph g0, g;
+        CaseResult r;
+        ASSERT_TRUE(cubic_case(c, path, &g0, &r, &g));
+        check(c, path, g0, g, r);
+    }
+}
+
 TEST_F(StemAdjustGlyphs, DotsTakeTheSidesOfTheirStems)
 {
-    for (const ScaleCase &c : kDotsOnTheirStems) {
-        std::string path;
-        GW_REQUIRE_GTEST(face_path(c.face_ending, &path), "Ghostscript's base fonts");
-        SCOPED_TRACE(case_label(c, path));
-        CubicGlyph g0;
-        CaseResult r;
-        ASSERT_TRUE(cubic_case(c, path, &g0, &r));
+    scale_each(kDotsOnTheirStems, [](const ScaleCase &c, const std::string &path,
+                                     const CubicGlyph &, const CubicGlyph &,
+                                     const CaseResult &r) {
         EXPECT_EQ(r.faults.turned + r.faults.crossings + r.faults.wrong_way + r.faults.extent, 0);
         EXPECT_LE(r.part_figure, kStemPartSlack);
         EXPECT_TRUE(r.box_on_target) << r.width;
@@ -516,7 +528,7 @@ TEST_F(StemAdjustGlyphs, DotsTakeTheSidesOfTheirStems)
                   kStemPartSlack);
         // Not only scaled: the stems keep their widths.
         EXPECT_GT(off_plain_x(d, s, c.sx), 5);
-    }
+    });
 }
 
 // Round shapes the handle carry once put out of round: round dots whose
@@ -613,26 +625,11 @@ TEST_F(StemAdjustGlyphs, RoundShapesStayRound)
     }
 }
 
-// Each reproduction of the table through the cubic driver, its input and
-// result handed to check.
-template <size_t N, class Check>
-void scale_each(const ScaleCase (&cases)[N], Check check)
-{
-    for (const ScaleCase &c : cases) {
-        std::string path;
-        GW_REQUIRE_GTEST(face_path(c.face_ending, &path), "Latin Modern and the base fonts");
-        SCOPED_TRACE(case_label(c, path));
-        CubicGlyph g0, g;
-        CaseResult r;
-        ASSERT_TRUE(cubic_case(c, path, &g0, &r, &g));
-        check(c, g0, g);
-    }
-}
-
 TEST_F(StemAdjustGlyphs, HandlesStayWithTheirSegment)
 {
-    scale_each(kHandlesOffSegmentBefore, [](const ScaleCase &c, const CubicGlyph &g0,
-                                            const CubicGlyph &g) {
+    scale_each(kHandlesOffSegmentBefore, [](const ScaleCase &c, const std::string &,
+                                            const CubicGlyph &g0, const CubicGlyph &g,
+                                            const CaseResult &) {
         int32_t point = -1;
         EXPECT_LE(handle_off_segment(g0, g, c.sx, c.sy, &point), 2) << "point " << point;
     });
@@ -646,8 +643,7 @@ TEST_F(StemAdjustGlyphs, HandlesStayWithTheirSegment)
 // straight segment that turned (the V's serif bracket, 45 degrees; the k's
 // crotch), its handle turned with the segment rather than the glyph only
 // scaled.
-struct SmoothCase {
-    ScaleCase c;
+struct SmoothCase : ScaleCase {
     double most = 3;              // degrees
     bool not_only_scaled = false; // the passes' result stands
 };
@@ -696,24 +692,19 @@ double worst_smooth_bend(const CubicGlyph &g0, const CubicGlyph &g, int32_t *poi
 
 TEST_F(StemAdjustGlyphs, SmoothPointsStaySmooth)
 {
-    for (const SmoothCase &sc : kSmoothPointsBentBefore) {
-        const ScaleCase &c = sc.c;
-        std::string path;
-        GW_REQUIRE_GTEST(face_path(c.face_ending, &path), "Latin Modern and the base fonts");
-        SCOPED_TRACE(case_label(c, path));
-        CubicGlyph g0, g;
-        CaseResult r;
-        ASSERT_TRUE(cubic_case(c, path, &g0, &r, &g));
+    scale_each(kSmoothPointsBentBefore, [](const SmoothCase &c, const std::string &,
+                                           const CubicGlyph &g0, const CubicGlyph &g,
+                                           const CaseResult &) {
         int32_t point = -1;
-        EXPECT_LE(worst_smooth_bend(g0, g, &point), sc.most) << "point " << point;
-        if (sc.not_only_scaled) {
+        EXPECT_LE(worst_smooth_bend(g0, g, &point), c.most) << "point " << point;
+        if (c.not_only_scaled) {
             double off = 0;
             for (size_t i = 0; i < g.t.size(); ++i)
                 off = std::max({off, (double)std::fabs(g.x[i] - c.sx * g0.x[i]),
                                 (double)std::fabs(g.y[i] - c.sy * g0.y[i])});
             EXPECT_GT(off, 0.1) << "only scaled";
         }
-    }
+    });
 }
 
 } // namespace
@@ -833,13 +824,9 @@ const ScaleCase kOutlinesRanOtherwiseBefore[] = {
 // passes can see of the same, a straight run bent at a point among them.
 TEST_F(StemAdjustGlyphs, OutlinesRunAsTheyRan)
 {
-    for (const ScaleCase &c : kOutlinesRanOtherwiseBefore) {
-        std::string path;
-        GW_REQUIRE_GTEST(face_path(c.face_ending, &path), "the base fonts");
-        SCOPED_TRACE(case_label(c, path));
-        CubicGlyph g0;
-        CaseResult r;
-        ASSERT_TRUE(cubic_case(c, path, &g0, &r));
+    scale_each(kOutlinesRanOtherwiseBefore, [](const ScaleCase &c, const std::string &path,
+                                               const CubicGlyph &, const CubicGlyph &,
+                                               const CaseResult &r) {
         const StemJoinFaults &j = r.joins;
         EXPECT_EQ(j.bent[0] + j.bent[1] + j.bent[2], 0)
             << j.bent[0] << " curve, " << j.bent[1] << " curve-line, " << j.bent[2]
@@ -862,7 +849,7 @@ TEST_F(StemAdjustGlyphs, OutlinesRunAsTheyRan)
         stem_apart_faults(STEM_CHECK_DIGITIZED, d.t.data(), n, d.x.data(), d.y.data(),
                           s.x.data(), s.y.data(), c.sx, c.sy, &a);
         EXPECT_EQ(a.gaps, 0) << "dense";
-    }
+    });
 }
 
 } // namespace
