@@ -54,6 +54,14 @@ bool sweep_face(const std::string &path, const std::vector<std::string> &glyphs,
                                 r.parts.size, r.parts.alignment, r.parts.placement,
                                 r.apart.like, r.apart.overlaps, r.apart.counters, r.width,
                                 r.height);
+                const StemJoinFaults &j = r.joins;
+                if (verbose && (j.bent[0] + j.bent[1] + j.bent[2] + j.backwards + r.apart.gaps))
+                    std::printf("  %s %s %.2f x %.2f sel %d: joins bent %d/%d/%d (curves, "
+                                "curve-line, lines; most %.1f deg), backwards %d, gaps closed "
+                                "%d (shut %d)\n",
+                                face_name(path).c_str(), name.c_str(), f[0], f[1], selector,
+                                j.bent[0], j.bent[1], j.bent[2], j.most, j.backwards,
+                                r.apart.gaps, r.apart.shut);
                 if (verbose && (r.shape.round_out || r.shape.ovals_out))
                     std::printf("  %s %s %.2f x %.2f sel %d: round parts out %d of %d (fill "
                                 "moved %.3f), ovals out %d of %d (fill moved %.3f)\n",

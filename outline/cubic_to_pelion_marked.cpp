@@ -76,7 +76,10 @@ int32_t next_directory_contour(const int16_t *directory, int32_t *k, int32_t *pr
 int32_t closing_point_type(const int16_t *types, const float *xs, const float *ys,
                            int32_t first, int32_t last, float limit)
 {
-    if (last <= first)
+    // A contour of one point: its closing point is its first point.
+    if (last == first)
+        return kStart;
+    if (last < first)
         return kCorner;
     const bool starts = types[first] == kCurve, ends = types[last - 2] == kCurve;
     if ((starts || ends) && contour_joint_angle(types, xs, ys, last, first, last) <= limit)

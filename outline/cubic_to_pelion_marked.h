@@ -31,7 +31,8 @@ int32_t next_directory_contour(const int16_t *directory, int32_t *k, int32_t *pr
 
 // Type of a digitised contour's closing point: 13, or when its first or last
 // segment is curved and the closing joint turns by at most limit, 14 when
-// both are curved, else 15.
+// both are curved, else 15; 12 for a contour of one point, which is its own
+// closing point.
 int32_t closing_point_type(const int16_t *types, const float *xs, const float *ys,
                            int32_t first, int32_t last, float limit);
 

@@ -4,6 +4,7 @@
 #include "outline/point_types.h"
 #include "stems/stem_core.h"
 #include "stems/stem_geometry.h"
+#include "stems/stem_join_check.h"
 #include "stems/stem_lists.h"
 #include "stems/stem_recognition.h"
 #include "stems/stem_scale_check.h"
@@ -74,6 +75,7 @@ struct Scaling {
     const int32_t *orientations, *classes;
     int32_t mode_selector, keep, zone;
     float zone_extent, upm;
+    std::vector<char> marked; // group mode: points of contours beyond the heights
     Tables tables;
 };
 
@@ -169,17 +171,37 @@ void plain_scale(Scaling &s, bool x_stage, double f, double centre)
 }
 
 // The working outline spoils none of what plain scaling keeps: nor runs
-// parts together or closes a counter; in the x stage the height is not
-// scaled yet.
+// parts together, closes a gap or a counter, runs a segment backwards or
+// bends a straight run at a point.  A join with a curve is the cubic
+// driver's to keep, where the curve's handles are known; the digitized
+// points of a curve tell its direction too coarsely.  In the x stage the
+// height is not scaled yet.
 bool sound(const Scaling &s, bool x_stage)
 {
+    // In group mode the contours beyond the heights are put back in their
+    // own shape afterwards: only the others are judged.
+    std::vector<int16_t> t;
+    std::vector<float> x0, y0, x1, y1;
+    for (int32_t i = 0; i < s.n; ++i)
+        if (s.marked.empty() || !s.marked[i]) {
+            t.push_back(s.t0[i]);
+            x0.push_back(s.x0[i]);
+            y0.push_back(s.y0[i]);
+            x1.push_back(s.x[i]);
+            y1.push_back(s.y[i]);
+        }
+    const int32_t n = (int32_t)t.size();
     StemScaleFaults faults;
     StemApartFaults apart;
+    StemJoinFaults joins;
     const double fy = x_stage ? 1 : s.target_fy;
-    return stem_scale_faults(STEM_CHECK_DIGITIZED, s.t0, s.n, s.x0, s.y0, s.x.data(), s.y.data(),
-                             s.target_fx, fy, &faults) == 0 &&
-           stem_apart_faults(STEM_CHECK_DIGITIZED, s.t0, s.n, s.x0, s.y0, s.x.data(),
-                             s.y.data(), s.target_fx, fy, &apart) == 0;
+    if (stem_scale_faults(STEM_CHECK_DIGITIZED, t.data(), n, x0.data(), y0.data(), x1.data(),
+                          y1.data(), s.target_fx, fy, &faults) != 0 ||
+        stem_apart_faults(STEM_CHECK_DIGITIZED, t.data(), n, x0.data(), y0.data(), x1.data(),
+                          y1.data(), s.target_fx, fy, &apart) != 0)
+        return false;
+    stem_join_faults(t.data(), n, x0.data(), y0.data(), x1.data(), y1.data(), &joins);
+    return joins.backwards == 0 && joins.bent[STEM_JOIN_LINES] == 0;
 }
 
 // How far from its target a box may end and still count as on it.
@@ -399,7 +421,7 @@ int32_t stemadjust_scale(const int32_t *mode_selector, int16_t *types, float *xs
 
     // Group mode: contours beyond the alignment heights keep their size.
     const bool group = s.height_count < -3;
-    std::vector<int16_t> marked;
+    std::vector<char> &marked = s.marked;
     if (group) {
         marked.assign(count, 0);
         for (const auto &span : contour_spans(s.t, count)) {
@@ -437,21 +459,8 @@ int32_t stemadjust_scale(const int32_t *mode_selector, int16_t *types, float *xs
     }
     s.target_fx = scale_x ? f_x : 1;
     s.target_fy = scale_y ? fy : 1;
-    // The last stage's pass was checked as a whole outline (the x stage's
-    // check leaves y out only where y is not scaled).
-    int32_t rc = 0;
-    bool checked = false;
-    if (scale_x)
-        rc = stage(s, true, f_x, tw, w0, *cx, bearings, *method, &checked);
-    if (rc == 0 && scale_y)
-        rc = stage(s, false, fy, th, h0, *cy, bearings, *method, &checked);
-    if (rc != 0) {
-        *status = rc;
-        return 0;
-    }
-    // A sound x stage and a y axis only scaled can still spoil the outline
-    // together: then it is only scaled, its stems not kept.
-    if (!checked && !sound(s, false)) {
+    // The caller's outline only scaled, its stems not kept.
+    auto scale_plainly = [&]() {
         s.t.assign(types, types + count);
         s.x.assign(xs, xs + count);
         s.y.assign(ys, ys + count);
@@ -461,7 +470,38 @@ int32_t stemadjust_scale(const int32_t *mode_selector, int16_t *types, float *xs
             plain_scale(s, true, f_x, *cx);
         if (scale_y)
             plain_scale(s, false, fy, *cy);
+    };
+    // The last stage's pass was checked as a whole outline (the x stage's
+    // check leaves y out only where y is not scaled).
+    int32_t rc = 0;
+    bool checked = false;
+    if (scale_x)
+        rc = stage(s, true, f_x, tw, w0, *cx, bearings, *method, &checked);
+    const bool y_left = rc != 0;
+    if (rc == 0 && scale_y)
+        rc = stage(s, false, fy, th, h0, *cy, bearings, *method, &checked);
+    if (rc != 0) {
+        // A failed pass ends the passes with its scaled state, not
+        // rounded; an axis whose stage did not run is only scaled, and a
+        // state that is not sound gives way to plain scaling.
+        if (y_left && scale_y)
+            plain_scale(s, false, fy, *cy);
+        if (!sound(s, false))
+            scale_plainly();
+        std::copy(s.t.begin(), s.t.end(), types);
+        std::copy(s.x.begin(), s.x.end(), xs);
+        std::copy(s.y.begin(), s.y.end(), ys);
+        *left_bearing = bearings[0];
+        *right_bearing = bearings[1];
+        for (int32_t k = 0; k < used_heights; ++k)
+            heights[k] = s.heights[k];
+        *status = rc;
+        return 0;
     }
+    // A sound x stage and a y axis only scaled can still spoil the outline
+    // together: then it is only scaled, its stems not kept.
+    if (!checked && !sound(s, false))
+        scale_plainly();
 
     if (group) {
         Box o{1e30, -1e30, 1e30, -1e30}, c = o;

@@ -8,6 +8,7 @@
 #include "outline/point_types.h"
 #include "outline/rws_status.h"
 #include "stems/stem_geometry.h"
+#include "stems/stem_join_check.h"
 #include "stems/stem_scale_check.h"
 
 #include <cmath>
@@ -151,6 +152,41 @@ void restore_handles(int32_t count, const int16_t *types, const float *xs, const
             keep_smooth(xs, ys, i, i - 1, b, straight[i - 1] != 0, straight[b] != 0, out_x,
                         out_y);
     }
+    // Where a curve met a straight segment smoothly, the curve's handle
+    // lies on the straight segment's new line, keeping its length.
+    first = 0;
+    for (int32_t i = 1; i <= count; ++i) {
+        if (i < count && types[i] != kStart)
+            continue;
+        for (int32_t p = first; p < i; ++p) {
+            if (types[p] == kCurve)
+                continue;
+            const int32_t a = stem_join_neighbour(xs, ys, first, i - 1, p, -1);
+            const int32_t b = stem_join_neighbour(xs, ys, first, i - 1, p, 1);
+            if (a < 0 || b < 0 || (types[a] == kCurve) == (types[b] == kCurve))
+                continue;
+            const int32_t h = types[a] == kCurve ? a : b, q = h == a ? b : a;
+            // The handle must be p's own: past a handle of no length lies
+            // the far handle of the curve, which belongs to its other end.
+            bool own = true;
+            for (int32_t j = p; own && j != h;) {
+                own = j == p || types[j] != kCurve;
+                j = h == a ? (j == first ? i - 1 : j - 1) : (j == i - 1 ? first : j + 1);
+            }
+            if (!own || straight[h] ||
+                stem_join_bend(xs[p] - xs[a], ys[p] - ys[a], xs[b] - xs[p], ys[b] - ys[p]) >=
+                    kStemJoinSmooth)
+                continue;
+            const float ux = out_x[p] - out_x[q], uy = out_y[p] - out_y[q];
+            const float lu = std::hypot(ux, uy);
+            const float lh = std::hypot(out_x[h] - out_x[p], out_y[h] - out_y[p]);
+            if (lu == 0)
+                continue;
+            out_x[h] = out_x[p] + lh * ux / lu;
+            out_y[h] = out_y[p] + lh * uy / lu;
+        }
+        first = i;
+    }
 }
 
 } // namespace
@@ -267,7 +303,9 @@ int32_t stemadjust_be(const int32_t *mode_selector, const int16_t *directory, in
         stemadjust_scale(mode_selector, dt.data(), dx.data(), dy.data(), &digits, &bearings[0],
                          &bearings[1], orient.data(), cls.data(), sx, sy, &zone_extent, heights,
                          &zero, cx, cy, &zero, &zero, &zero, &scale_status, units_per_em);
-        if (scale_status != 0)
+        // Refused factors leave the outline as it is; a pass that failed
+        // still hands back a scaled outline.
+        if (scale_status == STEMADJ_ERR_FACTOR)
             return 3;
         std::vector<int16_t> dir(6 * digits + 2);
         const int32_t dir_room = (int32_t)dir.size();
@@ -293,15 +331,19 @@ int32_t stemadjust_be(const int32_t *mode_selector, const int16_t *directory, in
             re_adjust_hori_vert_tangents(&got, ct.data(), out_x.data(), out_y.data(),
                                          marks.data());
             // The conversion back can still spoil what the scaling kept
-            // sound, or leave a part worse than plain scaling would: such a
-            // part is only scaled, and where that is not enough the glyph.
+            // sound, bend a smooth join the handles cannot keep, or leave a
+            // part worse than plain scaling would: such a part is only
+            // scaled, and where that is not enough the glyph.
             // Not rounded: contours that touch could cross on whole units.
             StemScaleFaults faults;
             StemPartFaults parts;
             StemApartFaults apart;
+            StemJoinFaults joins;
             auto sound = [&]() {
                 return stem_scale_faults(STEM_CHECK_CUBIC, types, count, xs, ys, out_x.data(),
                                          out_y.data(), fx, fy, &faults) == 0 &&
+                       stem_join_faults(types, count, xs, ys, out_x.data(), out_y.data(),
+                                        &joins) == 0 &&
                        stem_apart_faults(STEM_CHECK_CUBIC, types, count, xs, ys, out_x.data(),
                                          out_y.data(), fx, fy, &apart) == 0 &&
                        stem_part_faults(STEM_CHECK_CUBIC, types, count, xs, ys, out_x.data(),

@@ -261,6 +261,28 @@ bool boxes_overlap(const double *a, const double *b)
     return a[0] < b[1] && b[0] < a[1] && a[2] < b[3] && b[2] < a[3];
 }
 
+// Two parts that face each other across a gap in the input, by their
+// boxes before and after (xmin, xmax, ymin, ymax each): the axis across
+// the gap, its width before and after (below 0 where they overlap now).
+bool facing_gap(const std::array<double, 8> &a, const std::array<double, 8> &b, int32_t *axis,
+                double *before, double *after)
+{
+    for (int32_t k = 0; k < 2; ++k) {
+        const int32_t o = 1 - k; // the axis on which they overlap
+        if (!(a[2 * o] < b[2 * o + 1] && b[2 * o] < a[2 * o + 1]))
+            continue;
+        const bool b_beyond = b[2 * k] > a[2 * k + 1], a_beyond = a[2 * k] > b[2 * k + 1];
+        if (!b_beyond && !a_beyond)
+            continue;
+        const std::array<double, 8> &lo = b_beyond ? a : b, &hi = b_beyond ? b : a;
+        *axis = k;
+        *before = hi[2 * k] - lo[2 * k + 1];
+        *after = hi[4 + 2 * k] - lo[5 + 2 * k];
+        return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int32_t stem_contour_parts(const int16_t *types, int32_t n, const float *xs, const float *ys,
@@ -610,7 +632,7 @@ int32_t stem_apart_faults(int32_t kind, const int16_t *types, int32_t n, const f
                           const float *y0, const float *x1, const float *y1, double fx,
                           double fy, StemApartFaults *faults)
 {
-    *faults = {0, 0, 0};
+    *faults = {0, 0, 0, 0, 0, 0};
     if (n <= 0)
         return 0;
     const Outline in = outline_of(kind, types, n, x0, y0, x0, y0);
@@ -643,6 +665,16 @@ int32_t stem_apart_faults(int32_t kind, const int16_t *types, int32_t n, const f
             faults->like += unlike_by(boxes[a], areas[a], boxes[b], areas[b]) > kStemLikeSpread;
             faults->overlaps += boxes_apart(&boxes[a][0], &boxes[b][0]) &&
                                 boxes_overlap(&boxes[a][4], &boxes[b][4]);
+            double gap0, gap1;
+            int32_t axis;
+            if (!facing_gap(boxes[a], boxes[b], &axis, &gap0, &gap1))
+                continue;
+            ++faults->facing;
+            const double plain = (f[axis] == 0 ? 1 : f[axis]) * gap0;
+            if (gap1 < kStemGapShare * plain) {
+                ++faults->gaps;
+                faults->shut += gap1 <= kStemGapShut;
+            }
         }
-    return faults->overlaps + faults->counters;
+    return faults->overlaps + faults->gaps + faults->counters;
 }

@@ -99,16 +99,28 @@ const double kStemLikeSpread = 6;
 // plainly scaled extent on a scaled axis has closed.
 const double kStemCounterShare = 1.0 / 3;
 
+// Two parts face each other across a gap where their boxes overlap on one
+// axis and lie apart on the other; the gap has closed up where it ends
+// below this share of its plainly scaled width (the factor, 0 counting as
+// 1, times its width).
+const double kStemGapShare = 1.0 / 3;
+// A gap this narrow or narrower has closed altogether.
+const double kStemGapShut = 0.5;
+
 struct StemApartFaults {
     int32_t like;     // pairs of like parts no longer alike
     int32_t overlaps; // pairs of parts whose boxes were apart and now overlap on both axes
     int32_t counters; // counters that closed on a scaled axis
+    int32_t facing;   // pairs of parts that face each other across a gap in the input
+    int32_t gaps;     // of them, whose gap closed up (see kStemGapShare)
+    int32_t shut;     // of those, whose gap ended kStemGapShut or less
 };
 
-// The like parts, the parts that were apart and the counters of the
-// scaled points (x1, y1) against the input (x0, y0); an axis is measured
-// for its counters only when its factor is neither 0 nor 1.  Returns
-// overlaps plus counters: what plain scaling can never do.
+// The like parts, the parts that were apart, the gaps between facing parts
+// and the counters of the scaled points (x1, y1) against the input (x0,
+// y0); an axis is measured for its counters only when its factor is
+// neither 0 nor 1.  Returns overlaps plus gaps plus counters: what plain
+// scaling can never do.
 int32_t stem_apart_faults(int32_t kind, const int16_t *types, int32_t n, const float *x0,
                           const float *y0, const float *x1, const float *y1, double fx,
                           double fy, StemApartFaults *faults);

@@ -155,7 +155,9 @@ int scaleKeepingStems(rws_char *c, const int *marks, int option, double sx, doub
             stemadjust_scale(&option, pt.data(), px.data(), py.data(), &n, &left, &right,
                              orientations.data(), classes.data(), &fx, &fy, &extent, heights,
                              &zero, &cx, &cy, &zero, &zero, &zero, &status, &units);
-            if (status != 0)
+            // Only refused factors leave the outline as it was; a pass that
+            // failed hands back a scaled outline all the same.
+            if (status == STEMADJ_ERR_FACTOR)
                 return -1;
         }
     }

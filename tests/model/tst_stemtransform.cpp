@@ -11,6 +11,7 @@
 #include "required.h"
 #include "selectiontesthelpers.h"
 #include "stemtesthelpers.h"
+#include "stems/stem_join_check.h"
 #include "stems/stem_scale_check.h"
 #include "stems/stem_shape_check.h"
 
@@ -392,6 +393,56 @@ private slots:
         QCOMPARE(apart.counters, 0);
         QVERIFY2(roomBesideStems(p, xs, sx) >= room,
                  qPrintable(QString::number(roomBesideStems(p, xs, sx))));
+    }
+
+    // Outlines that no longer ran as they ran through the engine: a smooth
+    // join bent, a segment run backwards, a gap between facing parts closed
+    // up.  The view's two mode selectors; the same as the direct route.
+    void outlinesRunAsTheyRan_data()
+    {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<QString>("glyph");
+        QTest::addColumn<double>("sx");
+        QTest::addColumn<double>("sy");
+        QTest::addColumn<int>("flags");
+        QTest::newRow("serif bracket bent")
+            << "Bookman-Light.t1" << "V" << 1.4 << 1.0 << kKeepStemsWithOption;
+        QTest::newRow("crossbar run backwards")
+            << "P052-Roman.t1" << "four" << 1.15 << 1.15 << kKeepStemsWithOption;
+        QTest::newRow("stroke run backwards")
+            << "MonoPS-Regular.t1" << "w" << 0.85 << 1.0 << kKeepStemsWithOption;
+        QTest::newRow("bars touching")
+            << "Gothic-Demi.t1" << "equal" << 0.7 << 0.7 << kKeepStems;
+        QTest::newRow("dots touching")
+            << "Gothic-Demi.t1" << "Odieresis" << 0.7 << 1.0 << kKeepStemsWithOption;
+        QTest::newRow("dot on the hook")
+            << "Bookman-Light.t1" << "question" << 0.7 << 0.7 << kKeepStemsWithOption;
+    }
+    void outlinesRunAsTheyRan()
+    {
+        QFETCH(QString, face);
+        QFETCH(QString, glyph);
+        QFETCH(double, sx);
+        QFETCH(double, sy);
+        QFETCH(int, flags);
+        const PointList p = type1Glyph(t1test::type1_font_ending(face.toStdString()),
+                                       glyph.toLatin1().constData());
+        GW_REQUIRE_QTEST(p.count() > 0, "Ghostscript's base fonts");
+        auto o = outlineOf(p, RWS_KIND_CUBIC);
+        o->selection() = sel(4, "0");
+        QVERIFY(o->transformSelection(QTransform::fromScale(sx, sy), flags));
+        QCOMPARE(o->pointCount(), p.count());
+        const int32_t n = int32_t(p.count());
+        const float *xs = rws_char_get_xs(o->character());
+        const float *ys = rws_char_get_ys(o->character());
+        StemJoinFaults joins;
+        stem_join_faults(p.types.data(), n, p.xs.data(), p.ys.data(), xs, ys, &joins);
+        QCOMPARE(joins.bent[0] + joins.bent[1] + joins.bent[2], 0);
+        QCOMPARE(joins.backwards, 0);
+        StemApartFaults apart;
+        stem_apart_faults(STEM_CHECK_CUBIC, p.types.data(), n, p.xs.data(), p.ys.data(), xs, ys,
+                          sx, sy, &apart);
+        QCOMPARE(apart.gaps, 0);
     }
 
     // The geometric sans demi's j, whose dot is too short for a stem of its

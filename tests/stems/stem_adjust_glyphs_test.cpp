@@ -7,6 +7,7 @@
 #include "stem_scale_sweep.h"
 #include "outline/cubic_to_pelion_marked.h"
 #include "outline/point_types.h"
+#include "stems/stem_join_check.h"
 
 #include <algorithm>
 #include <array>
@@ -46,11 +47,28 @@ std::vector<std::array<int32_t, 3>> contours_of(CubicGlyph &g)
 // (its conic segments already reshape some handles); on-curve points move
 // only with the stem edges they lie on or between, so the largest of their
 // moves on an axis is that axis' shift; a handle moves with its segment's
-// ends, on each axis.
+// ends, on each axis, but for one where its curve met a straight segment
+// smoothly, which turns with that segment.
 double worst_handle_excess(const CubicGlyph &g0, const CubicGlyph &unscaled,
                            const CubicGlyph &g, float sx, float sy, int32_t *point)
 {
     const int32_t n = (int32_t)g0.t.size();
+    std::vector<char> turns(n, 0);
+    for (int32_t first = 0, i = 1; i <= n; ++i) {
+        if (i < n && g0.t[i] != kStart)
+            continue;
+        for (int32_t p = first; p < i; ++p) {
+            const int32_t a = stem_join_neighbour(g0.x.data(), g0.y.data(), first, i - 1, p, -1);
+            const int32_t b = stem_join_neighbour(g0.x.data(), g0.y.data(), first, i - 1, p, 1);
+            if (g0.t[p] == kCurve || a < 0 || b < 0 ||
+                (g0.t[a] == kCurve) == (g0.t[b] == kCurve) ||
+                stem_join_bend(g0.x[p] - g0.x[a], g0.y[p] - g0.y[a], g0.x[b] - g0.x[p],
+                               g0.y[b] - g0.y[p]) >= kStemJoinSmooth)
+                continue;
+            turns[g0.t[a] == kCurve ? a : b] = 1;
+        }
+        first = i;
+    }
     double worst = 0;
     for (int32_t axis = 0; axis < 2; ++axis) {
         const std::vector<float> &c = axis == 0 ? g.x : g.y;
@@ -62,7 +80,7 @@ double worst_handle_excess(const CubicGlyph &g0, const CubicGlyph &unscaled,
             if (g0.t[i] != kCurve)
                 shift = std::max(shift, moved(i));
         for (int32_t i = 0; i < n; ++i)
-            if (g0.t[i] == kCurve && moved(i) - shift > worst) {
+            if (g0.t[i] == kCurve && !turns[i] && moved(i) - shift > worst) {
                 worst = moved(i) - shift;
                 *point = i;
             }
@@ -82,17 +100,20 @@ class StemAdjustSample : public StemStateTest, public ::testing::WithParamInterf
 // the wrong way or with a box farther from its target than unscaled; no
 // part comes back resized, torn off the part it lay on or moved further
 // than the scaling may leave it, like parts come back alike, parts apart
-// stay apart and no counter closes; the point count, the on/off-curve pattern
-// and the contours stay; no handle is thrown off its segment (more than
-// five units beyond the stems' shift on either axis); and at least 92 in
-// 100 of the stems found before scaling keep their width within one unit,
+// stay apart, no gap between facing parts closes up and no counter closes;
+// no smooth join bends and no segment runs backwards; the point count, the
+// on/off-curve pattern and the contours stay; no handle is thrown off its
+// segment (more than five units beyond the stems' shift on either axis); and
+// at least 85 in 100 of the stems found before scaling keep their width
+// within one unit,
 // measured by their points, so a stem the scaled glyph no longer pairs
 // counts as lost.  Lost are stems whose edges overlap little (the scaling
 // mode divides the overlap ratio by the factor, so the first pass no
 // longer pairs them) and the stems of glyphs or parts that keeping them
 // would break, which are only scaled (Latin Modern's bold sans Odieresis
 // at 1 x 0.7, selector 1, whose O grows into its dots on every pass, takes
-// that face to 92.9).
+// that face to 92.9; serif glyphs whose straight runs or brackets the kept
+// stems would bend take the bold serif faces below 90 with selector 1).
 TEST_P(StemAdjustSample, EveryFaceIsSound)
 {
     {
@@ -140,6 +161,9 @@ TEST_P(StemAdjustSample, EveryFaceIsSound)
                     EXPECT_EQ(r.apart.like, 0) << what;
                     EXPECT_EQ(r.apart.overlaps, 0) << what;
                     EXPECT_EQ(r.apart.counters, 0) << what;
+                    EXPECT_EQ(r.apart.gaps, 0) << what;
+                    EXPECT_EQ(r.joins.bent[0] + r.joins.bent[1] + r.joins.bent[2], 0) << what;
+                    EXPECT_EQ(r.joins.backwards, 0) << what;
                     for (size_t i = 0; i < g.t.size(); ++i)
                         ASSERT_EQ(g.t[i] == 14, g0.t[i] == 14) << what << ", point " << i;
                     EXPECT_EQ(contours_of(g), contours_of(g0)) << what;
@@ -157,7 +181,7 @@ TEST_P(StemAdjustSample, EveryFaceIsSound)
             const SweepFigures &fig = figures[selector];
             fig.print(face_name(path), selector);
             EXPECT_GT(fig.cases, 300);
-            EXPECT_GE(100 * fig.kept, 92 * fig.stems) << "selector " << selector;
+            EXPECT_GE(100 * fig.kept, 85 * fig.stems) << "selector " << selector;
         }
         std::printf("%-28s worst handle excess %.2f (%s)\n", face_name(path).c_str(),
                     worst_excess, where.c_str());
@@ -186,13 +210,13 @@ struct BrokenBefore {
     int32_t selector;
     // How far the scaling passes alone leave the width from its target:
     // the closest of their sound passes (the last sound one of the j at
-    // 0.85 is 23 off).
+    // 0.85 is 23 off; the W at 0.7 keeps no pass closer than 89).
     double width_off;
 };
 
 const BrokenBefore kBrokenBefore[] = {
     {"Gothic-Demi.t1", "j", 0.85f, 1, 0, 16},   {"Gothic-Demi.t1", "j", 0.7f, 1, 0, 41},
-    {"Gothic-Demi.t1", "Q", 0.7f, 0.7f, 0, 1},  {"MonoPS-Regular.t1", "W", 0.7f, 1, 2, 87},
+    {"Gothic-Demi.t1", "Q", 0.7f, 0.7f, 0, 1},  {"MonoPS-Regular.t1", "W", 0.7f, 1, 2, 90},
     {"MonoPS-Regular.t1", "W", 1.15f, 1, 1, 51},
 };
 
@@ -530,8 +554,8 @@ const ScaleCase kHandlesOffSegmentBefore[] = {
 };
 
 // How far a curve's handle ends outside the box of its segment's on-curve
-// ends, beyond its overshoot before scaling scaled by the factor (or kept,
-// growing); the point into *point.
+// ends, beyond its overshoot before scaling scaled by the factor; the point
+// into *point.
 double handle_off_segment(const CubicGlyph &g0, const CubicGlyph &g, float sx, float sy,
                           int32_t *point)
 {
@@ -550,8 +574,7 @@ double handle_off_segment(const CubicGlyph &g0, const CubicGlyph &g, float sx, f
                     const double hi = std::max(c[i - 1], c[i + 2]);
                     return std::max({0.0, lo - c[h], c[h] - hi});
                 };
-                const double excess =
-                    over(c1) - std::max(1.0f, axis == 0 ? sx : sy) * over(c0);
+                const double excess = over(c1) - (axis == 0 ? sx : sy) * over(c0);
                 if (excess > worst) {
                     worst = excess;
                     *point = h;
@@ -616,36 +639,54 @@ TEST_F(StemAdjustGlyphs, HandlesStayWithTheirSegment)
 
 // Glyphs whose smooth points came back bent when each handle moved with
 // its own segment alone: two segments that met smoothly moved differently
-// (up to 10.7 degrees on the V).
-const ScaleCase kSmoothPointsBentBefore[] = {
-    {"Bookman-Demi.t1", "V", 0.7f, 1, 1},
-    {"P052-Bold.t1", "Y", 0.7f, 0.7f, 0},
-    {"P052-Bold.t1", "K", 0.7f, 0.7f, 1},
-    {"lmr10.pfb", "D", 1, 0.7f, 1},
+// (up to 10.7 degrees on the V); the Q's bend of 19 degrees, eased by the
+// handles rather than by scaling the glyph plainly; the Eacute's closing
+// point, which turned 2.2 degrees, held to a degree; a curve meeting a
+// straight segment that turned (the V's serif bracket, 45 degrees; the k's
+// crotch), its handle turned with the segment rather than the glyph only
+// scaled.
+struct SmoothCase {
+    ScaleCase c;
+    double most = 3;              // degrees
+    bool not_only_scaled = false; // the passes' result stands
+};
+
+const SmoothCase kSmoothPointsBentBefore[] = {
+    {{"Bookman-Demi.t1", "V", 0.7f, 1, 1}},
+    {{"P052-Bold.t1", "Y", 0.7f, 0.7f, 0}},
+    {{"P052-Bold.t1", "K", 0.7f, 0.7f, 1}},
+    {{"lmr10.pfb", "D", 1, 0.7f, 1}},
+    {{"lmbx10.pfb", "Q", 0.7f, 0.7f, 0}, 3, true},
+    {{"lmbx10.pfb", "Q", 0.7f, 0.7f, 2}, 3, true},
+    {{"lmr10.pfb", "Eacute", 0.7f, 1, 1}, 1},
+    {{"Bookman-Light.t1", "V", 1.4f, 1, 1}, 3, true},
+    {{"P052-Roman.t1", "k", 0.7f, 1, 2}, 3, true},
 };
 
 // The largest bend, in degrees, at a point whose two handles lay on one
-// line through it in the input; the point into *point.
+// line through it in the input, a contour's closing point between its last
+// handle and its first among them; the point into *point.
 double worst_smooth_bend(const CubicGlyph &g0, const CubicGlyph &g, int32_t *point)
 {
-    auto bend = [](const std::vector<float> &x, const std::vector<float> &y, int32_t i,
-                   double min_length) {
-        const double ax = x[i - 1] - x[i], ay = y[i - 1] - y[i], bx = x[i + 1] - x[i],
-                     by = y[i + 1] - y[i];
-        if (std::hypot(ax, ay) < min_length || std::hypot(bx, by) < min_length)
-            return -1.0;
-        return std::fabs(std::atan2(ax * by - ay * bx, -(ax * bx + ay * by))) * 180 / M_PI;
-    };
+    const int32_t n = (int32_t)g0.t.size();
     double worst = 0;
-    for (int32_t i = 1; i + 1 < (int32_t)g0.t.size(); ++i) {
-        if (g0.t[i] == kCurve || g0.t[i - 1] != kCurve || g0.t[i + 1] != kCurve)
+    for (int32_t first = 0, i = 0; i < n; ++i) {
+        if (g0.t[i] == kStart)
+            first = i;
+        const bool closing = i > first && (i + 1 == n || g0.t[i + 1] == kStart) &&
+                             g0.x[i] == g0.x[first] && g0.y[i] == g0.y[first];
+        const int32_t b = closing ? first + 1 : i + 1;
+        if (i == 0 || b >= n || g0.t[i] == kCurve || g0.t[i - 1] != kCurve || g0.t[b] != kCurve)
             continue;
-        const double before = bend(g0.x, g0.y, i, 1);
-        if (before < 0 || before > 0.5)
+        auto bend = [&](const CubicGlyph &h) {
+            return stem_join_bend(h.x[i] - h.x[i - 1], h.y[i] - h.y[i - 1], h.x[b] - h.x[i],
+                                  h.y[b] - h.y[i]);
+        };
+        const double before = bend(g0);
+        if (before < 0 || before >= kStemJoinSmooth)
             continue;
-        const double after = bend(g.x, g.y, i, 0.5);
-        if (after > worst) {
-            worst = after;
+        if (bend(g) > worst) {
+            worst = bend(g);
             *point = i;
         }
     }
@@ -654,11 +695,24 @@ double worst_smooth_bend(const CubicGlyph &g0, const CubicGlyph &g, int32_t *poi
 
 TEST_F(StemAdjustGlyphs, SmoothPointsStaySmooth)
 {
-    scale_each(kSmoothPointsBentBefore,
-               [](const ScaleCase &, const CubicGlyph &g0, const CubicGlyph &g) {
-                   int32_t point = -1;
-                   EXPECT_LE(worst_smooth_bend(g0, g, &point), 3) << "point " << point;
-               });
+    for (const SmoothCase &sc : kSmoothPointsBentBefore) {
+        const ScaleCase &c = sc.c;
+        std::string path;
+        GW_REQUIRE_GTEST(face_path(c.face_ending, &path), "Latin Modern and the base fonts");
+        SCOPED_TRACE(case_label(c, path));
+        CubicGlyph g0, g;
+        CaseResult r;
+        ASSERT_TRUE(cubic_case(c, path, &g0, &r, &g));
+        int32_t point = -1;
+        EXPECT_LE(worst_smooth_bend(g0, g, &point), sc.most) << "point " << point;
+        if (sc.not_only_scaled) {
+            double off = 0;
+            for (size_t i = 0; i < g.t.size(); ++i)
+                off = std::max({off, (double)std::fabs(g.x[i] - c.sx * g0.x[i]),
+                                (double)std::fabs(g.y[i] - c.sy * g0.y[i])});
+            EXPECT_GT(off, 0.1) << "only scaled";
+        }
+    }
 }
 
 } // namespace
@@ -732,6 +786,77 @@ TEST_F(StemAdjustGlyphs, ScalingPassesKeepTheClosestSoundOne)
         stem_check_extent(STEM_CHECK_DIGITIZED, d.t.data(), n, d.x.data(), d.y.data(), &w0, &h0);
         stem_check_extent(STEM_CHECK_DIGITIZED, d.t.data(), n, s.x.data(), s.y.data(), &w1, &h1);
         EXPECT_LE(std::fabs(w1 - c.sx * w0), c.width_off) << w1 << " wide";
+    }
+}
+
+// Segments between on-curve points of a digitized outline whose end lands
+// behind its start by more than slack, along the segment's direction in
+// the input.
+int32_t backwards_beyond(const DenseGlyph &d, const DenseGlyph &s, double slack)
+{
+    int32_t count = 0;
+    const int32_t n = (int32_t)d.t.size();
+    for (int32_t i = 0; i + 1 < n; ++i) {
+        int32_t e = i + 1;
+        while (e < n && d.t[e] == kCurve)
+            ++e;
+        if (d.t[i] == kCurve || e >= n || d.t[e] == kStart)
+            continue;
+        const double dx = d.x[e] - d.x[i], dy = d.y[e] - d.y[i], l = std::hypot(dx, dy);
+        if (l > 0)
+            count += ((s.x[e] - s.x[i]) * dx + (s.y[e] - s.y[i]) * dy) / l < -slack;
+    }
+    return count;
+}
+
+// Glyphs whose outline no longer ran as it ran: a smooth join bent (the
+// bracket of the V's right serif, 45 degrees; the k's crotch where it meets
+// the leg), a segment run backwards (the four's crossbar beside the stem,
+// the w, the Q), a gap between facing parts closed up (the bars of the
+// equals sign and the dots of the Odieresis touching, the question mark's
+// dot a unit below its hook, the Adieresis dots two above the A, the
+// semicolon's dot two above its comma).
+const ScaleCase kOutlinesRanOtherwiseBefore[] = {
+    {"Bookman-Light.t1", "V", 1.4f, 1, 1},         {"P052-Roman.t1", "k", 0.7f, 1, 2},
+    {"P052-Roman.t1", "four", 1.15f, 1.15f, 1},    {"MonoPS-Regular.t1", "w", 0.85f, 1, 1},
+    {"P052-Roman.t1", "Q", 0.7f, 0.7f, 1},         {"Gothic-Demi.t1", "equal", 0.7f, 0.7f, 0},
+    {"Gothic-Demi.t1", "equal", 0.7f, 0.7f, 1},    {"Gothic-Demi.t1", "equal", 0.7f, 0.7f, 2},
+    {"Gothic-Demi.t1", "Odieresis", 0.7f, 1, 1},   {"Bookman-Light.t1", "question", 0.7f, 0.7f, 1},
+    {"P052-Roman.t1", "Adieresis", 0.7f, 0.7f, 1}, {"MonoPS-Regular.t1", "semicolon", 0.7f, 0.7f, 1},
+};
+
+// Through the cubic driver: no smooth join bends, no segment runs
+// backwards, no gap closes up.  Through stemadjust_scale alone: what its
+// passes can see of the same, a straight run bent at a point among them.
+TEST_F(StemAdjustGlyphs, OutlinesRunAsTheyRan)
+{
+    for (const ScaleCase &c : kOutlinesRanOtherwiseBefore) {
+        std::string path;
+        GW_REQUIRE_GTEST(face_path(c.face_ending, &path), "the base fonts");
+        SCOPED_TRACE(case_label(c, path));
+        CubicGlyph g0;
+        CaseResult r;
+        ASSERT_TRUE(cubic_case(c, path, &g0, &r));
+        const StemJoinFaults &j = r.joins;
+        EXPECT_EQ(j.bent[0] + j.bent[1] + j.bent[2], 0)
+            << j.bent[0] << " curve, " << j.bent[1] << " curve-line, " << j.bent[2]
+            << " line joins bent, most " << j.most << " degrees";
+        EXPECT_EQ(j.backwards, 0);
+        EXPECT_EQ(r.apart.gaps, 0) << r.apart.shut << " shut";
+
+        DenseGlyph d, s;
+        ASSERT_TRUE(dense_case(path, c.glyph, c.sx, c.sy, c.selector, &d, &s));
+        const int32_t n = (int32_t)d.t.size();
+        StemJoinFaults dj;
+        stem_join_faults(d.t.data(), n, d.x.data(), d.y.data(), s.x.data(), s.y.data(), &dj);
+        // Whole units may turn a segment that ends level with its start
+        // back by up to a unit and a half.
+        EXPECT_EQ(backwards_beyond(d, s, 1.5), 0) << "dense";
+        EXPECT_EQ(dj.bent[STEM_JOIN_LINES], 0) << "dense";
+        StemApartFaults a;
+        stem_apart_faults(STEM_CHECK_DIGITIZED, d.t.data(), n, d.x.data(), d.y.data(),
+                          s.x.data(), s.y.data(), c.sx, c.sy, &a);
+        EXPECT_EQ(a.gaps, 0) << "dense";
     }
 }
 

@@ -536,6 +536,81 @@ TEST_F(StemAdjustTest, KeptDotStaysACircle)
     }
 }
 
+// A cubic outline through the cubic driver, about the origin; its return.
+int32_t scale_cubic(std::vector<int16_t> &t, std::vector<float> &x, std::vector<float> &y,
+                    float sx, float sy, int32_t *n)
+{
+    std::vector<int16_t> dir(6 * t.size() + 2);
+    const int32_t room = (int32_t)dir.size(), capacity = (int32_t)t.size(), selector = 0;
+    int32_t status = 0;
+    *n = capacity;
+    build_contour_directory(t.data(), x.data(), y.data(), n, dir.data(), &room, &status);
+    if (status != 0)
+        return -1;
+    float lsb = 0, rsb = 0;
+    const float origin = 0, upm = 1000;
+    return stemadjust_be(&selector, dir.data(), t.data(), x.data(), y.data(), n, &capacity, &lsb,
+                         &rsb, &sx, &sy, &origin, &origin, &upm);
+}
+
+// A bar and a contour of one point: the lone point stays a contour of its
+// own, even where nothing else changes.
+const std::array<float, 2> kLonePointFactors[] = {{1, 1}, {0.5f, 0.5f}, {1, 0.7f}};
+
+TEST_F(StemAdjustTest, EveryContourKeepsItsStart)
+{
+    for (const auto &[fx, fy] : kLonePointFactors) {
+        SCOPED_TRACE(testing::Message() << fx << " x " << fy);
+        std::vector<int16_t> t = {kStart, kCorner, kCorner, kCorner, kCorner, kStart};
+        std::vector<float> x = {0, 100, 100, 0, 0, 50}, y = {0, 0, 50, 50, 0, 200};
+        int32_t n = 0;
+        ASSERT_EQ(scale_cubic(t, x, y, fx, fy, &n), 0);
+        ASSERT_EQ(n, 6);
+        EXPECT_EQ(t[0], kStart);
+        EXPECT_EQ(t[5], kStart);
+        EXPECT_FLOAT_EQ(x[5], 50 * fx);
+        EXPECT_FLOAT_EQ(y[5], 200 * fy);
+    }
+}
+
+// 600 squares, more stems than the result table may hold: the pass that
+// overflows reports it, but the outline still comes back scaled, through
+// both entries.
+TEST_F(StemAdjustTest, TooManyStemsStillScale)
+{
+    std::vector<int16_t> t;
+    std::vector<float> x, y;
+    for (int32_t k = 0; k < 600; ++k) {
+        const float left = 40.0f * (k % 30), bottom = 40.0f * (k / 30);
+        const float cx[5] = {0, 20, 20, 0, 0}, cy[5] = {0, 0, 20, 20, 0};
+        for (int32_t i = 0; i < 5; ++i) {
+            t.push_back(i == 0 ? kStart : kCorner);
+            x.push_back(left + cx[i]);
+            y.push_back(bottom + cy[i]);
+        }
+    }
+    Digitized d;
+    d.t = t;
+    d.x = x;
+    d.y = y;
+    d.classes.assign(600, -1);
+    d.orient.assign(600, -1);
+    EXPECT_EQ(scale(d, 0.5f, 0.5f, 0, nullptr, 0, 0, 1000), STEMADJ_ERR_COUNT);
+    double b[4];
+    box(d, b);
+    EXPECT_NEAR(b[2] - b[0], 0.5 * 1180, 1);
+    EXPECT_NEAR(b[3] - b[1], 0.5 * 780, 1);
+
+    int32_t n = 0;
+    ASSERT_EQ(scale_cubic(t, x, y, 0.5f, 0.5f, &n), 0);
+    ASSERT_EQ(n, 3000);
+    d.x = x;
+    d.y = y;
+    box(d, b);
+    EXPECT_NEAR(b[2] - b[0], 0.5 * 1180, 1);
+    EXPECT_NEAR(b[3] - b[1], 0.5 * 780, 1);
+}
+
 } // namespace
 
 namespace {

@@ -254,8 +254,8 @@ namespace {
 
 // Two like marks side by side (the second 200 to the right), scaled to half
 // their width, and a ring whose counter is 100 wide and high: each rule of
-// like parts, parts apart and counters alone, its threshold from both
-// sides.
+// like parts, parts apart, gaps between facing parts and counters alone,
+// its threshold from both sides.
 const std::vector<Pt> kMark = rect(0, 100, 0, 100);
 const std::vector<Pt> kMarkRight = rect(200, 300, 0, 100);
 const std::vector<Pt> kRing = rect(0, 300, 0, 300);
@@ -270,46 +270,59 @@ struct ApartCase {
 
 const std::vector<ApartCase> kEachApartRuleAlone = {
     {"plain scaling", {kMark, kMarkRight}, {rect(0, 50, 0, 100), rect(100, 150, 0, 100)}, 0.5,
-     1, {0, 0, 0}},
+     1, {0, 0, 0, 1, 0, 0}},
     {"one mark keeps its width", {kMark, kMarkRight},
-     {rect(0, 50, 0, 100), rect(100, 200, 0, 100)}, 0.5, 1, {1, 0, 0}},
+     {rect(0, 50, 0, 100), rect(100, 200, 0, 100)}, 0.5, 1, {1, 0, 0, 1, 0, 0}},
     {"like marks 6 apart in width", {kMark, kMarkRight},
-     {rect(0, 50, 0, 100), rect(100, 156, 0, 100)}, 0.5, 1, {0, 0, 0}},
+     {rect(0, 50, 0, 100), rect(100, 156, 0, 100)}, 0.5, 1, {0, 0, 0, 1, 0, 0}},
     {"and 7", {kMark, kMarkRight}, {rect(0, 50, 0, 100), rect(100, 157, 0, 100)}, 0.5, 1,
-     {1, 0, 0}},
+     {1, 0, 0, 1, 0, 0}},
     {"and 7 in height on an axis not scaled", {kMark, kMarkRight},
-     {rect(0, 50, 0, 100), rect(100, 150, 0, 107)}, 0.5, 1, {1, 0, 0}},
+     {rect(0, 50, 0, 100), rect(100, 150, 0, 107)}, 0.5, 1, {1, 0, 0, 1, 0, 0}},
     {"marks 0.4 apart in width are alike", {kMark, rect(200, 300.4f, 0, 100)},
-     {rect(0, 50, 0, 100), rect(100, 160, 0, 100)}, 0.5, 1, {1, 0, 0}},
+     {rect(0, 50, 0, 100), rect(100, 160, 0, 100)}, 0.5, 1, {1, 0, 0, 1, 0, 0}},
     {"marks 0.6 apart are not", {kMark, rect(200, 300.6f, 0, 100)},
-     {rect(0, 50, 0, 100), rect(100, 160, 0, 100)}, 0.5, 1, {0, 0, 0}},
+     {rect(0, 50, 0, 100), rect(100, 160, 0, 100)}, 0.5, 1, {0, 0, 0, 1, 0, 0}},
     {"marks of one box but 2 % apart in area are not",
      {kMark, {{200, 0}, {200, 100}, {300, 100}, {300, 20}, {280, 0}}},
      {rect(0, 50, 0, 100), {{100, 0}, {100, 100}, {160, 100}, {160, 20}, {150, 0}}}, 0.5, 1,
-     {0, 0, 0}},
+     {0, 0, 0, 1, 0, 0}},
     {"and 1 % are", {kMark, {{200, 0}, {200, 100}, {300, 100}, {300, 14}, {286, 0}}},
      {rect(0, 50, 0, 100), {{100, 0}, {100, 100}, {160, 100}, {160, 14}, {153, 0}}}, 0.5, 1,
-     {1, 0, 0}},
+     {1, 0, 0, 1, 0, 0}},
     {"marks apart overlap", {kMark, kMarkRight}, {rect(0, 80, 0, 100), rect(70, 150, 0, 100)},
-     0.5, 1, {0, 1, 0}},
+     0.5, 1, {0, 1, 0, 1, 1, 1}},
     {"marks apart touch", {kMark, kMarkRight}, {rect(0, 75, 0, 100), rect(75, 150, 0, 100)},
-     0.5, 1, {0, 0, 0}},
+     0.5, 1, {0, 0, 0, 1, 1, 1}},
     {"boxes that overlapped in the input overlap more", {kMark, rect(90, 190, 0, 100)},
-     {rect(0, 60, 0, 100), rect(40, 100, 0, 100)}, 0.5, 1, {0, 0, 0}},
+     {rect(0, 60, 0, 100), rect(40, 100, 0, 100)}, 0.5, 1, {0, 0, 0, 0, 0, 0}},
     {"marks apart in y overlap", {kMark, rect(0, 100, 200, 300)},
-     {rect(0, 50, 0, 100), rect(0, 50, 80, 180)}, 0.5, 1, {0, 1, 0}},
+     {rect(0, 50, 0, 100), rect(0, 50, 80, 180)}, 0.5, 1, {0, 1, 0, 1, 1, 1}},
     {"boxes apart in y overlap in x only", {kMark, rect(0, 100, 200, 300)},
-     {rect(0, 50, 0, 100), rect(-10, 40, 200, 300)}, 0.5, 1, {0, 0, 0}},
+     {rect(0, 50, 0, 100), rect(-10, 40, 200, 300)}, 0.5, 1, {0, 0, 0, 1, 0, 0}},
     {"a counter at its plain width", {kRing, kCounter},
-     {rect(0, 150, 0, 300), rect(50, 100, 100, 200)}, 0.5, 1, {0, 0, 0}},
+     {rect(0, 150, 0, 300), rect(50, 100, 100, 200)}, 0.5, 1, {0, 0, 0, 0, 0, 0}},
     {"a counter at 17 of its plain 50", {kRing, kCounter},
-     {rect(0, 150, 0, 300), rect(66, 83, 100, 200)}, 0.5, 1, {0, 0, 0}},
+     {rect(0, 150, 0, 300), rect(66, 83, 100, 200)}, 0.5, 1, {0, 0, 0, 0, 0, 0}},
     {"a counter at 16", {kRing, kCounter}, {rect(0, 150, 0, 300), rect(67, 83, 100, 200)}, 0.5,
-     1, {0, 0, 1}},
+     1, {0, 0, 1, 0, 0, 0}},
     {"a counter at 16 on an axis not scaled", {kRing, kCounter},
-     {rect(0, 150, 0, 300), rect(50, 100, 142, 158)}, 0.5, 1, {0, 0, 0}},
+     {rect(0, 150, 0, 300), rect(50, 100, 142, 158)}, 0.5, 1, {0, 0, 0, 0, 0, 0}},
     {"a counter closed on both axes counts once", {kRing, kCounter},
-     {rect(0, 150, 0, 150), rect(67, 83, 67, 83)}, 0.5, 0.5, {0, 0, 1}},
+     {rect(0, 150, 0, 150), rect(67, 83, 67, 83)}, 0.5, 0.5, {0, 0, 1, 0, 0, 0}},
+
+    {"a gap at 17 of its plain 50", {kMark, kMarkRight},
+     {rect(0, 50, 0, 100), rect(67, 117, 0, 100)}, 0.5, 1, {0, 0, 0, 1, 0, 0}},
+    {"a gap at 16", {kMark, kMarkRight}, {rect(0, 50, 0, 100), rect(66, 116, 0, 100)}, 0.5, 1,
+     {0, 0, 0, 1, 1, 0}},
+    {"a gap of half a unit is shut", {kMark, kMarkRight},
+     {rect(0, 50, 0, 100), rect(50.5f, 100.5f, 0, 100)}, 0.5, 1, {0, 0, 0, 1, 1, 1}},
+    {"a gap across an axis not scaled at 34 of 100", {kMark, rect(0, 100, 200, 300)},
+     {rect(0, 50, 0, 100), rect(0, 50, 134, 234)}, 0.5, 1, {0, 0, 0, 1, 0, 0}},
+    {"and at 33", {kMark, rect(0, 100, 200, 300)}, {rect(0, 50, 0, 100), rect(0, 50, 133, 233)},
+     0.5, 1, {0, 0, 0, 1, 1, 0}},
+    {"parts apart on both axes face no gap", {kMark, rect(200, 300, 200, 300)},
+     {rect(0, 50, 0, 100), rect(51, 101, 101, 201)}, 0.5, 1, {0, 0, 0, 0, 0, 0}},
 };
 
 TEST(StemScaleCheck, EachApartRuleAlone)
@@ -325,7 +338,10 @@ TEST(StemScaleCheck, EachApartRuleAlone)
         EXPECT_EQ(f.like, c.expected.like);
         EXPECT_EQ(f.overlaps, c.expected.overlaps);
         EXPECT_EQ(f.counters, c.expected.counters);
-        EXPECT_EQ(sum, f.overlaps + f.counters);
+        EXPECT_EQ(f.facing, c.expected.facing);
+        EXPECT_EQ(f.gaps, c.expected.gaps);
+        EXPECT_EQ(f.shut, c.expected.shut);
+        EXPECT_EQ(sum, f.overlaps + f.gaps + f.counters);
     }
 }
 

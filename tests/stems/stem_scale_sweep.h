@@ -6,6 +6,7 @@
 
 #include "stem_glyph_support.h"
 #include "stems/stem_adjust.h"
+#include "stems/stem_join_check.h"
 #include "stems/stem_scale_check.h"
 #include "stems/stem_shape_check.h"
 #include "stems/stem_state.h"
@@ -46,7 +47,8 @@ struct CaseResult {
     bool count_changed = false;
     StemScaleFaults faults{0, 0, 0, 0};
     StemPartFaults parts{0, 0, 0};
-    StemApartFaults apart{0, 0, 0};
+    StemApartFaults apart{0, 0, 0, 0, 0, 0};
+    StemJoinFaults joins{0, {0, 0, 0}, {0, 0, 0}, 0, 0};
     double part_figure = 0; // the largest of the three
     StemShapeFaults shape{0, 0, 0, 0, 0, 0};
     bool box_on_target = true;
@@ -81,6 +83,7 @@ inline CaseResult scale_case(const CubicGlyph &g0, const std::vector<StemBefore>
                       g.y.data(), sx, sy, &r.apart);
     stem_shape_faults(STEM_CHECK_CUBIC, g0.t.data(), n, g0.x.data(), g0.y.data(), g.x.data(),
                       g.y.data(), &r.shape);
+    stem_join_faults(g0.t.data(), n, g0.x.data(), g0.y.data(), g.x.data(), g.y.data(), &r.joins);
     double w0, h0;
     stem_check_extent(STEM_CHECK_CUBIC, g0.t.data(), n, g0.x.data(), g0.y.data(), &w0, &h0);
     stem_check_extent(STEM_CHECK_CUBIC, g0.t.data(), n, g.x.data(), g.y.data(), &r.width,
@@ -114,7 +117,9 @@ inline std::vector<std::string> sweep_faces()
             t1test::type1_font_ending("Sans-Regular.t1"),
             t1test::type1_font_ending("Sans-Bold.t1"),
             t1test::type1_font_ending("Roman-Regular.t1"),
-            t1test::type1_font_ending("Roman-Bold.t1")};
+            t1test::type1_font_ending("Roman-Bold.t1"),
+            t1test::type1_font_ending("Bookman-Light.t1"),
+            t1test::type1_font_ending("P052-Roman.t1")};
 }
 
 // A..Z, a..z, a few accented letters and figures.
@@ -182,9 +187,25 @@ struct SweepFigures {
     double parts_max = 0;
     // Cases with a round part or an oval contour, and those where one is out.
     int32_t round_cases = 0, round_out = 0, oval_cases = 0, oval_out = 0;
+    // Cases with a smooth join bent (all, by kind of join, by the case's
+    // largest bend), with a segment run backwards; with parts facing across
+    // a gap, with such a gap closed up, shut.
+    int32_t bent = 0, bent_kind[3] = {0, 0, 0}, bent_angle[3] = {0, 0, 0}, backwards = 0;
+    int32_t facing = 0, gaps = 0, shut = 0;
 
     void add(const CaseResult &r)
     {
+        const StemJoinFaults &j = r.joins;
+        const bool is_bent = j.bent[0] + j.bent[1] + j.bent[2] > 0;
+        bent += is_bent;
+        for (int32_t k = 0; k < 3; ++k)
+            bent_kind[k] += j.bent[k] > 0;
+        if (is_bent)
+            ++bent_angle[j.most < 20 ? 0 : (j.most < 45 ? 1 : 2)];
+        backwards += j.backwards > 0;
+        facing += r.apart.facing > 0;
+        gaps += r.apart.gaps > 0;
+        shut += r.apart.shut > 0;
         ++cases;
         count_changed += r.count_changed;
         turned += r.faults.turned > 0;
@@ -208,6 +229,15 @@ struct SweepFigures {
 
     void add(const SweepFigures &o)
     {
+        bent += o.bent;
+        for (int32_t k = 0; k < 3; ++k) {
+            bent_kind[k] += o.bent_kind[k];
+            bent_angle[k] += o.bent_angle[k];
+        }
+        backwards += o.backwards;
+        facing += o.facing;
+        gaps += o.gaps;
+        shut += o.shut;
         cases += o.cases;
         count_changed += o.count_changed;
         turned += o.turned;
@@ -232,9 +262,14 @@ struct SweepFigures {
     // Round parts and oval contours out of shape, of the cases with one.
     void print_shapes() const
     {
-        std::printf("; round out %d / %d (%.2f %%), ovals out %d / %d (%.2f %%)\n", round_out,
+        std::printf("; round out %d / %d (%.2f %%), ovals out %d / %d (%.2f %%)", round_out,
                     round_cases, round_cases ? 100.0 * round_out / round_cases : 0.0, oval_out,
                     oval_cases, oval_cases ? 100.0 * oval_out / oval_cases : 0.0);
+        std::printf("; bent %d (%.2f %%: curves %d, curve-line %d, lines %d; 10-20 %d, 20-45 %d, "
+                    "45+ %d), backwards %d (%.2f %%); gaps closed %d / %d (shut %d)\n",
+                    bent, cases ? 100.0 * bent / cases : 0.0, bent_kind[0], bent_kind[1],
+                    bent_kind[2], bent_angle[0], bent_angle[1], bent_angle[2], backwards,
+                    cases ? 100.0 * backwards / cases : 0.0, gaps, facing, shut);
     }
 
     void print(const std::string &face, int32_t selector) const
