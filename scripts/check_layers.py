@@ -375,8 +375,9 @@ def check_units(tree, targets, checked, jobs):
     with ThreadPoolExecutor(jobs) as pool:
         for (e, _, name), out in zip(units, pool.map(read, units)):
             if out.returncode:
-                tree.refuse(f"{e['file']}: the compiler cannot read it:\n{out.stderr.strip()}")
-                continue
+                said = out.stderr.split("\nMultiple include guards")[0].splitlines()
+                said = "\n".join(l for l in said if not re.match(r"^\.+ ", l))
+                tree.refuse(f"{e['file']}: the compiler cannot read it:\n{said.strip()}")
             owner = (f"{name} ({os.path.basename(e['file'])})", checked[name], None)
             tree.judge_reads(e["file"], owner, e["directory"], out.stderr)
 
