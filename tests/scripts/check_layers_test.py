@@ -258,6 +258,9 @@ def check_one(check, case):
 
 def main():
     check = sys.argv[1] if len(sys.argv) > 1 else os.path.join(REPO, "scripts", "check_layers.py")
+    if len(sys.argv) > 2 or not os.path.isfile(check):
+        print("usage: check_layers_test.py [path of check_layers.py]", file=sys.stderr)
+        return 2
     cases = (CASES_BY_LAYER + CASES_BY_TOPIC + CASES_BY_SPELLING + CASES_BY_FILE_READ + LINKS +
              LINKS_BY_TARGET + CASES_BY_FOLDER)
     jobs = int(os.environ.get("JOBS") or os.cpu_count() or 1)
