@@ -1,8 +1,9 @@
 // What the Type 1 targets do with a font file once they have one: load it
 // (memory mode), parse it, read the font matrix, then decode every glyph with
 // and without the subroutine hint table and flex, mapped and copied as the
-// engine does.  Each glyph is decoded a second time with callsubr searching
-// the table instead of the parse's number map: the two must agree exactly.
+// engine does.  Each glyph is decoded a second time with callsubr and seac
+// searching the tables instead of the parse's maps: the two must agree
+// exactly.
 #ifndef GW_FUZZ_T1_FUZZ_FONT_H
 #define GW_FUZZ_T1_FUZZ_FONT_H
 
@@ -75,17 +76,19 @@ inline void decode_all(t1_font &font, unsigned char *buffer)
         const int32_t mode = (g >> 1) & 1;
         const ssi *hints_from = flex == 0 && mode == 1 ? &engine_table : &table;
         for (int search = 0; search < 2; ++search) {
-            int32_t *map = font.subr_first;
+            int32_t *map = font.subr_first, *codes = font.glyph_first;
             if (search == 1) {
-                if (!map)
+                if (!map && !codes)
                     break;
                 font.subr_first = nullptr;
+                font.glyph_first = nullptr;
             }
             t1_init_state(&work);
             int got = t1_decode_charstring(g, &work, &font, flex, mode, hints_from, &groups,
                                            &hints, a[0], a[1], a[2], a[3], a[4], a[5], a[6],
                                            a[7], a[8], kHints, &c13, &c12);
             font.subr_first = map;
+            font.glyph_first = codes;
             if (search == 0) {
                 rc = got;
                 point_count = font.point_count;
@@ -98,7 +101,7 @@ inline void decode_all(t1_font &font, unsigned char *buffer)
                        groups != group_count ||
                        std::memcmp(first.data(), font.points,
                                    sizeof(t1_point) * size_t(point_count)) != 0) {
-                std::abort(); // the number map and the table search disagree
+                std::abort(); // the parse's maps and the table searches disagree
             }
         }
         if (rc != 0)
