@@ -1,5 +1,5 @@
 // What the Type 1 targets do with a font file once they have one: load it
-// (memory mode), parse it, read the font matrix, then decode every glyph with
+// (memory mode), parse it, read the font matrix, then decode its first glyphs with
 // and without the subroutine hint table and flex, mapped and copied as the
 // engine does.  Each glyph is decoded a second time with callsubr and seac
 // searching the tables instead of the parse's maps: the two must agree
@@ -22,6 +22,11 @@ namespace t1fuzz {
 const int32_t kPoints = 4096;
 const int32_t kHints = 1000; // the counter-control arrays fill down from 999
 const int32_t kList = 2048;
+// A decoding may read 2^18 numbers and operators, a fifth of a second in this
+// build, and each glyph is decoded twice: a few kilobytes of glyphs whose
+// calls fan out would keep one input busy for most of a minute.  Only the
+// first glyphs are decoded; the seeds hold at most ten.
+const int32_t kGlyphs = 12;
 
 // The hint table the engine builds: the stem pairs read from each
 // subroutine's own bytes.  The entries' lists are the caller's to free.
@@ -67,7 +72,7 @@ inline void decode_all(t1_font &font, unsigned char *buffer)
     std::vector<int16_t> types(kList);
     std::vector<float> x(kList), y(kList);
     std::vector<t1_point> first(kPoints);
-    for (int32_t g = 0; g < font.stored_glyph_count; ++g) {
+    for (int32_t g = 0; g < font.stored_glyph_count && g < kGlyphs; ++g) {
         int32_t groups = 0, hints = 0, c13 = 0, c12 = 0;
         int rc = 0;
         int32_t point_count = 0, advance = 0, hint_count = 0, group_count = 0;
