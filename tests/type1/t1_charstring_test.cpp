@@ -50,6 +50,16 @@ struct MiniFont {
     ~MiniFont() { std::free(font.points); }
 };
 
+// Every stored glyph of the font, decoded in index order.
+std::vector<Glyph> every_glyph(Decoder &d, t1_font &font)
+{
+    d.attach(font);
+    std::vector<Glyph> glyphs;
+    for (int32_t i = 0; i < font.stored_glyph_count; ++i)
+        glyphs.push_back(d.glyph(font, i));
+    return glyphs;
+}
+
 std::string points_text(const std::vector<t1_point> &pts)
 {
     std::ostringstream s;
@@ -336,10 +346,7 @@ TEST(Subroutines, NumberMapOfTheParseFindsWhatTheTableSearchFinds)
     ASSERT_EQ(f.font.subr_count, 8);
     ASSERT_NE(f.font.subr_first, nullptr);
     Decoder d;
-    d.attach(f.font);
-    std::vector<Glyph> with_map;
-    for (int32_t i = 0; i < f.font.stored_glyph_count; ++i)
-        with_map.push_back(d.glyph(f.font, i));
+    const std::vector<Glyph> with_map = every_glyph(d, f.font);
     f.font.subr_first = nullptr; // the table search
     for (size_t i = 0; i < with_map.size(); ++i) {
         const Case &c = cases[i];
@@ -430,10 +437,7 @@ TEST(Seac, CodeMapOfTheParseFindsWhatTheTableSearchFinds)
         << f.parse_status;
     ASSERT_NE(f.font.glyph_first, nullptr);
     Decoder d;
-    d.attach(f.font);
-    std::vector<Glyph> with_map;
-    for (int32_t i = 0; i < f.font.stored_glyph_count; ++i)
-        with_map.push_back(d.glyph(f.font, i));
+    const std::vector<Glyph> with_map = every_glyph(d, f.font);
     f.font.glyph_first = nullptr; // the table search
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case &c = cases[i];
