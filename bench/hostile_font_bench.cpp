@@ -4,9 +4,9 @@
 // level over 8 levels) once the decoding has read too much, and seac glyphs
 // whose components stand last in the table must find them without a search.
 // Each is held against a plain font of as many glyphs measured in the same
-// run, so a busy machine slows both alike.  The program fails (exit 1) when a
-// font's time per glyph is over its multiple of the plain font's, or the
-// report does not show what each glyph should give.
+// run, in CPU time, so a busy machine does not move the bound.  The program
+// fails (exit 1) when a font's time per glyph is over its multiple of the
+// plain font's, or the report does not show what each glyph should give.
 #include "compare/engine/compare_fonts.h"
 
 #include "type1/t1_test_support.h"
@@ -74,7 +74,8 @@ std::string seac_font(int glyph_count)
 {
     std::vector<Entry> glyphs;
     for (int i = 0; i + 2 < glyph_count; ++i)
-        glyphs.push_back({"g" + std::to_string(i), program({0, 500, HSBW, 0, 200, 0, 65, 194, SEAC})});
+        glyphs.push_back(
+            {"g" + std::to_string(i), program({0, 500, HSBW, 0, 200, 0, 65, 194, SEAC})});
     glyphs.push_back({"A", program({0, 500, HSBW, 100, 0, RMOVETO, 100, 0, RLINETO, 0, 100,
                                     RLINETO, CLOSEPATH, ENDCHAR})});
     glyphs.push_back({"acute", program({0, 300, HSBW, 0, 300, RMOVETO, 50, 0, RLINETO, 0, 50,
@@ -148,8 +149,7 @@ void glyph_counts(benchmark::internal::Benchmark *b)
     b->ArgName("glyphs")
         ->Arg(821)
         ->Arg(T1_MAX_COUNT)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+        ->Unit(benchmark::kMillisecond);
 }
 
 // The plain font first: the others are held against it.
@@ -176,9 +176,11 @@ public:
                 failed = true;
                 continue;
             }
-            // Real time of one iteration, in milliseconds (the unit above).
+            // CPU time of one iteration, in milliseconds (the unit above):
+            // other work on the machine lengthens the wall time of one run
+            // and not of the other.
             per_glyph[{int(kind->second.value), int(glyphs->second.value)}] =
-                run.GetAdjustedRealTime() / glyphs->second.value;
+                run.GetAdjustedCPUTime() / glyphs->second.value;
         }
     }
 
@@ -195,7 +197,8 @@ public:
                 continue;
             }
             const double times = ms / plain->second;
-            std::fprintf(stderr, "%s/%d: %.4f ms a glyph, %.1f times the plain font's (bound %.1f)\n",
+            std::fprintf(stderr,
+                         "%s/%d: %.4f ms a glyph, %.1f times the plain font's (bound %.1f)\n",
                          k.name, key.second, ms, times, k.bound);
             if (key.first != 0 && times > k.bound)
                 failed = true;
