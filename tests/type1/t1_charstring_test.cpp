@@ -447,8 +447,10 @@ TEST(Seac, CodeMapOfTheParseFindsWhatTheTableSearchFinds)
             EXPECT_EQ(g.status, T1_DEC_SEAC_MISSING) << what;
         } else {
             ASSERT_EQ(g.status, 0) << what;
-            const std::string b = std::to_string(c.base_at + 1), a = std::to_string(c.accent_at + 1);
-            EXPECT_EQ(points_text(g.points), "12:0,0 13:" + b + ",0 13:0,0 12:0,0 13:" + a + ",0 13:0,0 ")
+            const std::string b = std::to_string(c.base_at + 1);
+            const std::string a = std::to_string(c.accent_at + 1);
+            EXPECT_EQ(points_text(g.points),
+                      "12:0,0 13:" + b + ",0 13:0,0 12:0,0 13:" + a + ",0 13:0,0 ")
                 << what;
         }
         EXPECT_TRUE(d.glyph(f.font, int32_t(components.size() + i)) == g) << what;
