@@ -624,9 +624,12 @@ TEST(WholeFontPlots, RenderWithGhostscriptAndRsvg)
     const auto svg = files_in(dir + "svg", ".svg");
     EXPECT_EQ(ps.size(), 821u);
     EXPECT_EQ(svg.size(), 821u);
-    EXPECT_TRUE(std::binary_search(ps.begin(), ps.end(), "uc_A.ps"));
-    EXPECT_TRUE(std::binary_search(ps.begin(), ps.end(), "a.ps"));
-    EXPECT_TRUE(std::binary_search(svg.begin(), svg.end(), "uc_A.svg"));
+    // Names from A to Z take the prefix, the last letter too; others do not.
+    for (const char *name : {"uc_A", "uc_Y", "uc_Z", "uc_Zacute", "a", "z", "zero"}) {
+        EXPECT_TRUE(std::binary_search(ps.begin(), ps.end(), name + std::string(".ps"))) << name;
+        EXPECT_TRUE(std::binary_search(svg.begin(), svg.end(), name + std::string(".svg")))
+            << name;
+    }
 
     // Ghostscript: all files in one run, one page each.
     std::string cmd = "cd " + dir + "ps && gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r10 "
