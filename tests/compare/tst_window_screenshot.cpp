@@ -32,7 +32,8 @@ namespace {
 
 // Runs inside xvfb-run: starts the program, waits for its window, hands the
 // display to the test (display.txt) and waits for it to be done (close), then
-// closes the window with WM_DELETE_WINDOW and waits for the exit.
+// closes the window with WM_DELETE_WINDOW and waits for the exit.  Each step
+// goes to close.txt with its time; a close left unanswered leaves unanswered.
 const char *const kScript = R"SH(
 set -u
 trevo=$1; out=$2
@@ -93,10 +94,11 @@ ev.xclient.format = 32
 ev.xclient.l[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
 if not x.XSendEvent(d, win, 0, 0, ctypes.byref(ev)):
     print("        XSendEvent failed")
-# Synced, not just flushed: the server has taken the event when this ends.
+# Synced, not just flushed: a busy server that finds a sender gone drops
+# what it had not yet read from it, the close with it.
 x.XSync(d, 0)
 PY
-note "sent"
+note "sent and synced (sender exit code $?)"
 for i in $(seq 1 1200); do
   kill -0 $pid 2>/dev/null || break
   sleep 0.1
@@ -104,12 +106,13 @@ done
 if kill -0 $pid 2>/dev/null; then
   state=$(xwininfo -id "$win" 2>&1 | sed -n 's/^ *Map State: //p')
   note "program still running, window $win ${state:-gone}; killed"
+  : > "$out/unanswered"
   kill $pid 2>/dev/null
-else
-  note "program ended"
 fi
 wait $pid
-echo $? > "$out/exitcode.txt"
+code=$?
+note "program ended, exit code $code"
+echo $code > "$out/exitcode.txt"
 )SH";
 
 QString readText(const QString &path)
@@ -555,7 +558,9 @@ void TestWindowScreenshot::startedProgram()
     const QString exitCode = readText(tmp.filePath(QStringLiteral("exitcode.txt"))).trimmed();
     const QString closeSteps = readText(tmp.filePath(QStringLiteral("close.txt")));
     if (!fault.isNull() || !ended || run.exitCode() != 0 || exitCode != QLatin1String("0")) {
+        const bool unanswered = QFile::exists(tmp.filePath(QStringLiteral("unanswered")));
         const QString seen = (fault.isNull() ? QStringLiteral("the screen showed the window") : fault)
+            + QLatin1String(unanswered ? "; the program did not answer the close request" : "")
             + QStringLiteral("\n  after %1 capture(s) in %2 s").arg(captures).arg(waited / 1000.0, 0, 'f', 1)
             + QStringLiteral("\n  xwininfo:\n") + tail(info, 40)
             + QStringLiteral("  program exit code: %1\n").arg(exitCode.isEmpty() ? QStringLiteral("none") : exitCode)
