@@ -124,7 +124,7 @@ if [ -n "$go" ]; then
   note "server continued"
 fi
 wait $sender
-note "sent and synced (sender exit code $?)"
+note "sent (sender exit code $?)"
 for i in $(seq 1 1200); do
   kill -0 $pid 2>/dev/null || break
   sleep 0.1
