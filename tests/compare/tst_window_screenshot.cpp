@@ -36,7 +36,7 @@ namespace {
 // goes to close.txt with its time; a close left unanswered leaves unanswered.
 const char *const kScript = R"SH(
 set -u
-trevo=$1; out=$2
+trevo=$1; out=$2; busy=$3
 t0=$(date +%s%N)
 # Each step of the close, with its time since the start, for the report.
 note() {
@@ -68,7 +68,10 @@ win=$(sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p' "$out/xwininfo.txt
 state=$(sed -n 's/^ *Map State: //p' "$out/xwininfo.txt")
 protocols=$(xprop -id "$win" WM_PROTOCOLS 2>&1 | sed 's/.*protocols *//')
 note "WM_DELETE_WINDOW to $win \"Orvane Glintwell\" ($state; WM_PROTOCOLS: $protocols)"
-/usr/bin/python3 - "$win" <<'PY' >> "$out/close.txt" 2>&1
+# A busy server is played by stopping it while the close is sent.
+go=
+if [ "$busy" = 1 ]; then go=$out/go; mkfifo "$go"; fi
+/usr/bin/python3 - "$win" ${go:+"$go"} <<'PY' >> "$out/close.txt" 2>&1 &
 import ctypes, sys
 x = ctypes.cdll.LoadLibrary("libX11.so.6")
 x.XOpenDisplay.restype = ctypes.c_void_p
@@ -92,13 +95,36 @@ ev.xclient.window = win
 ev.xclient.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
 ev.xclient.format = 32
 ev.xclient.l[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
+if len(sys.argv) > 2:
+    open(sys.argv[2] + ".ready", "w").close()
+    open(sys.argv[2]).readline()
 if not x.XSendEvent(d, win, 0, 0, ctypes.byref(ev)):
     print("        XSendEvent failed")
 # Synced, not just flushed: a busy server that finds a sender gone drops
 # what it had not yet read from it, the close with it.
 x.XSync(d, 0)
 PY
-note "sent and synced (sender exit code $?)"
+sender=$!
+if [ -n "$go" ]; then
+  server=$(tr -d ' \n' < "/tmp/.X${DISPLAY#*:}-lock")
+  for i in $(seq 1 600); do
+    [ -e "$go.ready" ] && break
+    kill -0 $sender 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -STOP "$server"
+  note "server (pid $server) stopped"
+  timeout 10 bash -c 'echo go > "$1"' - "$go"
+  # A sender that does not wait for the server ends here at once.
+  for i in $(seq 1 20); do
+    kill -0 $sender 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -CONT "$server"
+  note "server continued"
+fi
+wait $sender
+note "sent (sender exit code $?)"
 for i in $(seq 1 1200); do
   kill -0 $pid 2>/dev/null || break
   sleep 0.1
@@ -376,6 +402,9 @@ void TestWindowScreenshot::startedProgram_data()
     QTest::addColumn<QString>("lang");
     QTest::addColumn<QLocale::Language>("language");
     QTest::addColumn<Texts>("texts");
+    // Whether the display server is held up while the close is sent: the
+    // close must reach the program all the same.
+    QTest::addColumn<bool>("busyServer");
     QTest::newRow("en") << QString("C.UTF-8") << QLocale::English
                         << Texts{{"label", "Input first PS Type1 font"},
                                  {"label_2", "Input second PS Type1 font"},
@@ -395,7 +424,8 @@ void TestWindowScreenshot::startedProgram_data()
                                  {"m_radio_cha", "All characters"},
                                  {"m_radio_single", "Single characters (comma-delimited)"},
                                  {"m_button_compare", "Compare"},
-                                 {"m_button_quit", "Quit"}};
+                                 {"m_button_quit", "Quit"}}
+                        << false;
     QTest::newRow("de") << QString("de_DE.UTF-8") << QLocale::German
                         << Texts{{"label", "Erster PS-Type1-Font"},
                                  {"label_2", "Zweiter PS-Type1-Font"},
@@ -415,7 +445,8 @@ void TestWindowScreenshot::startedProgram_data()
                                  {"m_radio_cha", "Alle Zeichen"},
                                  {"m_radio_single", "Einzelne Zeichen (durch Komma getrennt)"},
                                  {"m_button_compare", "Vergleichen"},
-                                 {"m_button_quit", "Beenden"}};
+                                 {"m_button_quit", "Beenden"}}
+                        << true;
 }
 
 void TestWindowScreenshot::startedProgram()
@@ -424,6 +455,7 @@ void TestWindowScreenshot::startedProgram()
     QFETCH(QString, lang);
     QFETCH(QLocale::Language, language);
     QFETCH(Texts, texts);
+    QFETCH(bool, busyServer);
 
     const QString build = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
     const QString trevo = build + QStringLiteral("/Trevo");
@@ -502,7 +534,7 @@ void TestWindowScreenshot::startedProgram()
     run.start(QStringLiteral("xvfb-run"),
               {QStringLiteral("-a"), QStringLiteral("-s"),
                QStringLiteral("-screen 0 %1x%2x24").arg(kScreen.width()).arg(kScreen.height()),
-               QStringLiteral("bash"), script, trevo, tmp.path()});
+               QStringLiteral("bash"), script, trevo, tmp.path(), QLatin1String(busyServer ? "1" : "0")});
     QVERIFY(run.waitForStarted());
 
     // The script hands over the display once the window is shown or the
