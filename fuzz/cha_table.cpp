@@ -18,11 +18,23 @@ std::string scratch(const char *what)
     return "/tmp/gw_fuzz_cha_" + std::to_string(getpid()) + what;
 }
 
+// A lookup may visit every column of the key's type, every row, and every
+// column again for each matching row: keys x rows x keys cells.  The loops
+// below would make keys x rows x keys lookups, so a table of a hundred
+// columns would keep one input busy for many seconds; they stop once the
+// lookups made could have visited kCellBudget cells.
+const int64_t kCellBudget = int64_t(1) << 22;
+
 void query(const ChaTable &t)
 {
+    const int64_t keys = t.sNoOfKeys > 0 ? t.sNoOfKeys : 1;
+    const int64_t rows = t.lNoOfEntries > 0 ? t.lNoOfEntries : 1;
+    const int64_t cells = keys * rows * keys;
+    int64_t left = kCellBudget / cells + 1; // lookups, one at least
+    auto spend = [&left](int64_t n) { return (left -= n) >= 0; };
     int32_t slots[8];
     int16_t n = 0;
-    for (int16_t c = -1; c <= t.sNoOfKeys; ++c) {
+    for (int16_t c = -1; c <= t.sNoOfKeys && spend(1); ++c) {
         int32_t type = chaGetKeyTypeAt(t, c);
         const char *key = chaGetKeyNameAt(t, c);
         chaGetKeyType(t, key ? key : "INDEX");
@@ -31,7 +43,7 @@ void query(const ChaTable &t)
         chaGetMaxValueP(&t, type);
         chaGetKeyName(t, type);
         void *values = chaGetKeyValues(t, type);
-        for (int32_t r = 0; values && r < t.lNoOfEntries && r < 64; ++r) {
+        for (int32_t r = 0; values && r < t.lNoOfEntries && r < 64 && spend(2); ++r) {
             // Each cell as a key, against every value column.
             int32_t storage = chaGetKeyStorage(t, type);
             const void *key_cell = storage == CHA_STORE_TEXT
@@ -40,12 +52,12 @@ void query(const ChaTable &t)
                                              ? static_cast<const void *>(&static_cast<int16_t *>(values)[r])
                                              : static_cast<const void *>(&static_cast<int32_t *>(values)[r]);
             // Text slots need pointer room: 8 int32 slots hold 4 of them.
-            for (int16_t v = 0; v < t.sNoOfKeys; ++v)
+            for (int16_t v = 0; v < t.sNoOfKeys && spend(1); ++v)
                 chaGetValue(t, type, chaGetKeyTypeAt(t, v), key_cell, &n, slots, 4);
             chaGetValue(t, type, 0, key_cell, &n, slots, 8);
             chaGetValueP(&t, 0, type, &r, &n, slots, 4);
         }
-        for (int32_t g = -1; g <= 3 && t.sNoOfKeys > 0; ++g) {
+        for (int32_t g = -1; g <= 3 && t.sNoOfKeys > 0 && spend(1); ++g) {
             int32_t st = 0;
             UCLList *l = uclFillFromCha(&t, type, chaGetKeyTypeAt(t, 0), g, nullptr, &st);
             uclSort(l, 3);

@@ -1,8 +1,9 @@
 // What the Type 1 targets do with a font file once they have one: load it
-// (memory mode), parse it, read the font matrix, then decode every glyph with
+// (memory mode), parse it, read the font matrix, then decode its first glyphs with
 // and without the subroutine hint table and flex, mapped and copied as the
-// engine does.  Each glyph is decoded a second time with callsubr searching
-// the table instead of the parse's number map: the two must agree exactly.
+// engine does.  Each glyph is decoded a second time with callsubr and seac
+// searching the tables instead of the parse's maps: the two must agree
+// exactly.
 #ifndef GW_FUZZ_T1_FUZZ_FONT_H
 #define GW_FUZZ_T1_FUZZ_FONT_H
 
@@ -21,6 +22,11 @@ namespace t1fuzz {
 const int32_t kPoints = 4096;
 const int32_t kHints = 1000; // the counter-control arrays fill down from 999
 const int32_t kList = 2048;
+// A decoding may read 2^18 numbers and operators, a fifth of a second in this
+// build, and each glyph is decoded twice: a few kilobytes of glyphs whose
+// calls fan out would keep one input busy for most of a minute.  Only the
+// first glyphs are decoded; the seeds hold at most ten.
+const int32_t kGlyphs = 12;
 
 // The hint table the engine builds: the stem pairs read from each
 // subroutine's own bytes.  The entries' lists are the caller's to free.
@@ -66,7 +72,7 @@ inline void decode_all(t1_font &font, unsigned char *buffer)
     std::vector<int16_t> types(kList);
     std::vector<float> x(kList), y(kList);
     std::vector<t1_point> first(kPoints);
-    for (int32_t g = 0; g < font.stored_glyph_count; ++g) {
+    for (int32_t g = 0; g < font.stored_glyph_count && g < kGlyphs; ++g) {
         int32_t groups = 0, hints = 0, c13 = 0, c12 = 0;
         int rc = 0;
         int32_t point_count = 0, advance = 0, hint_count = 0, group_count = 0;
@@ -75,17 +81,19 @@ inline void decode_all(t1_font &font, unsigned char *buffer)
         const int32_t mode = (g >> 1) & 1;
         const ssi *hints_from = flex == 0 && mode == 1 ? &engine_table : &table;
         for (int search = 0; search < 2; ++search) {
-            int32_t *map = font.subr_first;
+            int32_t *map = font.subr_first, *codes = font.glyph_first;
             if (search == 1) {
-                if (!map)
+                if (!map && !codes)
                     break;
                 font.subr_first = nullptr;
+                font.glyph_first = nullptr;
             }
             t1_init_state(&work);
             int got = t1_decode_charstring(g, &work, &font, flex, mode, hints_from, &groups,
                                            &hints, a[0], a[1], a[2], a[3], a[4], a[5], a[6],
                                            a[7], a[8], kHints, &c13, &c12);
             font.subr_first = map;
+            font.glyph_first = codes;
             if (search == 0) {
                 rc = got;
                 point_count = font.point_count;
@@ -98,7 +106,7 @@ inline void decode_all(t1_font &font, unsigned char *buffer)
                        groups != group_count ||
                        std::memcmp(first.data(), font.points,
                                    sizeof(t1_point) * size_t(point_count)) != 0) {
-                std::abort(); // the number map and the table search disagree
+                std::abort(); // the parse's maps and the table searches disagree
             }
         }
         if (rc != 0)

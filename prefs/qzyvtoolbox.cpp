@@ -2,7 +2,7 @@
 
 #include "app/qzyvactiongroup.h"
 #include "app/qzyvdisplay.h"
-#include "prefs/qzyvglyphedituisettingsobject.h"
+#include "prefs/qzyvglypheditoruisettingsobject.h"
 
 #include <QAction>
 #include <QActionEvent>

@@ -1,17 +1,27 @@
 #!/usr/bin/env python3
-"""Fails when a folder includes a header from a higher layer (or, inside a
-folder split by topic, from a higher topic), when a
-procedural folder includes Qt, or when a library links one above it.
-An include counts by the file it names, however it is written (quoted or in
-brackets, from the root or relative to the including file); a link by every
-library any CMake file gives a folder's library, in whatever command or
-variable.
+"""Fails when a folder reads a file of a higher layer (or, inside a folder
+split by topic, of a higher topic), when a procedural folder reads a Qt
+header or links Qt, when a folder's target links or compiles one above it,
+or when the tree holds a folder the table below does not place.
 
-Usage: check_layers.py [repository root]
+What counts is what the build does, however it is written: the files the
+compiler reads for each translation unit of the folders' targets, through
+symbolic links to the files they name and through generated files to what
+they include; and CMake's own target graph, with its aliases, interface and
+object libraries, variables and functions expanded.
+
+Usage: check_layers.py [--build DIR] [--jobs N] [repository root]
+The build tree DIR (build/layers under the root unless given) is configured
+first; an existing one keeps its cache.
 """
+import argparse
+import json
 import os
 import re
+import shlex
+import subprocess
 import sys
+from concurrent.futures import ThreadPoolExecutor
 
 # The comparison engine is plain code too, but stands above the others.
 LIBRARIES = ["outline", "fontfiles", "type1", "plot", "cff", "stems"]
@@ -33,9 +43,14 @@ ALLOWED = {
     "model": LIBRARIES + ["resources", "app", "prefs"],
     "compare": PROCEDURAL + ["resources", "app", "prefs", "model"],
 }
-TOP = "app/main"  # the program stands on everything
+# The program stands on everything.
+ALLOWED["main"] = list(ALLOWED)
+# Folders of tests, tools and scripts: they may use every folder, and no
+# folder uses them.
+OTHERS = ["tests", "fuzz", "bench", "scripts", "cmake"]
 # Folders checked on their own, not as part of the folder they stand in.
 NESTED = [f for f in ALLOWED if "/" in f]
+TOPS = {f.split("/")[0] for f in ALLOWED} | set(OTHERS)
 
 # Topic folders inside a folder, and what each may include of its siblings.
 SUBLAYERS = {
@@ -58,221 +73,337 @@ SUBLAYERS = {
     },
 }
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
-SOURCES = (".h", ".hpp", ".c", ".cpp")
-QT_HEADER = re.compile(r"(Q|qt)")
+QUERY_CLIENT = "client-glintwell-layers"
+QT_LIBRARY = re.compile(r"^Qt\d*::|(^|/)libQt\d*\w*\.(so|a)(\.|$)")
 
 
 def folder_of(rel):
-    """The checked folder a path of the tree lies in, or None."""
-    rel = rel.replace(os.sep, "/")
+    """The folder of the table a path of the tree lies in, or None."""
     for n in NESTED:
         if rel.startswith(n + "/"):
             return n
     top = rel.split("/", 1)[0]
-    return top if "/" in rel and top in ALLOWED else None
+    return top if "/" in rel and top in TOPS else None
 
 
-def resolve(root, path, kind, header):
-    """The file of the tree an include names, relative to the root, or None.
-
-    As the compiler looks: a quoted name next to the including file first,
-    then (quoted or in brackets) from the root, the one include directory the
-    folders' libraries give."""
-    bases = [os.path.dirname(path)] if kind == '"' else []
-    bases.append(root)
-    top = os.path.abspath(root)
-    for base in bases:
-        full = os.path.normpath(os.path.join(os.path.abspath(base), header))
-        if full.startswith(top + os.sep) and os.path.isfile(full):
-            return os.path.relpath(full, top)
-    return None
+def topic_of(folder, rel):
+    """A split folder's topic a path lies in ("" for none), or None where the
+    folder is not split."""
+    groups = SUBLAYERS.get(folder)
+    if groups is None:
+        return None
+    parts = rel[len(folder) + 1:].split("/")
+    return parts[0] if len(parts) > 1 and parts[0] in groups else ""
 
 
-def check_includes(root, folder, problems):
-    base = os.path.join(root, folder)
-    for dirpath, _, files in os.walk(base):
-        rel_dir = os.path.relpath(dirpath, root)
-        if rel_dir == TOP or rel_dir.startswith(TOP + os.sep):
-            continue
-        if any(rel_dir == n or rel_dir.startswith(n + os.sep) for n in NESTED if n != folder):
-            continue
-        for name in sorted(files):
-            if not name.endswith(SOURCES):
-                continue
-            path = os.path.join(dirpath, name)
-            rel = os.path.relpath(path, root)
-            rel_in = os.path.relpath(path, base)
-            groups = SUBLAYERS.get(folder)
-            group = None
-            if groups:
-                group = rel_in.split(os.sep)[0] if os.sep in rel_in else None
-                if group not in groups:
-                    problems.append(f"{rel}: {folder}/ file outside its topic folders")
-                    group = None
-            with open(path, encoding="utf-8", errors="replace") as f:
-                for no, line in enumerate(f, 1):
-                    m = INCLUDE.match(line)
-                    if not m:
-                        continue
-                    kind, header = m.groups()
-                    target = resolve(root, path, kind, header.strip())
-                    if target is None:
-                        if folder in PROCEDURAL and QT_HEADER.match(header):
-                            problems.append(f"{rel}:{no}: procedural code includes Qt {kind}{header}")
-                        continue
-                    top = folder_of(target)
-                    shown = target.replace(os.sep, "/")
-                    if top is None:
-                        continue
-                    if top == folder:
-                        if group:
-                            sub = shown[len(folder) + 1:].split("/")[0]
-                            if sub in groups and sub != group and sub not in groups[group]:
-                                problems.append(f"{rel}:{no}: {folder}/{group}/ includes {shown} from a higher topic")
-                        continue
-                    if top not in ALLOWED[folder]:
-                        problems.append(f"{rel}:{no}: {folder}/ includes {shown} from a higher layer")
+class Tree:
+    def __init__(self, root, build):
+        self.root = os.path.realpath(root)
+        self.build = os.path.realpath(build)
+        self.qt_roots = {}
+        self.problems = {}
 
+    def refuse(self, text):
+        self.problems.setdefault(text, None)
 
-LIBRARY_FOLDERS = {"gw_" + f.replace("/", "_"): f for f in ALLOWED}
-COMMAND = re.compile(r"\b(\w+)\s*\(")
-VARIABLE = re.compile(r"\$\{(\w+)\}")
-# Words of target_link_libraries that are no library.
-LINK_KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE", "LINK_PUBLIC", "LINK_PRIVATE",
-                 "LINK_INTERFACE_LIBRARIES", "debug", "optimized", "general"}
-LIBRARY_KEYWORDS = {"QT", "RECURSE", "EXCLUDE", "DEPS"}
+    def is_qt(self, path):
+        """Whether a file lies under a Qt header root (a folder that holds
+        QtCore/qglobal.h)."""
+        d = os.path.dirname(path)
+        seen = []
+        while d not in self.qt_roots:
+            seen.append(d)
+            parent = os.path.dirname(d)
+            if parent == d:
+                self.qt_roots[d] = False
+                break
+            if os.path.isfile(os.path.join(d, "QtCore", "qglobal.h")):
+                self.qt_roots[d] = True
+                break
+            d = parent
+        found = self.qt_roots[d]
+        for s in seen:
+            self.qt_roots[s] = found
+        return found
 
+    def kind(self, path):
+        """("project", path from the root) for a file of the tree, else
+        ("generated" | "qt" | "system", None)."""
+        for base in (self.build, os.path.join(self.root, "build")):
+            if path == base or path.startswith(base + os.sep):
+                return "generated", None
+        if path.startswith(self.root + os.sep):
+            rel = os.path.relpath(path, self.root).replace(os.sep, "/")
+            if rel.split("/")[0].startswith("build"):
+                return "generated", None
+            return "project", rel
+        return ("qt" if self.is_qt(path) else "system"), None
 
-def cmake_commands(text):
-    """(name, arguments) of every command call of a CMake text, comments
-    left out, arguments over as many lines as they take."""
-    text = re.sub(r'#\[(=*)\[.*?\]\1\]', " ", text, flags=re.S)
-    text = "\n".join(re.sub(r'^((?:[^"#]|"[^"]*")*)#.*$', r"\1", l) for l in text.split("\n"))
-    pos = 0
-    while True:
-        m = COMMAND.search(text, pos)
-        if not m:
+    def place(self, rel):
+        """The owner (path, folder, topic) of a file of the tree, refusing a
+        file that lies in no folder or topic of the table."""
+        folder = folder_of(rel)
+        if folder is None:
+            self.refuse(f"{rel}: lies in no folder of the layer table")
+            return None
+        topic = topic_of(folder, rel)
+        if topic == "":
+            self.refuse(f"{rel}: {folder}/ file outside its topic folders")
+        return rel, folder, topic
+
+    def judge_include(self, owner, rel):
+        name, folder, group = owner
+        if folder in OTHERS:
             return
-        depth, i = 1, m.end()
-        while i < len(text) and depth:
-            if text[i] == '"':
-                i = text.find('"', i + 1)
-                if i < 0:
-                    return
-            elif text[i] == "(":
-                depth += 1
-            elif text[i] == ")":
-                depth -= 1
-            i += 1
-        yield m.group(1).lower(), text[m.end():i - 1].replace('"', " ").split()
-        pos = i
+        target = self.place(rel)
+        if target is None:
+            return
+        _, top, sub = target
+        if top == folder:
+            if group and sub and sub != group and sub not in SUBLAYERS[folder][group]:
+                self.refuse(f"{name}: {folder}/{group}/ includes {rel} from a higher topic")
+        elif top in OTHERS or top not in ALLOWED[folder]:
+            self.refuse(f"{name}: {folder}/ includes {rel} from a higher layer")
+
+    def judge_reads(self, unit, target_owner, cwd, trace):
+        """Every include the compiler followed for one translation unit:
+        `trace` is its -H output, one line a file, dots for the depth."""
+        path = os.path.realpath(os.path.join(cwd, unit))
+        kind, rel = self.kind(path)
+        # An owner is the project file an include counts for; a generated
+        # file counts for the file that includes it (or its target).
+        if kind == "project":
+            root_owner = self.place(rel)
+        elif kind == "generated":
+            root_owner = target_owner
+        else:
+            root_owner = None
+        stack = [root_owner]
+        for line in trace.splitlines():
+            m = re.match(r"^(\.+) (.*)$", line)
+            if not m:
+                continue
+            depth = len(m.group(1))
+            parent = stack[depth - 1] if depth <= len(stack) else None
+            path = os.path.realpath(os.path.join(cwd, m.group(2)))
+            kind, rel = self.kind(path)
+            owner = None
+            if parent is not None:
+                if kind == "generated":
+                    owner = parent
+                elif kind == "qt":
+                    if parent[1] in PROCEDURAL:
+                        self.refuse(f"{parent[0]}: procedural code includes Qt {m.group(2)}")
+                elif kind == "project":
+                    self.judge_include(parent, rel)
+                    owner = self.place(rel)
+            del stack[depth:]
+            stack += [None] * (depth - len(stack)) + [owner]
 
 
-def cmake_files(root):
-    """Every CMake file of the tree, build trees left out."""
-    for dirpath, dirs, files in os.walk(root):
-        dirs[:] = sorted(d for d in dirs if not d.startswith(".") and d != "CMakeFiles" and
-                         not (dirpath == root and (d.startswith("build") or d == "out")))
-        for name in sorted(files):
-            if name == "CMakeLists.txt" or name.endswith(".cmake"):
-                yield os.path.join(dirpath, name)
+def run(cmd, **kw):
+    return subprocess.run(cmd, capture_output=True, text=True, **kw)
 
 
-def cmake_variables(calls):
-    """Every value a variable is given anywhere (set, list), so that a link
-    through a variable counts whichever value it holds."""
-    values = {}
-    for name, args in calls:
-        if name == "set" and args:
-            values.setdefault(args[0], []).extend(args[1:])
-        elif name == "list" and len(args) > 2 and args[0].upper() in ("APPEND", "PREPEND", "INSERT"):
-            values.setdefault(args[1], []).extend(args[2:])
-    return values
+def cache_value(build, name):
+    try:
+        with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
+            for line in f:
+                if line.startswith(name + ":"):
+                    return line.split("=", 1)[1].strip()
+    except OSError:
+        pass
+    return ""
 
 
-def expand(words, values, seen=()):
-    out = []
-    for w in words:
-        names = VARIABLE.findall(w)
-        out.append(VARIABLE.sub(" ", w))
-        for n in names:
-            if n not in seen:
-                out.extend(expand(values.get(n, []), values, seen + (n,)))
-    return out
+def configure(root, build):
+    """Configures the build tree with a query for CMake's target graph and
+    its graph export; returns the configure's output where it fails."""
+    query = os.path.join(build, ".cmake", "api", "v1", "query", QUERY_CLIENT)
+    os.makedirs(query, exist_ok=True)
+    open(os.path.join(query, "codemodel-v2"), "w").close()
+    with open(os.path.join(build, "CMakeGraphVizOptions.cmake"), "w") as f:
+        f.write("set(GRAPHVIZ_GENERATE_PER_TARGET FALSE)\nset(GRAPHVIZ_GENERATE_DEPENDERS FALSE)\n")
+    cmd = ["cmake", "-S", root, "-B", build, "--graphviz=" + os.path.join(build, "layers.dot")]
+    if not os.path.isfile(os.path.join(build, "CMakeCache.txt")):
+        cmd += ["-G", "Ninja", "-DGLINTWELL_TESTS=OFF"]
+    out = run(cmd)
+    return None if out.returncode == 0 else out.stdout + out.stderr
 
 
-def property_links(args):
-    """The values of LINK_LIBRARIES and INTERFACE_LINK_LIBRARIES, each up to
-    the next property name."""
-    out, taking = [], False
-    for a in args:
-        if re.fullmatch(r"[A-Z_]+", a):
-            taking = a.endswith("LINK_LIBRARIES")
-        elif taking:
-            out.append(a)
-    return out
+def codemodel(build):
+    """{name: target record} of CMake's file API reply."""
+    reply = os.path.join(build, ".cmake", "api", "v1", "reply")
+    index = sorted(f for f in os.listdir(reply) if f.startswith("index-"))[-1]
+    with open(os.path.join(reply, index), encoding="utf-8") as f:
+        ref = json.load(f)["reply"][QUERY_CLIENT]["codemodel-v2"]["jsonFile"]
+    with open(os.path.join(reply, ref), encoding="utf-8") as f:
+        config = json.load(f)["configurations"][0]
+    targets = {}
+    for t in config["targets"]:
+        with open(os.path.join(reply, t["jsonFile"]), encoding="utf-8") as f:
+            record = json.load(f)
+        record["directory"] = config["directories"][t["directoryIndex"]]["source"]
+        targets[record["name"]] = record
+    return targets
 
 
-def links(name, args):
-    """(targets, libraries) one command call links; targets None where the
-    call links every target of its directory."""
-    if name == "gw_folder_library" and args:
-        if "DEPS" not in args:
-            return [args[0]], []
-        deps = args[args.index("DEPS") + 1:]
-        ends = [i for i, a in enumerate(deps) if a in LIBRARY_KEYWORDS]
-        return [args[0]], deps[:ends[0]] if ends else deps
-    if name == "target_link_libraries" and args:
-        return [args[0]], [a for a in args[1:] if a not in LINK_KEYWORDS]
-    if name == "link_libraries":
-        return None, args
-    if name == "set_property" and args[:1] == ["TARGET"]:
-        ends = [i for i, a in enumerate(args) if a in ("APPEND", "APPEND_STRING", "PROPERTY")]
-        return args[1:ends[0] if ends else len(args)], property_links(args)
-    if name == "set_target_properties" and "PROPERTIES" in args:
-        return args[:args.index("PROPERTIES")], property_links(args)
-    return [], []
+def link_graph(build):
+    """{target: [names it links directly]} of CMake's graph export."""
+    labels, edges = {}, {}
+    with open(os.path.join(build, "layers.dot"), encoding="utf-8") as f:
+        for line in f:
+            m = re.match(r'\s*"(node\d+)" \[ label = "((?:[^"\\]|\\.)*)"', line)
+            if m:
+                labels[m.group(1)] = m.group(2).split("\\n")[0]
+            m = re.match(r'\s*"(node\d+)" -> "(node\d+)"', line)
+            if m:
+                edges.setdefault(m.group(1), []).append(m.group(2))
+    return {labels[a]: [labels[b] for b in bs] for a, bs in edges.items()}
 
 
-def check_links(root, problems):
-    """Every link of a folder's library, in whichever CMake file it is
-    written; programs (the tests, fuzz targets, benchmarks) may link all."""
-    calls = {}
-    for path in cmake_files(root):
-        with open(path, encoding="utf-8", errors="replace") as f:
-            calls[os.path.relpath(path, root).replace(os.sep, "/")] = list(cmake_commands(f.read()))
-    values = cmake_variables(c for file_calls in calls.values() for c in file_calls)
-    for rel, file_calls in calls.items():
-        for name, args in file_calls:
-            targets, libraries = links(name, args)
-            if targets is None:
-                # A directory's links reach its own library; the root's reach all.
-                home = folder_of(rel)
-                folders = [home] if home else (list(ALLOWED) if rel == "CMakeLists.txt" else [])
-                targets = ["gw_" + f.replace("/", "_") for f in folders]
-            for target in [t for w in expand(targets, values) for t in w.split()]:
-                folder = LIBRARY_FOLDERS.get(target)
-                if folder is None:
-                    continue
-                for word in expand(libraries, values):
-                    for lib in re.findall(r"\bgw_\w+", word):
-                        dep = LIBRARY_FOLDERS.get(lib)
-                        if dep and dep != folder and dep not in ALLOWED[folder]:
-                            problems.append(f"{rel}: {name}: {target} links {lib} from a higher layer")
+def target_folder(record):
+    d = record["directory"]
+    return None if d == "." else folder_of(d + "/CMakeLists.txt")
+
+
+def check_targets(tree, targets, graph):
+    """Every target of a folder links and compiles only what its folder may
+    use; a procedural one links no Qt.  Returns the folders' targets."""
+    checked = {}
+    for name, t in sorted(targets.items()):
+        if t["type"] == "UTILITY":
+            continue
+        where = "CMakeLists.txt" if t["directory"] == "." else t["directory"] + "/CMakeLists.txt"
+        folder = target_folder(t)
+        if folder is None:
+            tree.refuse(f"{where}: target {name} stands in no folder of the layer table")
+            continue
+        if folder in OTHERS:
+            continue
+        checked[name] = folder
+        for s in t.get("sources", []):
+            if s.get("isGenerated"):
+                continue
+            kind, rel = tree.kind(os.path.realpath(os.path.join(tree.root, s["path"])))
+            if kind != "project":
+                continue
+            owner = tree.place(rel)
+            if owner and owner[1] != folder and (owner[1] in OTHERS or owner[1] not in ALLOWED[folder]):
+                tree.refuse(f"{where}: {name} compiles {rel} from a higher layer")
+        # Interface libraries and imported targets are seen through to the
+        # targets they bring.
+        todo, seen = list(graph.get(name, [])), set()
+        while todo:
+            lib = todo.pop()
+            if lib in seen:
+                continue
+            seen.add(lib)
+            dep = targets.get(lib)
+            if dep is None or dep["type"] == "INTERFACE_LIBRARY":
+                if QT_LIBRARY.search(lib) and folder in PROCEDURAL:
+                    tree.refuse(f"{where}: procedural {name} links Qt {lib}")
+                todo.extend(graph.get(lib, []))
+                continue
+            top = target_folder(dep)
+            if top is not None and top != folder and (top in OTHERS or top not in ALLOWED[folder]):
+                tree.refuse(f"{where}: {name} links {lib} from a higher layer")
+    return checked
+
+
+def check_folders(tree):
+    """Every top folder of the tree is one the table places."""
+    for d in sorted(os.listdir(tree.root)):
+        full = os.path.join(tree.root, d)
+        if d.startswith((".", "build")) or not os.path.isdir(full):
+            continue
+        if os.path.realpath(full) == tree.build:
+            continue
+        if d not in TOPS:
+            tree.refuse(f"{d}/: a folder the layer table does not place")
+
+
+def unit_command(entry):
+    args = entry.get("arguments") or shlex.split(entry["command"])
+    out, i = [], 0
+    while i < len(args):
+        if args[i] in ("-o", "-MF", "-MT", "-MQ"):
+            i += 2
+            continue
+        if args[i] not in ("-c", "-MD", "-MMD"):
+            out.append(args[i])
+        i += 1
+    return out, next((args[j + 1] for j in range(len(args) - 1) if args[j] == "-o"), "")
+
+
+def check_units(tree, targets, checked, jobs):
+    """Preprocesses every translation unit of the folders' targets and judges
+    each include the compiler followed."""
+    build = tree.build
+    config = cache_value(build, "CMAKE_BUILD_TYPE")
+    # The generated headers (forms, meta-object code) of each target, made
+    # without building the libraries the generator waits for.
+    infos = []
+    for name in checked:
+        info = os.path.join(build, targets[name]["paths"]["build"], "CMakeFiles",
+                            name + "_autogen.dir", "AutogenInfo.json")
+        if os.path.isfile(info):
+            infos.append((info, os.path.dirname(os.path.dirname(os.path.dirname(info)))))
+    with ThreadPoolExecutor(jobs) as pool:
+        for out in pool.map(lambda i: run(["cmake", "-E", "cmake_autogen", i[0], config], cwd=i[1]), infos):
+            if out.returncode:
+                tree.refuse(f"generating a target's headers failed:\n{out.stdout}{out.stderr}")
+    with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
+        entries = json.load(f)
+    units = []
+    for e in entries:
+        cmd, obj = unit_command(e)
+        m = re.search(r"CMakeFiles/([^/]+)\.dir/", obj)
+        if m and m.group(1) in checked:
+            units.append((e, cmd, m.group(1)))
+    missing = [os.path.relpath(os.path.join(e["directory"], e["file"]), build) for e, _, _ in units
+               if not os.path.isfile(os.path.join(e["directory"], e["file"]))]
+    if missing:
+        out = run(["cmake", "--build", build, "-j", str(jobs), "-t"] + sorted(set(missing)))
+        if out.returncode:
+            tree.refuse(f"generating sources failed:\n{out.stdout}{out.stderr}")
+
+    def read(unit):
+        e, cmd, _ = unit
+        return run(cmd + ["-E", "-H", "-w", "-o", os.devnull], cwd=e["directory"])
+
+    with ThreadPoolExecutor(jobs) as pool:
+        for (e, _, name), out in zip(units, pool.map(read, units)):
+            if out.returncode:
+                said = out.stderr.split("\nMultiple include guards")[0].splitlines()
+                said = "\n".join(l for l in said if not re.match(r"^\.+ ", l))
+                tree.refuse(f"{e['file']}: the compiler cannot read it:\n{said.strip()}")
+            owner = (f"{name} ({os.path.basename(e['file'])})", checked[name], None)
+            tree.judge_reads(e["file"], owner, e["directory"], out.stderr)
 
 
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
-    problems = []
-    for folder in ALLOWED:
-        if os.path.isdir(os.path.join(root, folder)):
-            check_includes(root, folder, problems)
-    check_links(root, problems)
-    for p in problems:
+    parser = argparse.ArgumentParser(description="Checks that includes and links run down the layers.")
+    parser.add_argument("root", nargs="?", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    parser.add_argument("--build", help="build tree to configure and read (build/layers under the root)")
+    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 1)
+    args = parser.parse_args()
+    root = os.path.realpath(args.root)
+    build = os.path.abspath(args.build or os.path.join(root, "build", "layers"))
+    failed = configure(root, build)
+    if failed is not None:
+        print(failed)
+        print("layering: the tree does not configure")
+        return 2
+    tree = Tree(root, build)
+    check_folders(tree)
+    targets = codemodel(build)
+    checked = check_targets(tree, targets, link_graph(build))
+    check_units(tree, targets, checked, max(1, args.jobs))
+    for p in tree.problems:
         print(p)
-    if problems:
-        print(f"layering: {len(problems)} problem(s)")
+    if tree.problems:
+        print(f"layering: {len(tree.problems)} problem(s)")
         return 1
     print("layering: every include and link runs down the layers")
     return 0

@@ -4,7 +4,7 @@
 #include "outline/zyvmalloc.h"
 #include "stems/stem_classify.h"
 #include "stems/stem_contour_order.h"
-#include "stems/stem_core_old.h"
+#include "stems/stem_core_pairlists.h"
 #include "stems/stem_core_phases.h"
 #include "stems/stem_curved.h"
 #include "stems/stem_diag_pairing.h"

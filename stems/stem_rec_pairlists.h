@@ -3,7 +3,7 @@
 // paired with exactly one other extremum.
 #pragma once
 
-#include "stems/stem_core_old.h"
+#include "stems/stem_core_pairlists.h"
 #include "stems/stem_tables.h"
 
 #include <cstdint>

@@ -280,18 +280,32 @@ int callothersubr(Decoder &d, const int16_t *s, int32_t count)
     return 0;
 }
 
+// Index of the first stored glyph with that StandardEncoding code, or -1.
+int32_t find_glyph(const t1_font *f, int16_t code)
+{
+    if (f->glyph_first) {
+        // The parse's map gives the first index directly; the entry is
+        // checked against it in case the caller changed the table.
+        if (code < -1 || code + 1 >= T1_CODE_SLOTS)
+            return -1;
+        const int32_t at = f->glyph_first[code + 1] - 1;
+        if (at < 0)
+            return -1;
+        if (at < f->stored_glyph_count && f->glyphs[at].std_code == code)
+            return at;
+    }
+    for (int32_t i = 0; i < f->stored_glyph_count; ++i)
+        if (f->glyphs[i].std_code == code)
+            return i;
+    return -1;
+}
+
 int seac(Decoder &d, const int16_t *s, t1_stream &st)
 {
     if (d.in_seac)
         return T1_DEC_SEAC_NESTED;
     const t1_font *f = d.font;
-    int32_t base = -1, accent = -1;
-    for (int32_t i = 0; i < f->stored_glyph_count && (base < 0 || accent < 0); ++i) {
-        if (base < 0 && f->glyphs[i].std_code == s[3])
-            base = i;
-        if (accent < 0 && f->glyphs[i].std_code == s[4])
-            accent = i;
-    }
+    const int32_t base = find_glyph(f, s[3]), accent = find_glyph(f, s[4]);
     if (base < 0 || accent < 0)
         return T1_DEC_SEAC_MISSING;
     if (base == d.glyph_index || accent == d.glyph_index)

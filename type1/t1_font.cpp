@@ -464,10 +464,14 @@ int t1_parse_private(unsigned char *b, int32_t length, t1_font *font, int16_t *c
                         gly.state = kSkipping;
                         gly.skip_left = c;
                     } else {
+                        // The code map follows the entries in the same block.
+                        const size_t table = sizeof(t1_glyph) * static_cast<size_t>(c);
                         font->glyphs = static_cast<t1_glyph *>(
-                            mem_pool_or_heap(pool, sizeof(t1_glyph) * static_cast<size_t>(c)));
+                            mem_pool_or_heap(pool, table + sizeof(int32_t) * T1_CODE_SLOTS));
                         if (!font->glyphs)
                             return T1_PARSE_NOMEM_GLYPHS;
+                        font->glyph_first = reinterpret_cast<int32_t *>(
+                            reinterpret_cast<unsigned char *>(font->glyphs) + table);
                         font->glyph_count = c;
                         font->extra_names = static_cast<char *>(
                             mem_pool_or_heap(pool, T1_EXTRA_NAMES * T1_NAME_SIZE));
@@ -501,6 +505,9 @@ int t1_parse_private(unsigned char *b, int32_t length, t1_font *font, int16_t *c
                     g.flag = 1;
                     g.std_code = t1_std_code(g.name);
                     font->stored_glyph_count = static_cast<int16_t>(++gly.stored);
+                    if (g.std_code >= -1 && g.std_code + 1 < T1_CODE_SLOTS &&
+                        font->glyph_first[g.std_code + 1] == 0)
+                        font->glyph_first[g.std_code + 1] = gly.stored;
                 }
                 if (!is_dotted) {
                     sc.both(pos, data_len, r2, encrypted);

@@ -39,6 +39,8 @@ enum {
 };
 
 enum { T1_MAX_COUNT = 20000, T1_NAME_SIZE = 80, T1_EXTRA_NAMES = 40 };
+// Entries of t1_font::glyph_first: one for each code -1..255.
+enum { T1_CODE_SLOTS = 257 };
 
 // Load request.  An empty path selects memory mode: length bytes at data.
 struct t1_source {
@@ -90,6 +92,11 @@ struct t1_font {
     // otherwise: callsubr then searches subrs in table order.
     int32_t *subr_first;
     int32_t subr_first_count;
+    // StandardEncoding code + 1 -> index + 1 of the first stored glyph with
+    // that code, 0 for none; T1_CODE_SLOTS entries.  The parse keeps it in
+    // the glyphs block, so it is freed with glyphs.  Null for a table built
+    // otherwise: seac then searches glyphs in table order.
+    int32_t *glyph_first;
 };
 
 // Reads the font into a new buffer (path mode) or a copy of the request's

@@ -21,7 +21,10 @@
 #include <string_view>
 #include <unordered_set>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -118,6 +121,25 @@ inline int as_int(float v)
     return v >= -1.0e9f && v <= 1.0e9f ? static_cast<int>(v) : static_cast<int>(plot_coord(v));
 }
 
+// Reports and plots are written as new files, never over old ones: ext4
+// forces out the data of a file truncated (or renamed over) when it is
+// closed, which made comparing again into the same folder several times
+// slower than the first time.  Removing the old name takes a symbolic link
+// away, not what it points to, and the exclusive create refuses anything that
+// appears at the name meanwhile, so nothing is written through a link.
+FILE *create_anew(const char *path)
+{
+    if (unlink(path) != 0 && errno != ENOENT)
+        return nullptr;
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    FILE *f = fdopen(fd, "w");
+    if (f == nullptr)
+        ::close(fd);
+    return f;
+}
+
 // Buffered report text.  The hot lines are formatted by hand; the output is
 // byte for byte what the printf formats give.
 class report_out {
@@ -129,7 +151,7 @@ public:
         m_buf = static_cast<char *>(mem_pool_alloc(pool, kSize));
         if (m_buf == nullptr)
             return false;
-        m_file = fopen(path, "w");
+        m_file = create_anew(path);
         if (m_file == nullptr)
             return false;
         // Our buffer is the only one: each flush is one write.
@@ -651,7 +673,7 @@ bool comparison::plot_character(const char *name)
         if (path[k] == '/' || path[k] == '\\')
             path[k] = '_';
     path += m_svg ? ".svg" : ".ps";
-    FILE *f = fopen(path.c_str(), "w");
+    FILE *f = create_anew(path.c_str());
     if (f == nullptr) {
         m_text = "plot file " + path + " could not be opened.";
         fprintf(stderr, "%s\n", m_text.c_str());
@@ -789,8 +811,8 @@ void comparison::second_only()
                     m_b.font.glyphs[k].name);
 }
 
-// Opening the report truncates it: a report path that names one of the fonts
-// would destroy that font before it is read.
+// Making the report removes the old file: a report path that names one of the
+// fonts would destroy that font before it is read.
 bool same_file(const char *a, const char *b)
 {
     struct stat sa, sb;

@@ -9,7 +9,7 @@
 #include "outline/char_contours.h"
 #include "outline/point_types.h"
 #include "outline/rws_char.h"
-#include "prefs/qzyvglyphedituisettingsobject.h"
+#include "prefs/qzyvglypheditoruisettingsobject.h"
 
 #include <QPainter>
 #include <QPainterPath>

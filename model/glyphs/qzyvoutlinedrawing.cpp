@@ -8,7 +8,7 @@
 #include "outline/point_types.h"
 #include "outline/rws_char.h"
 #include "prefs/qzyvcharviewsettings.h"
-#include "prefs/qzyvglyphedituisettingsobject.h"
+#include "prefs/qzyvglypheditoruisettingsobject.h"
 
 #include <QLine>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "model/paint/qzyvpaintcontext.h"
 
 #include "app/qzyvhelpers.h"
-#include "prefs/qzyvglyphedituisettingsobject.h"
+#include "prefs/qzyvglypheditoruisettingsobject.h"
 
 #include <QGraphicsView>
 #include <QLineF>

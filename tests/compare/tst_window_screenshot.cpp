@@ -32,12 +32,20 @@ namespace {
 
 // Runs inside xvfb-run: starts the program, waits for its window, hands the
 // display to the test (display.txt) and waits for it to be done (close), then
-// closes the window with WM_DELETE_WINDOW and waits for the exit.
+// closes the window with WM_DELETE_WINDOW and waits for the exit.  Each step
+// goes to close.txt with its time; a close left unanswered leaves unanswered.
 const char *const kScript = R"SH(
 set -u
-trevo=$1; out=$2
+trevo=$1; out=$2; busy=$3
+t0=$(date +%s%N)
+# Each step of the close, with its time since the start, for the report.
+note() {
+  local ds=$(( ($(date +%s%N) - t0) / 100000000 ))
+  printf '%5d.%d s  %s\n' $((ds / 10)) $((ds % 10)) "$*" >> "$out/close.txt"
+}
 "$trevo" > "$out/stdout.txt" 2> "$out/stderr.txt" &
 pid=$!
+note "program started (pid $pid)"
 # A loaded machine starts a sanitizer build slowly: wait for the window to be
 # shown for as long as the program runs (150 s at most), not a fixed while.
 for i in $(seq 1 1500); do
@@ -46,6 +54,7 @@ for i in $(seq 1 1500); do
   kill -0 $pid 2>/dev/null || break
   sleep 0.1
 done
+note "window shown"
 printf '%s\n%s\n' "$DISPLAY" "${XAUTHORITY:-}" > "$out/display.tmp"
 mv "$out/display.tmp" "$out/display.txt"
 for i in $(seq 1 3000); do
@@ -53,9 +62,16 @@ for i in $(seq 1 3000); do
   kill -0 $pid 2>/dev/null || break
   sleep 0.1
 done
+note "asked to close"
 xwininfo -name "Orvane Glintwell" > "$out/xwininfo.txt"
 win=$(sed -n 's/^xwininfo: Window id: \(0x[0-9a-f]*\).*/\1/p' "$out/xwininfo.txt")
-/usr/bin/python3 - "$win" <<'PY'
+state=$(sed -n 's/^ *Map State: //p' "$out/xwininfo.txt")
+protocols=$(xprop -id "$win" WM_PROTOCOLS 2>&1 | sed 's/.*protocols *//')
+note "WM_DELETE_WINDOW to $win \"Orvane Glintwell\" ($state; WM_PROTOCOLS: $protocols)"
+# A busy server is played by stopping it while the close is sent.
+go=
+if [ "$busy" = 1 ]; then go=$out/go; mkfifo "$go"; fi
+/usr/bin/python3 - "$win" ${go:+"$go"} <<'PY' >> "$out/close.txt" 2>&1 &
 import ctypes, sys
 x = ctypes.cdll.LoadLibrary("libX11.so.6")
 x.XOpenDisplay.restype = ctypes.c_void_p
@@ -70,7 +86,7 @@ class Event(ctypes.Union):
     _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
 x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
                          ctypes.POINTER(Event)]
-x.XFlush.argtypes = [ctypes.c_void_p]
+x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 d = x.XOpenDisplay(None)
 win = int(sys.argv[1], 16)
 ev = Event()
@@ -79,16 +95,50 @@ ev.xclient.window = win
 ev.xclient.message_type = x.XInternAtom(d, b"WM_PROTOCOLS", 0)
 ev.xclient.format = 32
 ev.xclient.l[0] = x.XInternAtom(d, b"WM_DELETE_WINDOW", 0)
-x.XSendEvent(d, win, 0, 0, ctypes.byref(ev))
-x.XFlush(d)
+if len(sys.argv) > 2:
+    open(sys.argv[2] + ".ready", "w").close()
+    open(sys.argv[2]).readline()
+if not x.XSendEvent(d, win, 0, 0, ctypes.byref(ev)):
+    print("        XSendEvent failed")
+# Synced, not just flushed: a busy server that finds a sender gone drops
+# what it had not yet read from it, the close with it.
+x.XSync(d, 0)
 PY
+sender=$!
+if [ -n "$go" ]; then
+  server=$(tr -d ' \n' < "/tmp/.X${DISPLAY#*:}-lock")
+  for i in $(seq 1 600); do
+    [ -e "$go.ready" ] && break
+    kill -0 $sender 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -STOP "$server"
+  note "server (pid $server) stopped"
+  timeout 10 bash -c 'echo go > "$1"' - "$go"
+  # A sender that does not wait for the server ends here at once.
+  for i in $(seq 1 20); do
+    kill -0 $sender 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -CONT "$server"
+  note "server continued"
+fi
+wait $sender
+note "sent (sender exit code $?)"
 for i in $(seq 1 1200); do
   kill -0 $pid 2>/dev/null || break
   sleep 0.1
 done
-kill $pid 2>/dev/null
+if kill -0 $pid 2>/dev/null; then
+  state=$(xwininfo -id "$win" 2>&1 | sed -n 's/^ *Map State: //p')
+  note "program still running, window $win ${state:-gone}; killed"
+  : > "$out/unanswered"
+  kill $pid 2>/dev/null
+fi
 wait $pid
-echo $? > "$out/exitcode.txt"
+code=$?
+note "program ended, exit code $code"
+echo $code > "$out/exitcode.txt"
 )SH";
 
 QString readText(const QString &path)
@@ -352,6 +402,9 @@ void TestWindowScreenshot::startedProgram_data()
     QTest::addColumn<QString>("lang");
     QTest::addColumn<QLocale::Language>("language");
     QTest::addColumn<Texts>("texts");
+    // Whether the display server is held up while the close is sent: the
+    // close must reach the program all the same.
+    QTest::addColumn<bool>("busyServer");
     QTest::newRow("en") << QString("C.UTF-8") << QLocale::English
                         << Texts{{"label", "Input first PS Type1 font"},
                                  {"label_2", "Input second PS Type1 font"},
@@ -371,7 +424,8 @@ void TestWindowScreenshot::startedProgram_data()
                                  {"m_radio_cha", "All characters"},
                                  {"m_radio_single", "Single characters (comma-delimited)"},
                                  {"m_button_compare", "Compare"},
-                                 {"m_button_quit", "Quit"}};
+                                 {"m_button_quit", "Quit"}}
+                        << false;
     QTest::newRow("de") << QString("de_DE.UTF-8") << QLocale::German
                         << Texts{{"label", "Erster PS-Type1-Font"},
                                  {"label_2", "Zweiter PS-Type1-Font"},
@@ -391,7 +445,8 @@ void TestWindowScreenshot::startedProgram_data()
                                  {"m_radio_cha", "Alle Zeichen"},
                                  {"m_radio_single", "Einzelne Zeichen (durch Komma getrennt)"},
                                  {"m_button_compare", "Vergleichen"},
-                                 {"m_button_quit", "Beenden"}};
+                                 {"m_button_quit", "Beenden"}}
+                        << true;
 }
 
 void TestWindowScreenshot::startedProgram()
@@ -400,6 +455,7 @@ void TestWindowScreenshot::startedProgram()
     QFETCH(QString, lang);
     QFETCH(QLocale::Language, language);
     QFETCH(Texts, texts);
+    QFETCH(bool, busyServer);
 
     const QString build = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/.."));
     const QString trevo = build + QStringLiteral("/Trevo");
@@ -478,7 +534,7 @@ void TestWindowScreenshot::startedProgram()
     run.start(QStringLiteral("xvfb-run"),
               {QStringLiteral("-a"), QStringLiteral("-s"),
                QStringLiteral("-screen 0 %1x%2x24").arg(kScreen.width()).arg(kScreen.height()),
-               QStringLiteral("bash"), script, trevo, tmp.path()});
+               QStringLiteral("bash"), script, trevo, tmp.path(), QLatin1String(busyServer ? "1" : "0")});
     QVERIFY(run.waitForStarted());
 
     // The script hands over the display once the window is shown or the
@@ -532,11 +588,15 @@ void TestWindowScreenshot::startedProgram()
     QFile::remove(artifact);
     const bool kept = QFile::copy(shotPath, artifact);
     const QString exitCode = readText(tmp.filePath(QStringLiteral("exitcode.txt"))).trimmed();
+    const QString closeSteps = readText(tmp.filePath(QStringLiteral("close.txt")));
     if (!fault.isNull() || !ended || run.exitCode() != 0 || exitCode != QLatin1String("0")) {
+        const bool unanswered = QFile::exists(tmp.filePath(QStringLiteral("unanswered")));
         const QString seen = (fault.isNull() ? QStringLiteral("the screen showed the window") : fault)
+            + QLatin1String(unanswered ? "; the program did not answer the close request" : "")
             + QStringLiteral("\n  after %1 capture(s) in %2 s").arg(captures).arg(waited / 1000.0, 0, 'f', 1)
             + QStringLiteral("\n  xwininfo:\n") + tail(info, 40)
             + QStringLiteral("  program exit code: %1\n").arg(exitCode.isEmpty() ? QStringLiteral("none") : exitCode)
+            + QStringLiteral("  the close, by time since the start:\n") + tail(closeSteps, 20)
             + QStringLiteral("  program standard error:\n")
             + tail(readText(tmp.filePath(QStringLiteral("stderr.txt"))), 60)
             + QStringLiteral("  xvfb-run: %1, exit code %2, standard error:\n")

@@ -12,7 +12,7 @@
 #include "outline/point_detail.h"
 #include "outlinetesthelpers.h"
 #include "prefs/qzyvcharviewsettings.h"
-#include "prefs/qzyvglyphedituisettingsobject.h"
+#include "prefs/qzyvglypheditoruisettingsobject.h"
 #include "recordingpaintdevice.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 // text through the text matrix.
 #include "app/qzyvtestmain.h"
 #include "model/paint/qzyvpaintcontext.h"
-#include "prefs/qzyvglyphedituisettingsobject.h"
+#include "prefs/qzyvglypheditoruisettingsobject.h"
 #include "recordingpaintdevice.h"
 
 #include <QGraphicsView>

@@ -4,7 +4,7 @@
 #include "app/qzyvtestmain.h"
 #include "prefs/qzyvcharviewsettings.h"
 #include "prefs/qzyvfilesettingsobject.h"
-#include "prefs/qzyvglyphedituisettingsobject.h"
+#include "prefs/qzyvglypheditoruisettingsobject.h"
 #include "prefs/qzyvtargetoutlinesettings.h"
 
 #include <QSettings>

@@ -7,7 +7,7 @@
 #include "app/qzyvsettingsstore.h"
 #include "app/qzyvtestmain.h"
 #include "app/stdoutcapture.h"
-#include "prefs/qzyvglyphedituisettingsobject.h"
+#include "prefs/qzyvglypheditoruisettingsobject.h"
 
 #include <QAction>
 #include <QDockWidget>

@@ -4,7 +4,7 @@
 #include "stem_test_support.h"
 
 #include "stems/stem_core.h"
-#include "stems/stem_core_old.h"
+#include "stems/stem_core_pairlists.h"
 #include "stems/stem_curved.h"
 #include "stems/stem_mixed.h"
 #include "stems/stem_recognition.h"

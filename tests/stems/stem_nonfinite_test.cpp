@@ -8,7 +8,7 @@
 #include "outline/rws_char.h"
 #include "stems/stem_adjust.h"
 #include "stems/stem_core.h"
-#include "stems/stem_core_old.h"
+#include "stems/stem_core_pairlists.h"
 #include "stems/stem_ecd.h"
 #include "stems/stem_hint_driver.h"
 #include "stems/stem_hint_gen.h"

@@ -10,7 +10,7 @@
 #include "outline/point_arrays.h"
 #include "stems/stem_contour_order.h"
 #include "stems/stem_core.h"
-#include "stems/stem_core_old.h"
+#include "stems/stem_core_pairlists.h"
 #include "stems/stem_recognition.h"
 
 #include <algorithm>

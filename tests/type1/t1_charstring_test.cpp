@@ -50,6 +50,16 @@ struct MiniFont {
     ~MiniFont() { std::free(font.points); }
 };
 
+// Every stored glyph of the font, decoded in index order.
+std::vector<Glyph> every_glyph(Decoder &d, t1_font &font)
+{
+    d.attach(font);
+    std::vector<Glyph> glyphs;
+    for (int32_t i = 0; i < font.stored_glyph_count; ++i)
+        glyphs.push_back(d.glyph(font, i));
+    return glyphs;
+}
+
 std::string points_text(const std::vector<t1_point> &pts)
 {
     std::ostringstream s;
@@ -336,10 +346,7 @@ TEST(Subroutines, NumberMapOfTheParseFindsWhatTheTableSearchFinds)
     ASSERT_EQ(f.font.subr_count, 8);
     ASSERT_NE(f.font.subr_first, nullptr);
     Decoder d;
-    d.attach(f.font);
-    std::vector<Glyph> with_map;
-    for (int32_t i = 0; i < f.font.stored_glyph_count; ++i)
-        with_map.push_back(d.glyph(f.font, i));
+    const std::vector<Glyph> with_map = every_glyph(d, f.font);
     f.font.subr_first = nullptr; // the table search
     for (size_t i = 0; i < with_map.size(); ++i) {
         const Case &c = cases[i];
@@ -400,6 +407,54 @@ TEST(Seac, EmptyGlyphSlotsAreNoComponents)
     f.glyphs = slots.data();
     f.glyph_count = 4;
     EXPECT_EQ(m.dec.decode(f, 1), T1_DEC_SEAC_MISSING);
+}
+
+TEST(Seac, CodeMapOfTheParseFindsWhatTheTableSearchFinds)
+{
+    // Components out of code order, two of them stored twice: component k
+    // draws a line of k + 1, so the x of each second point names the glyph.
+    const std::vector<std::string> components = {"B", "A", "acute", "A", "acute", "odd"};
+    struct Case {
+        int32_t base, accent; // codes
+        int32_t base_at, accent_at; // glyphs found; -1: T1_DEC_SEAC_MISSING
+    } cases[] = {
+        {65, 194, 1, 2},  // the lowest index of a name stored twice
+        {66, 65, 0, 1},   {194, 66, 2, 0},
+        {-1, 65, 5, 1},   // code -1: the first glyph outside StandardEncoding
+        {200, 65, -1, -1}, {65, 200, -1, -1}, // codes no glyph has
+        {65, -2, -1, -1}, {256, 65, -1, -1}, {-32768, 65, -1, -1},
+        {65601, 194, 1, 2}, // the operand is held in 16 bits: 65
+    };
+    std::vector<Entry> glyphs;
+    for (size_t k = 0; k < components.size(); ++k)
+        glyphs.push_back({components[k], program({0, 0, HSBW, 0, 0, RMOVETO, int32_t(k) + 1, 0,
+                                                  RLINETO, CLOSEPATH, ENDCHAR})});
+    for (const Case &c : cases)
+        glyphs.push_back({"s" + std::to_string(glyphs.size()),
+                          program({0, 0, HSBW, 0, 0, 0, NUM, c.base, NUM, c.accent, SEAC})});
+    Font f;
+    ASSERT_TRUE(f.open("", raw_font(private_part({{"", program({RETURN})}}, glyphs))))
+        << f.parse_status;
+    ASSERT_NE(f.font.glyph_first, nullptr);
+    Decoder d;
+    const std::vector<Glyph> with_map = every_glyph(d, f.font);
+    f.font.glyph_first = nullptr; // the table search
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &c = cases[i];
+        const Glyph &g = with_map[components.size() + i];
+        const std::string what = std::to_string(c.base) + " " + std::to_string(c.accent);
+        if (c.base_at < 0) {
+            EXPECT_EQ(g.status, T1_DEC_SEAC_MISSING) << what;
+        } else {
+            ASSERT_EQ(g.status, 0) << what;
+            const std::string b = std::to_string(c.base_at + 1);
+            const std::string a = std::to_string(c.accent_at + 1);
+            EXPECT_EQ(points_text(g.points),
+                      "12:0,0 13:" + b + ",0 13:0,0 12:0,0 13:" + a + ",0 13:0,0 ")
+                << what;
+        }
+        EXPECT_TRUE(d.glyph(f.font, int32_t(components.size() + i)) == g) << what;
+    }
 }
 
 // ---- flex ----------------------------------------------------------------------

@@ -87,14 +87,23 @@ const std::string kStdHWSummary = "< Comparing StdHW ...... identical.\n"
 const std::string kStdHWMissing =
     "< Comparing StdHW ...... identical.\n"
     "> Comparing StdHW ......Cannot find correct values for StdHW in second font.\n";
-const std::string kAcuteCompared = "<     Comparing Metrics ...... identical.\n"
-                                   "<     Comparing Digitizations......  identical.\n"
-                                   "<     Comparing Hints ...... identical.\n"
-                                   "> Could not find char \"Acute\" in second font.\n";
+// A glyph compared in the self report that the second font lacks.
+std::string missing_in_second(const std::string &name)
+{
+    return "<     Comparing Metrics ...... identical.\n"
+           "<     Comparing Digitizations......  identical.\n"
+           "<     Comparing Hints ...... identical.\n"
+           "> Could not find char \"" + name + "\" in second font.\n";
+}
+const std::string kAcuteCompared = missing_in_second("Acute");
 const std::string kDeleted =
     "< 821 chars in second font\n> 820 chars in second font\n" + kAcuteCompared;
 const std::string kRenamed =
     kAcuteCompared + "> Character only in second font, not compared : Acutx\n";
+// The b renamed a, after the a: the a still finds the first a (the lowest
+// index) and stays identical; the later one is left over.
+const std::string kStoredTwice =
+    missing_in_second("b") + "> Character only in second font, not compared : a\n";
 
 // The T's corner at (550, 31) moves to (551, 31): kept in every mode, listed
 // except in the summary.  Its first hstem grows from 31 to 32.
@@ -125,6 +134,9 @@ const EditCase kOneEdit[] = {
      {{"", kAcute, ""}, {"", "/CharStrings 822 dict", "/CharStrings 821 dict"}},
      {kDeleted, kDeleted, kDeleted, kDeleted}},
     {"glyph_renamed", {{"", "/Acute {", "/Acutx {"}}, {kRenamed, kRenamed, kRenamed, kRenamed}},
+    {"name_stored_twice",
+     {{"", "/b {", "/a {"}},
+     {kStoredTwice, kStoredTwice, kStoredTwice, kStoredTwice}},
     // Subroutine 599 (the stem of I and its accented forms) gains a point on
     // both sides: a repeated corner in the first font (P,P), the middle of a
     // line in the second (P,Q).  Every point of the first is found in the

@@ -624,9 +624,12 @@ TEST(WholeFontPlots, RenderWithGhostscriptAndRsvg)
     const auto svg = files_in(dir + "svg", ".svg");
     EXPECT_EQ(ps.size(), 821u);
     EXPECT_EQ(svg.size(), 821u);
-    EXPECT_TRUE(std::binary_search(ps.begin(), ps.end(), "uc_A.ps"));
-    EXPECT_TRUE(std::binary_search(ps.begin(), ps.end(), "a.ps"));
-    EXPECT_TRUE(std::binary_search(svg.begin(), svg.end(), "uc_A.svg"));
+    // Names from A to Z take the prefix, the last letter too; others do not.
+    for (const char *name : {"uc_A", "uc_Y", "uc_Z", "uc_Zacute", "a", "z", "zero"}) {
+        EXPECT_TRUE(std::binary_search(ps.begin(), ps.end(), name + std::string(".ps"))) << name;
+        EXPECT_TRUE(std::binary_search(svg.begin(), svg.end(), name + std::string(".svg")))
+            << name;
+    }
 
     // Ghostscript: all files in one run, one page each.
     std::string cmd = "cd " + dir + "ps && gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r10 "
@@ -682,6 +685,105 @@ TEST(WholeFontPlots, SeparatorsInGlyphNamesStayInsidePlotDirectory)
     remove(font.c_str());
     remove(rep.c_str());
 }
+
+// Comparing again into the same report and plot folder: whatever was at a
+// report or plot path before is replaced by a new regular file holding
+// exactly what a first comparison writes.  A link there is taken away, never
+// written through; a folder there, even an empty one, is kept and reported as
+// a file that could not be opened.
+enum class Old { LongerFile, ReadOnlyFile, LinkToFile, DanglingLink, Folder };
+
+struct OldFileCase {
+    const char *name;
+    bool plot;  // the old thing is at the plot path, else at the report path
+    Old old;
+};
+
+void PrintTo(const OldFileCase &c, std::ostream *os) { *os << c.name; }
+
+const OldFileCase kOldFileReplaced[] = {
+    {"report_over_longer_file", false, Old::LongerFile},
+    {"report_over_read_only_file", false, Old::ReadOnlyFile},
+    {"report_over_link_to_file", false, Old::LinkToFile},
+    {"report_over_dangling_link", false, Old::DanglingLink},
+    {"report_over_folder", false, Old::Folder},
+    {"plot_over_longer_file", true, Old::LongerFile},
+    {"plot_over_read_only_file", true, Old::ReadOnlyFile},
+    {"plot_over_link_to_file", true, Old::LinkToFile},
+    {"plot_over_dangling_link", true, Old::DanglingLink},
+    {"plot_over_folder", true, Old::Folder},
+};
+
+class OldFileReplaced : public ::testing::TestWithParam<OldFileCase> {};
+
+TEST_P(OldFileReplaced, ByANewRegularFile)
+{
+    REQUIRE_LM();
+    const OldFileCase &c = GetParam();
+    const std::string dir = tmp(std::string(c.name) + "/");
+    (void)system(("rm -rf " + dir + " && mkdir -p " + dir + "plots").c_str());
+    const std::string report = dir + "report.txt", plot = dir + "plots/uc_A.ps";
+    const std::string decoy = dir + "decoy.txt", missing = dir + "missing.txt";
+    const char *names[] = {"A"};
+    auto compare = [&](std::string &err) {
+        ::testing::internal::CaptureStderr();
+        const int rc = compareFonts(lm("lmr10.pfb").c_str(), lm("lmb10.pfb").c_str(),
+                                    report.c_str(), 0, 1, 0, 0, 0, names, 1,
+                                    (dir + "plots/").c_str(), nullptr);
+        err = ::testing::internal::GetCapturedStderr();
+        return rc;
+    };
+    std::string err;
+    ASSERT_EQ(compare(err), 0) << err;
+    const std::string first_report = mask_date(read_all(report)), first_plot = read_all(plot);
+    ASSERT_FALSE(first_plot.empty());
+
+    const std::string &at = c.plot ? plot : report;
+    const std::string old_text = std::string(200000, 'x');
+    write_all(decoy, old_text);
+    remove(at.c_str());
+    switch (c.old) {
+    case Old::LongerFile:
+        write_all(at, old_text);
+        break;
+    case Old::ReadOnlyFile:
+        write_all(at, old_text);
+        ASSERT_EQ(chmod(at.c_str(), 0444), 0);
+        break;
+    case Old::LinkToFile:
+        ASSERT_EQ(symlink(decoy.c_str(), at.c_str()), 0);
+        break;
+    case Old::DanglingLink:
+        ASSERT_EQ(symlink(missing.c_str(), at.c_str()), 0);
+        break;
+    case Old::Folder:
+        ASSERT_EQ(mkdir(at.c_str(), 0755), 0);
+        break;
+    }
+    const int rc = compare(err);
+    EXPECT_EQ(read_all(decoy), old_text);
+    EXPECT_FALSE(have_file(missing));
+    struct stat st;
+    ASSERT_EQ(lstat(at.c_str(), &st), 0);
+    if (c.old == Old::Folder) {
+        const std::string line = (c.plot ? "plot file " : "logfile ") + at + " could not be opened.\n";
+        EXPECT_EQ(rc, c.plot ? 2 : 1);
+        EXPECT_EQ(err, line);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        if (c.plot) {
+            EXPECT_NE(read_all(report).find(line + kEnd), std::string::npos);
+        }
+    } else {
+        EXPECT_EQ(rc, 0) << err;
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_TRUE(mask_date(read_all(report)) == first_report);
+        EXPECT_TRUE(read_all(plot) == first_plot);
+    }
+    (void)system(("rm -rf " + dir).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Compare, OldFileReplaced, ::testing::ValuesIn(kOldFileReplaced),
+                         [](const auto &i) { return std::string(i.param.name); });
 
 TEST(ReportFormat, UnknownModeActsAsAllPoints)
 {

@@ -1,3 +1,3 @@
-#include "prefs/qzyvglyphedituisettingssetup.h"
+#include "prefs/qzyvglypheditoruisettingssetup.h"
 
 QZYVGlyphEditorUiSettingsSetup::~QZYVGlyphEditorUiSettingsSetup() = default;

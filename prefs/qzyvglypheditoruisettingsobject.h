@@ -1,7 +1,7 @@
 #ifndef QZYVGLYPHEDITORUISETTINGSOBJECT_H
 #define QZYVGLYPHEDITORUISETTINGSOBJECT_H
 
-#include "prefs/qzyvglyphedituisettings.h"
+#include "prefs/qzyvglypheditoruisettings.h"
 
 #include <QObject>
 

@@ -1,4 +1,4 @@
-#include "stems/stem_core_old.h"
+#include "stems/stem_core_pairlists.h"
 
 #include "stems/stem_geometry.h"
 

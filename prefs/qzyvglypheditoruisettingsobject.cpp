@@ -1,4 +1,4 @@
-#include "prefs/qzyvglyphedituisettingsobject.h"
+#include "prefs/qzyvglypheditoruisettingsobject.h"
 
 QZYVGlyphEditorUiSettingsObject uiSettingsInstance;
 

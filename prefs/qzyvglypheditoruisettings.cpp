@@ -1,4 +1,4 @@
-#include "prefs/qzyvglyphedituisettings.h"
+#include "prefs/qzyvglypheditoruisettings.h"
 
 #include "app/qzyvsettingsstore.h"
 
