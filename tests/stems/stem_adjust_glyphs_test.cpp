@@ -180,11 +180,11 @@ TEST_P(StemAdjustSample, EveryFaceIsSound)
         }
         for (int32_t selector = 0; selector < 3; ++selector) {
             const SweepFigures &fig = figures[selector];
-            fig.print(face_name(path), selector);
+            fig.print(face_label(path), selector);
             EXPECT_GT(fig.cases, 300);
             EXPECT_GE(100 * fig.kept, 85 * fig.stems) << "selector " << selector;
         }
-        std::printf("%-28s worst handle excess %.2f (%s)\n", face_name(path).c_str(),
+        std::printf("%-28s worst handle excess %.2f (%s)\n", face_label(path).c_str(),
                     worst_excess, where.c_str());
     }
 }
@@ -192,7 +192,7 @@ TEST_P(StemAdjustSample, EveryFaceIsSound)
 INSTANTIATE_TEST_SUITE_P(Faces, StemAdjustSample,
                          ::testing::Range<size_t>(0, part_sweep_faces().size()),
                          [](const ::testing::TestParamInfo<size_t> &info) {
-                             std::string name = face_name(part_sweep_faces()[info.param]);
+                             std::string name = face_label(part_sweep_faces()[info.param]);
                              name = name.substr(0, name.find('.'));
                              name.erase(std::remove_if(name.begin(), name.end(),
                                                        [](char ch) { return !std::isalnum(ch); }),

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -302,9 +303,10 @@ struct SweepFigures {
     }
 };
 
-inline std::string face_name(const std::string &path)
+// A face's name in figures, test names and case lines.
+inline std::string face_label(const std::string &path)
 {
-    return path.substr(path.rfind('/') + 1);
+    return t1test::font_label(path);
 }
 
 }  // namespace stemtest
