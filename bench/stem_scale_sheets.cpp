@@ -48,26 +48,6 @@ std::string face_path(const std::string &face)
     return t1test::type1_font_ending(face.find('.') == std::string::npos ? face + ".t1" : face);
 }
 
-// The name a case line gives a face's file: Latin Modern's without its
-// extension, a base font's less the word before its family name when the
-// file is still found by what remains.
-std::string face_label(const std::string &path)
-{
-    std::string name = face_name(path);
-    const size_t dot = name.rfind('.');
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".pfb") == 0)
-        return name.substr(0, dot);
-    const size_t dash = std::min({name.find('-'), dot, name.size()});
-    for (size_t j = 1; j + 1 < dash; ++j)
-        if (std::isupper((unsigned char)name[j]) && std::islower((unsigned char)name[j + 1])) {
-            const std::string shorter = name.substr(j);
-            if (t1test::type1_font_ending(shorter) == path)
-                return shorter;
-            break;
-        }
-    return name;
-}
-
 struct LoadedFace {
     t1test::Font font;
     t1test::Decoder dec;

@@ -34,7 +34,7 @@ bool sweep_face(const std::string &path, const std::vector<std::string> &glyphs,
         if (!read_cubic(font, dec, name, &g0, 1.0) || (parts && part_count(g0) < 2))
             continue;
         if (verbose && parts)
-            std::printf("  %s %s: %d parts\n", face_name(path).c_str(), name.c_str(),
+            std::printf("  %s %s: %d parts\n", face_label(path).c_str(), name.c_str(),
                         part_count(g0));
         stem_state_reset();
         stem_set_switches(1);
@@ -48,7 +48,7 @@ bool sweep_face(const std::string &path, const std::vector<std::string> &glyphs,
                                 "crossings %d wrong-way %d parts %.1f (size %.1f alignment "
                                 "%.1f placement %.1f) unlike %d run together %d counters %d "
                                 "(box %.0f x %.0f)\n",
-                                face_name(path).c_str(), name.c_str(), f[0], f[1], selector,
+                                face_label(path).c_str(), name.c_str(), f[0], f[1], selector,
                                 r.count_changed, r.faults.turned, r.faults.extent,
                                 r.faults.crossings, r.faults.wrong_way, r.part_figure,
                                 r.parts.size, r.parts.alignment, r.parts.placement,
@@ -59,13 +59,13 @@ bool sweep_face(const std::string &path, const std::vector<std::string> &glyphs,
                     std::printf("  %s %s %.2f x %.2f sel %d: joins bent %d/%d/%d (curves, "
                                 "curve-line, lines; most %.1f deg), backwards %d, gaps closed "
                                 "%d (shut %d)\n",
-                                face_name(path).c_str(), name.c_str(), f[0], f[1], selector,
+                                face_label(path).c_str(), name.c_str(), f[0], f[1], selector,
                                 j.bent[0], j.bent[1], j.bent[2], j.most, j.backwards,
                                 r.apart.gaps, r.apart.shut);
                 if (verbose && (r.shape.round_out || r.shape.ovals_out))
                     std::printf("  %s %s %.2f x %.2f sel %d: round parts out %d of %d (fill "
                                 "moved %.3f), ovals out %d of %d (fill moved %.3f)\n",
-                                face_name(path).c_str(), name.c_str(), f[0], f[1], selector,
+                                face_label(path).c_str(), name.c_str(), f[0], f[1], selector,
                                 r.shape.round_out, r.shape.round_parts, r.shape.round_moved,
                                 r.shape.ovals_out, r.shape.ovals, r.shape.oval_moved);
             }
@@ -90,9 +90,9 @@ int run_sweep(const std::vector<std::string> &faces, const std::vector<std::stri
         }
         for (int32_t selector = 0; selector < 3; ++selector) {
             if (parts)
-                figures[selector].print_parts(face_name(path), selector);
+                figures[selector].print_parts(face_label(path), selector);
             else
-                figures[selector].print(face_name(path), selector);
+                figures[selector].print(face_label(path), selector);
             total.add(figures[selector]);
         }
         std::fflush(stdout);

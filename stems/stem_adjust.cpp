@@ -171,8 +171,8 @@ void plain_scale(Scaling &s, bool x_stage, double f, double centre)
 }
 
 // The working outline spoils none of what plain scaling keeps: nor runs
-// parts together, closes a gap or a counter, runs a segment backwards or
-// bends a straight run at a point.  A join with a curve is the cubic
+// parts together, closes a gap or a counter, runs a segment backwards,
+// squashes one to a point or bends a straight run at a point.  A join with a curve is the cubic
 // driver's to keep, where the curve's handles are known; the digitized
 // points of a curve tell its direction too coarsely.  In the x stage the
 // height is not scaled yet.
@@ -201,7 +201,7 @@ bool sound(const Scaling &s, bool x_stage)
                           y1.data(), s.target_fx, fy, &apart) != 0)
         return false;
     stem_join_faults(t.data(), n, x0.data(), y0.data(), x1.data(), y1.data(), &joins);
-    return joins.backwards == 0 && joins.bent[STEM_JOIN_LINES] == 0;
+    return joins.backwards == 0 && joins.collapsed == 0 && joins.bent[STEM_JOIN_LINES] == 0;
 }
 
 // How far from its target a box may end and still count as on it.

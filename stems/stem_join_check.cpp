@@ -10,6 +10,8 @@
 namespace {
 
 const double kPi = 3.14159265358979323846;
+// Points closer than this lie at one place.
+const double kApart = 1e-3;
 
 struct Contour {
     int32_t first, last;
@@ -23,6 +25,15 @@ struct Contour {
     int32_t neighbour(int32_t i, int32_t d) const
     {
         return stem_join_neighbour(x0, y0, first, last, i, d);
+    }
+    // From j on in direction d, the first point at another place than i
+    // in (x, y); -1 where there is none.
+    int32_t apart_after(int32_t i, int32_t j, int32_t d, const float *x, const float *y) const
+    {
+        for (int32_t k = j; k != i; k = step(k, d))
+            if (std::hypot(x[k] - x[i], y[k] - y[i]) > kApart)
+                return k;
+        return -1;
     }
 };
 
@@ -43,13 +54,20 @@ void contour_joins(const Contour &c, const int16_t *t, const float *x1, const fl
         if (before < 0 || before >= kStemJoinSmooth)
             continue;
         ++f->smooth;
-        const double after = stem_join_bend(x1[i] - x1[a], y1[i] - y1[a], x1[b] - x1[i], y1[b] - y1[i]);
+        // A neighbour that came to lie on the point gives way to the next
+        // point apart from it: a segment squashed to nothing leaves the
+        // bend to the ones beside it.
+        const int32_t a1 = c.apart_after(i, a, -1, x1, y1), b1 = c.apart_after(i, b, 1, x1, y1);
+        if (a1 < 0 || b1 < 0)
+            continue;
+        const double after =
+            stem_join_bend(x1[i] - x1[a1], y1[i] - y1[a1], x1[b1] - x1[i], y1[b1] - y1[i]);
         if (after < 0)
             continue;
         f->most = std::max(f->most, after);
         if (after < kStemJoinBent)
             continue;
-        const int32_t lines = (t[a] != kCurve) + (t[b] != kCurve);
+        const int32_t lines = (t[a1] != kCurve) + (t[b1] != kCurve);
         ++f->bent[lines];
         ++f->by_angle[after < 20 ? 0 : (after < 45 ? 1 : 2)];
     }
@@ -65,6 +83,8 @@ void contour_joins(const Contour &c, const int16_t *t, const float *x1, const fl
         const double dx = x0[e] - x0[i], dy = y0[e] - y0[i], length = std::hypot(dx, dy);
         const double along = ((x1[e] - x1[i]) * dx + (y1[e] - y1[i]) * dy) / length;
         f->backwards += along < -kStemSegmentBack;
+        f->collapsed += e == c.step(i, 1) && length >= kStemSegmentLong &&
+                        std::hypot(x1[e] - x1[i], y1[e] - y1[i]) < kStemSegmentBack;
     }
 }
 
@@ -92,7 +112,7 @@ int32_t stem_join_neighbour(const float *x, const float *y, int32_t first, int32
 int32_t stem_join_faults(const int16_t *types, int32_t n, const float *x0, const float *y0,
                          const float *x1, const float *y1, StemJoinFaults *faults)
 {
-    *faults = {0, {0, 0, 0}, {0, 0, 0}, 0, 0};
+    *faults = {0, {0, 0, 0}, {0, 0, 0}, 0, 0, 0};
     int32_t first = 0;
     for (int32_t i = 1; i <= n; ++i)
         if (i == n || types[i] == kStart) {
@@ -100,5 +120,6 @@ int32_t stem_join_faults(const int16_t *types, int32_t n, const float *x0, const
                 contour_joins({first, i - 1, x0, y0}, types, x1, y1, faults);
             first = i;
         }
-    return faults->bent[0] + faults->bent[1] + faults->bent[2] + faults->backwards;
+    return faults->bent[0] + faults->bent[1] + faults->bent[2] + faults->backwards +
+           faults->collapsed;
 }

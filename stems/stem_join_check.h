@@ -14,6 +14,9 @@ const double kStemJoinBent = 10;
 // A segment whose end lands behind its start by more than this, measured
 // along its direction in the input, runs backwards.
 const double kStemSegmentBack = 0.5;
+// A straight segment this long or longer that ends shorter than
+// kStemSegmentBack has been squashed to a point.
+const double kStemSegmentLong = 2;
 
 // Kinds of join, by the two sides that meet: a side is a curve where its
 // neighbour is a control point (a digitized outline's inner sample), a
@@ -36,6 +39,7 @@ struct StemJoinFaults {
     int32_t by_angle[3]; // the bent ones by their bend: below 20, below 45, 45 or more
     double most;         // the largest bend of a smooth join, in degrees
     int32_t backwards;   // segments (a straight one, or a curve's chord) that run backwards
+    int32_t collapsed;   // straight segments of kStemSegmentLong or more squashed to a point
 };
 
 // Compares the scaled points (x1, y1) with the input (x0, y0), both of the n
@@ -44,6 +48,6 @@ struct StemJoinFaults {
 // A point's neighbours are the nearest points of its contour at another
 // place in the input, so a contour's repeated closing point joins its last
 // segment to its first.  Returns the bent joins plus the segments that run
-// backwards.
+// backwards or were squashed.
 int32_t stem_join_faults(const int16_t *types, int32_t n, const float *x0, const float *y0,
                          const float *x1, const float *y1, StemJoinFaults *faults);

@@ -317,8 +317,10 @@ private slots:
     // target squeezed: each part now stays within the slack of where plain
     // scaling puts it, like parts alike, parts apart and counters open, the
     // i's room beside its stem at least a third of its plain room, and the
-    // outline stays sound.
-    void partsStayWholeAndInPlace_data()
+    // outline stays sound; and glyphs whose smooth joins it bent, whose
+    // segments it ran backwards or squashed, whose facing parts it closed
+    // up: they come back as plain scaling keeps them.
+    void glyphsKeepWhatPlainScalingKeeps_data()
     {
         QTest::addColumn<QString>("face");
         QTest::addColumn<QString>("glyph");
@@ -354,8 +356,22 @@ private slots:
         QTest::newRow("eye closed")
             << "Bookman-Demi.t1" << "eacute" << 0.7 << 0.7 << kKeepStemsWithOption << 0.0;
         QTest::newRow("bowl closed") << "Bookman-Demi.t1" << "b" << 0.7 << 1.0 << kKeepStems << 0.0;
+        QTest::newRow("serif bracket bent")
+            << "Bookman-Light.t1" << "V" << 1.4 << 1.0 << kKeepStemsWithOption << 0.0;
+        QTest::newRow("crossbar run backwards")
+            << "P052-Roman.t1" << "four" << 1.15 << 1.15 << kKeepStemsWithOption << 0.0;
+        QTest::newRow("stroke run backwards")
+            << "MonoPS-Regular.t1" << "w" << 0.85 << 1.0 << kKeepStemsWithOption << 0.0;
+        QTest::newRow("bars touching")
+            << "Gothic-Demi.t1" << "equal" << 0.7 << 0.7 << kKeepStems << 0.0;
+        QTest::newRow("dots touching")
+            << "Gothic-Demi.t1" << "Odieresis" << 0.7 << 1.0 << kKeepStemsWithOption << 0.0;
+        QTest::newRow("dot on the hook")
+            << "Bookman-Light.t1" << "question" << 0.7 << 0.7 << kKeepStemsWithOption << 0.0;
+        QTest::newRow("bracket squashed")
+            << "Roman-Bold.t1" << "K" << 0.7 << 0.7 << kKeepStemsWithOption << 0.0;
     }
-    void partsStayWholeAndInPlace()
+    void glyphsKeepWhatPlainScalingKeeps()
     {
         QFETCH(QString, face);
         QFETCH(QString, glyph);
@@ -391,58 +407,14 @@ private slots:
         QCOMPARE(apart.like, 0);
         QCOMPARE(apart.overlaps, 0);
         QCOMPARE(apart.counters, 0);
-        QVERIFY2(roomBesideStems(p, xs, sx) >= room,
-                 qPrintable(QString::number(roomBesideStems(p, xs, sx))));
-    }
-
-    // Outlines that no longer ran as they ran through the engine: a smooth
-    // join bent, a segment run backwards, a gap between facing parts closed
-    // up.  The view's two mode selectors; the same as the direct route.
-    void outlinesRunAsTheyRan_data()
-    {
-        QTest::addColumn<QString>("face");
-        QTest::addColumn<QString>("glyph");
-        QTest::addColumn<double>("sx");
-        QTest::addColumn<double>("sy");
-        QTest::addColumn<int>("flags");
-        QTest::newRow("serif bracket bent")
-            << "Bookman-Light.t1" << "V" << 1.4 << 1.0 << kKeepStemsWithOption;
-        QTest::newRow("crossbar run backwards")
-            << "P052-Roman.t1" << "four" << 1.15 << 1.15 << kKeepStemsWithOption;
-        QTest::newRow("stroke run backwards")
-            << "MonoPS-Regular.t1" << "w" << 0.85 << 1.0 << kKeepStemsWithOption;
-        QTest::newRow("bars touching")
-            << "Gothic-Demi.t1" << "equal" << 0.7 << 0.7 << kKeepStems;
-        QTest::newRow("dots touching")
-            << "Gothic-Demi.t1" << "Odieresis" << 0.7 << 1.0 << kKeepStemsWithOption;
-        QTest::newRow("dot on the hook")
-            << "Bookman-Light.t1" << "question" << 0.7 << 0.7 << kKeepStemsWithOption;
-    }
-    void outlinesRunAsTheyRan()
-    {
-        QFETCH(QString, face);
-        QFETCH(QString, glyph);
-        QFETCH(double, sx);
-        QFETCH(double, sy);
-        QFETCH(int, flags);
-        const PointList p = type1Glyph(t1test::type1_font_ending(face.toStdString()),
-                                       glyph.toLatin1().constData());
-        GW_REQUIRE_QTEST(p.count() > 0, "Ghostscript's base fonts");
-        auto o = outlineOf(p, RWS_KIND_CUBIC);
-        o->selection() = sel(4, "0");
-        QVERIFY(o->transformSelection(QTransform::fromScale(sx, sy), flags));
-        QCOMPARE(o->pointCount(), p.count());
-        const int32_t n = int32_t(p.count());
-        const float *xs = rws_char_get_xs(o->character());
-        const float *ys = rws_char_get_ys(o->character());
+        QCOMPARE(apart.gaps, 0);
         StemJoinFaults joins;
         stem_join_faults(p.types.data(), n, p.xs.data(), p.ys.data(), xs, ys, &joins);
         QCOMPARE(joins.bent[0] + joins.bent[1] + joins.bent[2], 0);
         QCOMPARE(joins.backwards, 0);
-        StemApartFaults apart;
-        stem_apart_faults(STEM_CHECK_CUBIC, p.types.data(), n, p.xs.data(), p.ys.data(), xs, ys,
-                          sx, sy, &apart);
-        QCOMPARE(apart.gaps, 0);
+        QCOMPARE(joins.collapsed, 0);
+        QVERIFY2(roomBesideStems(p, xs, sx) >= room,
+                 qPrintable(QString::number(roomBesideStems(p, xs, sx))));
     }
 
     // The geometric sans demi's j, whose dot is too short for a stem of its

@@ -164,6 +164,7 @@ TEST_P(StemAdjustSample, EveryFaceIsSound)
                     EXPECT_EQ(r.apart.gaps, 0) << what;
                     EXPECT_EQ(r.joins.bent[0] + r.joins.bent[1] + r.joins.bent[2], 0) << what;
                     EXPECT_EQ(r.joins.backwards, 0) << what;
+                    EXPECT_EQ(r.joins.collapsed, 0) << what;
                     for (size_t i = 0; i < g.t.size(); ++i)
                         ASSERT_EQ(g.t[i] == 14, g0.t[i] == 14) << what << ", point " << i;
                     EXPECT_EQ(contours_of(g), contours_of(g0)) << what;
@@ -179,11 +180,11 @@ TEST_P(StemAdjustSample, EveryFaceIsSound)
         }
         for (int32_t selector = 0; selector < 3; ++selector) {
             const SweepFigures &fig = figures[selector];
-            fig.print(face_name(path), selector);
+            fig.print(face_label(path), selector);
             EXPECT_GT(fig.cases, 300);
             EXPECT_GE(100 * fig.kept, 85 * fig.stems) << "selector " << selector;
         }
-        std::printf("%-28s worst handle excess %.2f (%s)\n", face_name(path).c_str(),
+        std::printf("%-28s worst handle excess %.2f (%s)\n", face_label(path).c_str(),
                     worst_excess, where.c_str());
     }
 }
@@ -191,7 +192,7 @@ TEST_P(StemAdjustSample, EveryFaceIsSound)
 INSTANTIATE_TEST_SUITE_P(Faces, StemAdjustSample,
                          ::testing::Range<size_t>(0, part_sweep_faces().size()),
                          [](const ::testing::TestParamInfo<size_t> &info) {
-                             std::string name = face_name(part_sweep_faces()[info.param]);
+                             std::string name = face_label(part_sweep_faces()[info.param]);
                              name = name.substr(0, name.find('.'));
                              name.erase(std::remove_if(name.begin(), name.end(),
                                                        [](char ch) { return !std::isalnum(ch); }),
@@ -491,15 +492,27 @@ double off_plain_x(const DenseGlyph &d, const DenseGlyph &s, float sx)
     return off;
 }
 
+// Each reproduction of the table through the cubic driver, its face's
+// path, input, result and measures handed to check.
+template <class Case, size_t N, class Check>
+void scale_each(const Case (&cases)[N], Check check)
+{
+    for (const Case &c : cases) {
+        std::string path;
+        GW_REQUIRE_GTEST(face_path(c.face_ending, &path), "Latin Modern and the base fonts");
+        SCOPED_TRACE(case_label(c, path));
+        CubicGlyph g0, g;
+        CaseResult r;
+        ASSERT_TRUE(cubic_case(c, path, &g0, &r, &g));
+        check(c, path, g0, g, r);
+    }
+}
+
 TEST_F(StemAdjustGlyphs, DotsTakeTheSidesOfTheirStems)
 {
-    for (const ScaleCase &c : kDotsOnTheirStems) {
-        std::string path;
-        GW_REQUIRE_GTEST(face_path(c.face_ending, &path), "Ghostscript's base fonts");
-        SCOPED_TRACE(case_label(c, path));
-        CubicGlyph g0;
-        CaseResult r;
-        ASSERT_TRUE(cubic_case(c, path, &g0, &r));
+    scale_each(kDotsOnTheirStems, [](const ScaleCase &c, const std::string &path,
+                                     const CubicGlyph &, const CubicGlyph &,
+                                     const CaseResult &r) {
         EXPECT_EQ(r.faults.turned + r.faults.crossings + r.faults.wrong_way + r.faults.extent, 0);
         EXPECT_LE(r.part_figure, kStemPartSlack);
         EXPECT_TRUE(r.box_on_target) << r.width;
@@ -515,7 +528,7 @@ TEST_F(StemAdjustGlyphs, DotsTakeTheSidesOfTheirStems)
                   kStemPartSlack);
         // Not only scaled: the stems keep their widths.
         EXPECT_GT(off_plain_x(d, s, c.sx), 5);
-    }
+    });
 }
 
 // Round shapes the handle carry once put out of round: round dots whose
@@ -612,26 +625,11 @@ TEST_F(StemAdjustGlyphs, RoundShapesStayRound)
     }
 }
 
-// Each reproduction of the table through the cubic driver, its input and
-// result handed to check.
-template <size_t N, class Check>
-void scale_each(const ScaleCase (&cases)[N], Check check)
-{
-    for (const ScaleCase &c : cases) {
-        std::string path;
-        GW_REQUIRE_GTEST(face_path(c.face_ending, &path), "Latin Modern and the base fonts");
-        SCOPED_TRACE(case_label(c, path));
-        CubicGlyph g0, g;
-        CaseResult r;
-        ASSERT_TRUE(cubic_case(c, path, &g0, &r, &g));
-        check(c, g0, g);
-    }
-}
-
 TEST_F(StemAdjustGlyphs, HandlesStayWithTheirSegment)
 {
-    scale_each(kHandlesOffSegmentBefore, [](const ScaleCase &c, const CubicGlyph &g0,
-                                            const CubicGlyph &g) {
+    scale_each(kHandlesOffSegmentBefore, [](const ScaleCase &c, const std::string &,
+                                            const CubicGlyph &g0, const CubicGlyph &g,
+                                            const CaseResult &) {
         int32_t point = -1;
         EXPECT_LE(handle_off_segment(g0, g, c.sx, c.sy, &point), 2) << "point " << point;
     });
@@ -645,8 +643,7 @@ TEST_F(StemAdjustGlyphs, HandlesStayWithTheirSegment)
 // straight segment that turned (the V's serif bracket, 45 degrees; the k's
 // crotch), its handle turned with the segment rather than the glyph only
 // scaled.
-struct SmoothCase {
-    ScaleCase c;
+struct SmoothCase : ScaleCase {
     double most = 3;              // degrees
     bool not_only_scaled = false; // the passes' result stands
 };
@@ -695,24 +692,19 @@ double worst_smooth_bend(const CubicGlyph &g0, const CubicGlyph &g, int32_t *poi
 
 TEST_F(StemAdjustGlyphs, SmoothPointsStaySmooth)
 {
-    for (const SmoothCase &sc : kSmoothPointsBentBefore) {
-        const ScaleCase &c = sc.c;
-        std::string path;
-        GW_REQUIRE_GTEST(face_path(c.face_ending, &path), "Latin Modern and the base fonts");
-        SCOPED_TRACE(case_label(c, path));
-        CubicGlyph g0, g;
-        CaseResult r;
-        ASSERT_TRUE(cubic_case(c, path, &g0, &r, &g));
+    scale_each(kSmoothPointsBentBefore, [](const SmoothCase &c, const std::string &,
+                                           const CubicGlyph &g0, const CubicGlyph &g,
+                                           const CaseResult &) {
         int32_t point = -1;
-        EXPECT_LE(worst_smooth_bend(g0, g, &point), sc.most) << "point " << point;
-        if (sc.not_only_scaled) {
+        EXPECT_LE(worst_smooth_bend(g0, g, &point), c.most) << "point " << point;
+        if (c.not_only_scaled) {
             double off = 0;
             for (size_t i = 0; i < g.t.size(); ++i)
                 off = std::max({off, (double)std::fabs(g.x[i] - c.sx * g0.x[i]),
                                 (double)std::fabs(g.y[i] - c.sy * g0.y[i])});
             EXPECT_GT(off, 0.1) << "only scaled";
         }
-    }
+    });
 }
 
 } // namespace
@@ -815,7 +807,8 @@ int32_t backwards_beyond(const DenseGlyph &d, const DenseGlyph &s, double slack)
 // the w, the Q), a gap between facing parts closed up (the bars of the
 // equals sign and the dots of the Odieresis touching, the question mark's
 // dot a unit below its hook, the Adieresis dots two above the A, the
-// semicolon's dot two above its comma).
+// semicolon's dot two above its comma); a segment squashed to a point (the
+// bracket under the K's upper right serif flattened into the serif).
 const ScaleCase kOutlinesRanOtherwiseBefore[] = {
     {"Bookman-Light.t1", "V", 1.4f, 1, 1},         {"P052-Roman.t1", "k", 0.7f, 1, 2},
     {"P052-Roman.t1", "four", 1.15f, 1.15f, 1},    {"MonoPS-Regular.t1", "w", 0.85f, 1, 1},
@@ -823,6 +816,7 @@ const ScaleCase kOutlinesRanOtherwiseBefore[] = {
     {"Gothic-Demi.t1", "equal", 0.7f, 0.7f, 1},    {"Gothic-Demi.t1", "equal", 0.7f, 0.7f, 2},
     {"Gothic-Demi.t1", "Odieresis", 0.7f, 1, 1},   {"Bookman-Light.t1", "question", 0.7f, 0.7f, 1},
     {"P052-Roman.t1", "Adieresis", 0.7f, 0.7f, 1}, {"MonoPS-Regular.t1", "semicolon", 0.7f, 0.7f, 1},
+    {"Roman-Bold.t1", "K", 0.7f, 0.7f, 1},
 };
 
 // Through the cubic driver: no smooth join bends, no segment runs
@@ -830,18 +824,15 @@ const ScaleCase kOutlinesRanOtherwiseBefore[] = {
 // passes can see of the same, a straight run bent at a point among them.
 TEST_F(StemAdjustGlyphs, OutlinesRunAsTheyRan)
 {
-    for (const ScaleCase &c : kOutlinesRanOtherwiseBefore) {
-        std::string path;
-        GW_REQUIRE_GTEST(face_path(c.face_ending, &path), "the base fonts");
-        SCOPED_TRACE(case_label(c, path));
-        CubicGlyph g0;
-        CaseResult r;
-        ASSERT_TRUE(cubic_case(c, path, &g0, &r));
+    scale_each(kOutlinesRanOtherwiseBefore, [](const ScaleCase &c, const std::string &path,
+                                               const CubicGlyph &, const CubicGlyph &,
+                                               const CaseResult &r) {
         const StemJoinFaults &j = r.joins;
         EXPECT_EQ(j.bent[0] + j.bent[1] + j.bent[2], 0)
             << j.bent[0] << " curve, " << j.bent[1] << " curve-line, " << j.bent[2]
             << " line joins bent, most " << j.most << " degrees";
         EXPECT_EQ(j.backwards, 0);
+        EXPECT_EQ(j.collapsed, 0);
         EXPECT_EQ(r.apart.gaps, 0) << r.apart.shut << " shut";
 
         DenseGlyph d, s;
@@ -850,14 +841,15 @@ TEST_F(StemAdjustGlyphs, OutlinesRunAsTheyRan)
         StemJoinFaults dj;
         stem_join_faults(d.t.data(), n, d.x.data(), d.y.data(), s.x.data(), s.y.data(), &dj);
         // Whole units may turn a segment that ends level with its start
-        // back by up to a unit and a half.
+        // back by up to a unit and a half, and squash one the passes left a
+        // unit long: squashed segments are the cubic driver's to refuse.
         EXPECT_EQ(backwards_beyond(d, s, 1.5), 0) << "dense";
         EXPECT_EQ(dj.bent[STEM_JOIN_LINES], 0) << "dense";
         StemApartFaults a;
         stem_apart_faults(STEM_CHECK_DIGITIZED, d.t.data(), n, d.x.data(), d.y.data(),
                           s.x.data(), s.y.data(), c.sx, c.sy, &a);
         EXPECT_EQ(a.gaps, 0) << "dense";
-    }
+    });
 }
 
 } // namespace

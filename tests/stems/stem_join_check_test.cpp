@@ -1,4 +1,4 @@
-// Smooth joins and segment directions of a scaled outline, each rule alone
+// Smooth joins, segment directions and lengths of a scaled outline, each rule alone
 // on a small cubic contour: a bottom edge whose straight run meets a curve
 // smoothly at (100, 0), then a corner, a top edge and a closing point.
 #include "outline/point_types.h"
@@ -35,7 +35,7 @@ struct JoinCase {
     std::string name;
     const std::vector<Point> *in;
     std::vector<Move> moves;
-    int32_t bent[3], backwards;
+    int32_t bent[3], backwards, collapsed = 0;
 };
 
 const std::vector<JoinCase> kEachJoinRuleAlone = {
@@ -46,6 +46,9 @@ const std::vector<JoinCase> kEachJoinRuleAlone = {
     {"the run bent where it is split", &kSplitRun, {{0, 100, 20}, {5, 100, 20}}, {0, 0, 1}, 0},
     {"a segment half a unit behind its start", &kSplitRun, {{1, 99.5f, 0}}, {0, 0, 1}, 0},
     {"and 0.6", &kSplitRun, {{1, 99.4f, 0}}, {0, 0, 1}, 1},
+    {"a segment squashed to a point", &kLineIntoCurve, {{5, 200.3f, 100}}, {0, 0, 0}, 0, 1},
+    {"a bend past a squashed segment", &kSplitRun, {{1, 100, 0}, {2, 120, 100}}, {0, 0, 1}, 0,
+     1},
 };
 
 TEST(StemJoinCheck, EachJoinRuleAlone)
@@ -71,7 +74,8 @@ TEST(StemJoinCheck, EachJoinRuleAlone)
         for (int32_t k = 0; k < 3; ++k)
             EXPECT_EQ(f.bent[k], c.bent[k]) << "kind " << k;
         EXPECT_EQ(f.backwards, c.backwards);
-        EXPECT_EQ(sum, c.bent[0] + c.bent[1] + c.bent[2] + c.backwards);
+        EXPECT_EQ(f.collapsed, c.collapsed);
+        EXPECT_EQ(sum, c.bent[0] + c.bent[1] + c.bent[2] + c.backwards + c.collapsed);
     }
 }
 

@@ -310,7 +310,6 @@ const std::vector<ApartCase> kEachApartRuleAlone = {
      {rect(0, 150, 0, 300), rect(50, 100, 142, 158)}, 0.5, 1, {0, 0, 0, 0, 0, 0}},
     {"a counter closed on both axes counts once", {kRing, kCounter},
      {rect(0, 150, 0, 150), rect(67, 83, 67, 83)}, 0.5, 0.5, {0, 0, 1, 0, 0, 0}},
-
     {"a gap at 17 of its plain 50", {kMark, kMarkRight},
      {rect(0, 50, 0, 100), rect(67, 117, 0, 100)}, 0.5, 1, {0, 0, 0, 1, 0, 0}},
     {"a gap at 16", {kMark, kMarkRight}, {rect(0, 50, 0, 100), rect(66, 116, 0, 100)}, 0.5, 1,

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -48,7 +49,7 @@ struct CaseResult {
     StemScaleFaults faults{0, 0, 0, 0};
     StemPartFaults parts{0, 0, 0};
     StemApartFaults apart{0, 0, 0, 0, 0, 0};
-    StemJoinFaults joins{0, {0, 0, 0}, {0, 0, 0}, 0, 0};
+    StemJoinFaults joins{0, {0, 0, 0}, {0, 0, 0}, 0, 0, 0};
     double part_figure = 0; // the largest of the three
     StemShapeFaults shape{0, 0, 0, 0, 0, 0};
     bool box_on_target = true;
@@ -190,7 +191,8 @@ struct SweepFigures {
     // Cases with a smooth join bent (all, by kind of join, by the case's
     // largest bend), with a segment run backwards; with parts facing across
     // a gap, with such a gap closed up, shut.
-    int32_t bent = 0, bent_kind[3] = {0, 0, 0}, bent_angle[3] = {0, 0, 0}, backwards = 0;
+    int32_t bent = 0, bent_kind[3] = {0, 0, 0}, bent_angle[3] = {0, 0, 0}, backwards = 0,
+            collapsed = 0;
     int32_t facing = 0, gaps = 0, shut = 0;
 
     void add(const CaseResult &r)
@@ -203,6 +205,7 @@ struct SweepFigures {
         if (is_bent)
             ++bent_angle[j.most < 20 ? 0 : (j.most < 45 ? 1 : 2)];
         backwards += j.backwards > 0;
+        collapsed += j.collapsed > 0;
         facing += r.apart.facing > 0;
         gaps += r.apart.gaps > 0;
         shut += r.apart.shut > 0;
@@ -235,6 +238,7 @@ struct SweepFigures {
             bent_angle[k] += o.bent_angle[k];
         }
         backwards += o.backwards;
+        collapsed += o.collapsed;
         facing += o.facing;
         gaps += o.gaps;
         shut += o.shut;
@@ -266,10 +270,10 @@ struct SweepFigures {
                     round_cases, round_cases ? 100.0 * round_out / round_cases : 0.0, oval_out,
                     oval_cases, oval_cases ? 100.0 * oval_out / oval_cases : 0.0);
         std::printf("; bent %d (%.2f %%: curves %d, curve-line %d, lines %d; 10-20 %d, 20-45 %d, "
-                    "45+ %d), backwards %d (%.2f %%); gaps closed %d / %d (shut %d)\n",
+                    "45+ %d), backwards %d (%.2f %%), squashed %d; gaps closed %d / %d (shut %d)\n",
                     bent, cases ? 100.0 * bent / cases : 0.0, bent_kind[0], bent_kind[1],
                     bent_kind[2], bent_angle[0], bent_angle[1], bent_angle[2], backwards,
-                    cases ? 100.0 * backwards / cases : 0.0, gaps, facing, shut);
+                    cases ? 100.0 * backwards / cases : 0.0, collapsed, gaps, facing, shut);
     }
 
     void print(const std::string &face, int32_t selector) const
@@ -299,9 +303,10 @@ struct SweepFigures {
     }
 };
 
-inline std::string face_name(const std::string &path)
+// A face's name in figures, test names and case lines.
+inline std::string face_label(const std::string &path)
 {
-    return path.substr(path.rfind('/') + 1);
+    return t1test::font_label(path);
 }
 
 }  // namespace stemtest

@@ -51,7 +51,7 @@ std::vector<std::string> latin_modern()
 
 std::string base_name(const testing::TestParamInfo<std::string> &info)
 {
-    std::string n = info.param.substr(info.param.rfind('/') + 1);
+    std::string n = t1test::font_label(info.param);
     n = n.substr(0, n.find('.'));
     std::replace_if(n.begin(), n.end(), [](char c) { return !isalnum(c); }, '_');
     return n;

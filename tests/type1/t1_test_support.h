@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -87,6 +89,25 @@ inline std::string type1_font_ending(const std::string &ending)
         closedir(d);
     }
     return found;
+}
+
+// A font's name by its file: without its extension; a base font's without
+// the word before its family name where its ending still finds the file.
+inline std::string font_label(const std::string &path)
+{
+    std::string name = path.substr(path.rfind('/') + 1);
+    const size_t dot = name.rfind('.');
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".pfb") == 0)
+        return name.substr(0, dot);
+    const size_t dash = std::min({name.find('-'), dot, name.size()});
+    for (size_t j = 1; j + 1 < dash; ++j)
+        if (std::isupper((unsigned char)name[j]) && std::islower((unsigned char)name[j + 1])) {
+            const std::string shorter = name.substr(j);
+            if (type1_font_ending(shorter) == path)
+                return shorter;
+            break;
+        }
+    return name;
 }
 
 inline std::vector<unsigned char> read_file(const std::string &path)
