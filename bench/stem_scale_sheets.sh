@@ -4,13 +4,13 @@
 #   bench/stem_scale_sheets.sh DIR [stem_scale_sheets arguments]
 #   e.g. bench/stem_scale_sheets.sh /tmp/sheets --sample 240 --seed 7
 #        bench/stem_scale_sheets.sh /tmp/sheets cases.txt
-# SHEETS names the program (default build/rel/bench/stem_scale_sheets).
+# SHEETS names the program (default build/bench/bench/stem_scale_sheets).
 set -e
 [ $# -ge 1 ] || { echo "usage: $0 DIR [arguments]" >&2; exit 2; }
 dir=$1
 shift
 here=$(cd "$(dirname "$0")/.." && pwd)
-program=${SHEETS:-$here/build/rel/bench/stem_scale_sheets}
+program=${SHEETS:-$here/build/bench/bench/stem_scale_sheets}
 mkdir -p "$dir"
 rm -f "$dir"/sheet-*.svg "$dir"/sheet-*.png
 status=0
