@@ -29,7 +29,6 @@ using namespace stemtest;
 namespace {
 
 const double kPanelWidth = 700, kPanelHeight = 620, kCaption = 36, kMargin = 10, kInset = 28;
-const double kPi = 3.14159265358979323846;
 
 struct Case {
     std::string face; // as named on the case line
@@ -125,9 +124,7 @@ double turn_angle(const std::vector<int32_t> &ring, size_t k, const Shape &s)
     }
     if (a < 0 || b < 0)
         return -1;
-    const double ix = s.x[p] - s.x[a], iy = s.y[p] - s.y[a];
-    const double ox = s.x[b] - s.x[p], oy = s.y[b] - s.y[p];
-    return std::atan2(std::fabs(ix * oy - iy * ox), ix * ox + iy * oy) * 180 / kPi;
+    return stem_join_bend(s.x[p] - s.x[a], s.y[p] - s.y[a], s.x[b] - s.x[p], s.y[b] - s.y[p]);
 }
 
 // Points smooth in the input (within 2°) that bend 10° or more in the
@@ -142,7 +139,8 @@ Marks find_marks(const std::vector<int16_t> &t, const Shape &input, const Shape 
             if (t[ring[k]] == kCurve)
                 continue;
             const double before = turn_angle(ring, k, input);
-            if (before >= 0 && before <= 2 && turn_angle(ring, k, result) >= 10)
+            if (before >= 0 && before < kStemJoinSmooth &&
+                turn_angle(ring, k, result) >= kStemJoinBent)
                 marks.bent.push_back(ring[k]);
         }
         int32_t start = ring[0];
@@ -153,7 +151,7 @@ Marks find_marks(const std::vector<int16_t> &t, const Shape &input, const Shape 
             const double dx = input.x[p] - input.x[start], dy = input.y[p] - input.y[start];
             const double len = std::hypot(dx, dy);
             if (len > 0 && ((result.x[p] - result.x[start]) * dx +
-                            (result.y[p] - result.y[start]) * dy) / len < -0.5)
+                            (result.y[p] - result.y[start]) * dy) / len < -kStemSegmentBack)
                 marks.back.push_back({start, p});
             start = p;
         }

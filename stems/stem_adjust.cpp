@@ -172,35 +172,42 @@ void plain_scale(Scaling &s, bool x_stage, double f, double centre)
 
 // The working outline spoils none of what plain scaling keeps: nor runs
 // parts together, closes a gap or a counter, runs a segment backwards,
-// squashes one to a point or bends a straight run at a point.  A join with a curve is the cubic
-// driver's to keep, where the curve's handles are known; the digitized
-// points of a curve tell its direction too coarsely.  In the x stage the
-// height is not scaled yet.
+// squashes one to a point or bends a straight run at a point.  A join with
+// a curve is the cubic driver's to keep, where the curve's handles are
+// known; the digitized points of a curve tell its direction too coarsely.
+// In the x stage the height is not scaled yet.
 bool sound(const Scaling &s, bool x_stage)
 {
+    const int16_t *t = s.t0;
+    const float *x0 = s.x0, *y0 = s.y0, *x1 = s.x.data(), *y1 = s.y.data();
+    int32_t n = s.n;
     // In group mode the contours beyond the heights are put back in their
     // own shape afterwards: only the others are judged.
-    std::vector<int16_t> t;
-    std::vector<float> x0, y0, x1, y1;
-    for (int32_t i = 0; i < s.n; ++i)
-        if (s.marked.empty() || !s.marked[i]) {
-            t.push_back(s.t0[i]);
-            x0.push_back(s.x0[i]);
-            y0.push_back(s.y0[i]);
-            x1.push_back(s.x[i]);
-            y1.push_back(s.y[i]);
-        }
-    const int32_t n = (int32_t)t.size();
+    std::vector<int16_t> kept_t;
+    std::vector<float> kept_x0, kept_y0, kept_x1, kept_y1;
+    if (!s.marked.empty()) {
+        for (int32_t i = 0; i < s.n; ++i)
+            if (!s.marked[i]) {
+                kept_t.push_back(s.t0[i]);
+                kept_x0.push_back(s.x0[i]);
+                kept_y0.push_back(s.y0[i]);
+                kept_x1.push_back(s.x[i]);
+                kept_y1.push_back(s.y[i]);
+            }
+        t = kept_t.data();
+        x0 = kept_x0.data(), y0 = kept_y0.data(), x1 = kept_x1.data(), y1 = kept_y1.data();
+        n = (int32_t)kept_t.size();
+    }
     StemScaleFaults faults;
     StemApartFaults apart;
     StemJoinFaults joins;
     const double fy = x_stage ? 1 : s.target_fy;
-    if (stem_scale_faults(STEM_CHECK_DIGITIZED, t.data(), n, x0.data(), y0.data(), x1.data(),
-                          y1.data(), s.target_fx, fy, &faults) != 0 ||
-        stem_apart_faults(STEM_CHECK_DIGITIZED, t.data(), n, x0.data(), y0.data(), x1.data(),
-                          y1.data(), s.target_fx, fy, &apart) != 0)
+    if (stem_scale_faults(STEM_CHECK_DIGITIZED, t, n, x0, y0, x1, y1, s.target_fx, fy,
+                          &faults) != 0 ||
+        stem_apart_faults(STEM_CHECK_DIGITIZED, t, n, x0, y0, x1, y1, s.target_fx, fy,
+                          &apart) != 0)
         return false;
-    stem_join_faults(t.data(), n, x0.data(), y0.data(), x1.data(), y1.data(), &joins);
+    stem_join_faults(t, n, x0, y0, x1, y1, &joins);
     return joins.backwards == 0 && joins.collapsed == 0 && joins.bent[STEM_JOIN_LINES] == 0;
 }
 

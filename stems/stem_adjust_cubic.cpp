@@ -168,11 +168,11 @@ void restore_handles(int32_t count, const int16_t *types, const float *xs, const
             const int32_t h = types[a] == kCurve ? a : b, q = h == a ? b : a;
             // The handle must be p's own: past a handle of no length lies
             // the far handle of the curve, which belongs to its other end.
+            const int32_t d = h == a ? -1 : 1;
             bool own = true;
-            for (int32_t j = p; own && j != h;) {
-                own = j == p || types[j] != kCurve;
-                j = h == a ? (j == first ? i - 1 : j - 1) : (j == i - 1 ? first : j + 1);
-            }
+            for (int32_t j = stem_join_step(first, i - 1, p, d); own && j != h;
+                 j = stem_join_step(first, i - 1, j, d))
+                own = types[j] != kCurve;
             if (!own || straight[h] ||
                 stem_join_bend(xs[p] - xs[a], ys[p] - ys[a], xs[b] - xs[p], ys[b] - ys[p]) >=
                     kStemJoinSmooth)

@@ -17,10 +17,7 @@ struct Contour {
     int32_t first, last;
     const float *x0, *y0;
 
-    int32_t step(int32_t i, int32_t d) const
-    {
-        return i + d < first ? last : (i + d > last ? first : i + d);
-    }
+    int32_t step(int32_t i, int32_t d) const { return stem_join_step(first, last, i, d); }
     bool same(int32_t i, int32_t j) const { return x0[i] == x0[j] && y0[i] == y0[j]; }
     int32_t neighbour(int32_t i, int32_t d) const
     {
@@ -97,16 +94,19 @@ double stem_join_bend(double ax, double ay, double bx, double by)
     return std::atan2(std::fabs(ax * by - ay * bx), ax * bx + ay * by) * 180 / kPi;
 }
 
+int32_t stem_join_step(int32_t first, int32_t last, int32_t i, int32_t d)
+{
+    return i + d < first ? last : (i + d > last ? first : i + d);
+}
+
 int32_t stem_join_neighbour(const float *x, const float *y, int32_t first, int32_t last,
                             int32_t i, int32_t d)
 {
-    for (int32_t j = i;;) {
-        j = j + d < first ? last : (j + d > last ? first : j + d);
-        if (j == i)
-            return -1;
+    for (int32_t j = stem_join_step(first, last, i, d); j != i;
+         j = stem_join_step(first, last, j, d))
         if (x[j] != x[i] || y[j] != y[i])
             return j;
-    }
+    return -1;
 }
 
 int32_t stem_join_faults(const int16_t *types, int32_t n, const float *x0, const float *y0,

@@ -23,6 +23,10 @@ const double kStemSegmentLong = 2;
 // line where it is an on-curve point.
 enum { STEM_JOIN_CURVES = 0, STEM_JOIN_CURVE_LINE = 1, STEM_JOIN_LINES = 2 };
 
+// The point before (d = -1) or after (d = 1) point i of the contour
+// first..last, going round the contour.
+int32_t stem_join_step(int32_t first, int32_t last, int32_t i, int32_t d);
+
 // The nearest point before (d = -1) or after (d = 1) point i of the
 // contour first..last that lies at another place in (x, y), going round the
 // contour; -1 where there is none.
