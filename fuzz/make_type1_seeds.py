@@ -134,6 +134,21 @@ def parse_private(text):
     return head, subrs, middle, glyphs_line, glyphs, text[pos:]
 
 
+def without_credits(text):
+    """A seed names what it is cut from, not who made it: its comments go
+    (but the header line the format asks for) and its notice gives way to
+    one plain line."""
+    text = re.sub(rb"(?m)^%(?!!)[^\n]*\n", b"", text)
+    m = re.search(rb"/Notice\s*\(", text)
+    if not m:
+        return text
+    depth, i = 1, m.end()
+    while i < len(text) and depth:
+        depth += {ord("("): 1, ord(")"): -1}.get(text[i], 0)
+        i += 2 if text[i] == ord("\\") else 1
+    return text[:m.start()] + b"/Notice(A subset of Latin Modern for tests)" + text[i:]
+
+
 def subset(path, packing, keep, name):
     clear, encrypted = split_font(open(path, "rb").read())
     plain = eexec.decrypt(encrypted, 55665)[0]
@@ -186,6 +201,9 @@ def subset(path, packing, keep, name):
 
     font_name = re.search(rb"/FontName\s*/(\S+)", clear).group(1)
     clear = clear.replace(font_name, name.encode("ascii")).rstrip(b"\r\n") + b"\n"
+    # The private part is text up to its subroutines, charstring bytes after.
+    cut = out.index(b"/Subrs")
+    clear, out = without_credits(clear), without_credits(out[:cut]) + out[cut:]
     # The reader takes no encoding from the font: a vector of its own is
     # only text for the fuzzer to spend its mutations on.
     clear = re.sub(rb"/Encoding 256 array.*?readonly def", b"/Encoding StandardEncoding def",
